@@ -1,0 +1,26 @@
+# One static library per source folder. Sources are globbed so that adding a
+# class pair to a module needs no edit of its CMakeLists.txt.
+#
+#   korvane_module(NAME platform_foundation DEPS Qt6::Core PkgConfig::ICU)
+function(korvane_module)
+  cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${M_NAME} STATIC ${sources})
+  target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+endfunction()
+
+# One GoogleTest executable per test folder, with the shared test main.
+#
+#   korvane_test(NAME test_platform_foundation DEPS platform_foundation)
+function(korvane_test)
+  cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${T_NAME} ${sources})
+  target_link_libraries(${T_NAME} PRIVATE korvane_test_support ${T_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,89 @@
+#include "platform/dispatch/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <future>
+
+void MainQueue::post(const QObject* context, Work work)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    ++pending_;
+    // A null context means "the application": it lives as long as the queue does.
+    QPointer<const QObject> guard(context);
+    const bool bound = context != nullptr;
+    QMetaObject::invokeMethod(app, [this, guard, bound, work = std::move(work)] {
+        --pending_;
+        if (!bound || guard)
+            work();
+    }, Qt::QueuedConnection);
+}
+
+void MainQueue::async(Work work)
+{
+    post(nullptr, std::move(work));
+}
+
+void MainQueue::async(const QObject* context, Work work)
+{
+    post(context, std::move(work));
+}
+
+bool MainQueue::isCurrent() const
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void MainQueue::sync(const Work& work)
+{
+    if (isCurrent() || !QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    std::promise<void> done;
+    async([&] {
+        work();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void MainQueue::after(double seconds, const QObject* context, Work work)
+{
+    // The timer must be started on the main thread; it is not counted as pending work,
+    // so runUntilIdle() does not sit out a delay.
+    QPointer<const QObject> guard(context);
+    const bool bound = context != nullptr;
+    post(nullptr, [seconds, guard, bound, work = std::move(work)] {
+        QTimer::singleShot(int(seconds * 1000), QCoreApplication::instance(), [guard, bound, work] {
+            if (!bound || guard)
+                work();
+        });
+    });
+}
+
+bool MainQueue::runUntilIdle(double timeoutSeconds)
+{
+    return runUntil([this] { return pending_.load() == 0; }, timeoutSeconds);
+}
+
+bool MainQueue::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
+{
+    QDeadlineTimer deadline(qint64(timeoutSeconds * 1000));
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents();
+        if (!condition())
+            QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/dispatch/DispatchQueue.h"
+
+#include <atomic>
+
+// The Qt event loop of the GUI thread. Work bound to a context object is dropped
+// when that object is destroyed first, so it never runs on a dead screen.
+class MainQueue : public DispatchQueue {
+public:
+    void async(Work work) override;
+    void async(const QObject* context, Work work);
+    void sync(const Work& work) override;
+    bool isCurrent() const override;
+
+    void after(double seconds, const QObject* context, Work work);
+
+    // Tests: process events until no posted work is left (or the time runs out);
+    // work delayed with after() is not waited for.
+    bool runUntilIdle(double timeoutSeconds = 5);
+    // Tests: process events until the condition holds (or the time runs out).
+    bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5);
+
+private:
+    friend class DispatchQueue;
+    MainQueue() = default;
+    void post(const QObject* context, Work work);
+    std::atomic<int> pending_{0};
+};

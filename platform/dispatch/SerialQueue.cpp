@@ -1,0 +1,69 @@
+#include "platform/dispatch/SerialQueue.h"
+
+#include <future>
+
+namespace {
+thread_local const SerialQueue* currentQueue = nullptr;
+}
+
+SerialQueue::SerialQueue(QString label) : label_(std::move(label)), thread_([this] { run(); }) {}
+
+SerialQueue::~SerialQueue()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void SerialQueue::run()
+{
+    currentQueue = this;
+    for (;;) {
+        Work next;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+            if (work_.empty())
+                return;
+            next = std::move(work_.front());
+            work_.pop_front();
+        }
+        next();
+    }
+}
+
+void SerialQueue::async(Work work)
+{
+    {
+        std::lock_guard lock(mutex_);
+        work_.push_back(std::move(work));
+    }
+    wake_.notify_one();
+}
+
+void SerialQueue::sync(const Work& work)
+{
+    if (isCurrent()) {
+        work();
+        return;
+    }
+    std::promise<void> done;
+    async([&] {
+        work();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+bool SerialQueue::isCurrent() const
+{
+    return currentQueue == this;
+}
+
+void SerialQueue::drain()
+{
+    sync([] {});
+}

@@ -1,0 +1,276 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include "platform/foundation/IcuText.h"
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+
+#include <mutex>
+
+// The ICU formatter is built on first use after any change, and used under a lock
+// because ICU formatters keep state while they parse.
+struct DateFormatter::Engine {
+    std::mutex mutex;
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+namespace {
+
+icu::Locale icuLocale(const Locale& locale)
+{
+    return icu::Locale(locale.identifier().toUtf8().constData());
+}
+
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style, bool relative)
+{
+    icu::DateFormat::EStyle result = icu::DateFormat::kNone;
+    switch (style) {
+    case DateFormatter::Style::None: return icu::DateFormat::kNone;
+    case DateFormatter::Style::Short: result = icu::DateFormat::kShort; break;
+    case DateFormatter::Style::Medium: result = icu::DateFormat::kMedium; break;
+    case DateFormatter::Style::Long: result = icu::DateFormat::kLong; break;
+    case DateFormatter::Style::Full: result = icu::DateFormat::kFull; break;
+    }
+    return relative ? icu::DateFormat::EStyle(result | icu::DateFormat::kRelative) : result;
+}
+
+QStringList symbols(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
+                    icu::DateFormatSymbols::DtWidthType width, bool weekdays)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DateFormatSymbols data(icuLocale(locale), "gregorian", status);
+    int32_t count = 0;
+    const icu::UnicodeString* list = weekdays ? data.getWeekdays(count, context, width)
+                                              : data.getMonths(count, context, width);
+    QStringList result;
+    // ICU's weekday list starts with an empty entry so that index 1 is Sunday.
+    for (int32_t i = weekdays ? 1 : 0; i < count; ++i)
+        result << icutext::fromIcu(list[i]);
+    return result;
+}
+
+QString amPmSymbol(const Locale& locale, int32_t index, const QString& fallback)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DateFormatSymbols data(icuLocale(locale), "gregorian", status);
+    int32_t count = 0;
+    const icu::UnicodeString* list = data.getAmPmStrings(count);
+    return index < count ? icutext::fromIcu(list[index]) : fallback;
+}
+
+}
+
+DateFormatter::DateFormatter()
+    : locale_(Locale::current()), zone_(TimeZone::system()), engine_(std::make_unique<Engine>())
+{
+}
+
+DateFormatter::DateFormatter(const QString& dateFormat) : DateFormatter()
+{
+    pattern_ = dateFormat;
+}
+
+DateFormatter::DateFormatter(const DateFormatter& other)
+    : pattern_(other.pattern_), dateStyle_(other.dateStyle_), timeStyle_(other.timeStyle_),
+      relative_(other.relative_), lenient_(other.lenient_), locale_(other.locale_), zone_(other.zone_),
+      engine_(std::make_unique<Engine>())
+{
+}
+
+DateFormatter& DateFormatter::operator=(const DateFormatter& other)
+{
+    if (this != &other) {
+        pattern_ = other.pattern_;
+        dateStyle_ = other.dateStyle_;
+        timeStyle_ = other.timeStyle_;
+        relative_ = other.relative_;
+        lenient_ = other.lenient_;
+        locale_ = other.locale_;
+        zone_ = other.zone_;
+        invalidate();
+    }
+    return *this;
+}
+
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::invalidate()
+{
+    std::lock_guard lock(engine_->mutex);
+    engine_->format.reset();
+}
+
+QString DateFormatter::dateFormat() const
+{
+    if (dateStyle_ == Style::None && timeStyle_ == Style::None)
+        return pattern_;
+    std::lock_guard lock(engine_->mutex);
+    engine();
+    icu::UnicodeString pattern;
+    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(engine_->format.get()))
+        simple->toPattern(pattern);
+    return icutext::fromIcu(pattern);
+}
+
+void DateFormatter::setDateFormat(const QString& pattern)
+{
+    pattern_ = pattern;
+    dateStyle_ = timeStyle_ = Style::None;
+    invalidate();
+}
+
+void DateFormatter::setDateStyle(Style style)
+{
+    dateStyle_ = style;
+    invalidate();
+}
+
+void DateFormatter::setTimeStyle(Style style)
+{
+    timeStyle_ = style;
+    invalidate();
+}
+
+void DateFormatter::setDoesRelativeDateFormatting(bool relative)
+{
+    relative_ = relative;
+    invalidate();
+}
+
+void DateFormatter::setLocale(const Locale& locale)
+{
+    locale_ = locale;
+    invalidate();
+}
+
+void DateFormatter::setTimeZone(const TimeZone& zone)
+{
+    zone_ = zone;
+    invalidate();
+}
+
+void DateFormatter::setLenient(bool lenient)
+{
+    lenient_ = lenient;
+    invalidate();
+}
+
+// Caller holds engine_->mutex.
+DateFormatter::Engine& DateFormatter::engine() const
+{
+    if (engine_->format)
+        return *engine_;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icuLocale(locale_);
+    if (dateStyle_ == Style::None && timeStyle_ == Style::None) {
+        engine_->format = std::make_unique<icu::SimpleDateFormat>(icutext::toIcu(pattern_), locale, status);
+    } else {
+        engine_->format.reset(icu::DateFormat::createDateTimeInstance(
+            icuStyle(dateStyle_, relative_), icuStyle(timeStyle_, false), locale));
+    }
+    if (U_FAILURE(status) || !engine_->format) {
+        status = U_ZERO_ERROR;
+        engine_->format = std::make_unique<icu::SimpleDateFormat>(icutext::toIcu(pattern_), icu::Locale("en_US"), status);
+    }
+    auto* zone = icu::TimeZone::createTimeZone(icutext::toIcu(zone_.identifier()));
+    status = U_ZERO_ERROR;
+    auto* calendar = new icu::GregorianCalendar(zone, locale, status);
+    engine_->format->adoptCalendar(calendar);
+    engine_->format->setLenient(lenient_);
+    return *engine_;
+}
+
+QString DateFormatter::stringFromDate(Date moment) const
+{
+    std::lock_guard lock(engine_->mutex);
+    icu::UnicodeString text;
+    engine().format->format(moment.timeIntervalSince1970() * 1000.0, text);
+    return icutext::fromIcu(text);
+}
+
+std::optional<Date> DateFormatter::dateFromString(const QString& text) const
+{
+    std::lock_guard lock(engine_->mutex);
+    auto& format = *engine().format;
+    std::unique_ptr<icu::Calendar> calendar(format.getCalendar()->clone());
+    calendar->clear();
+    calendar->set(2000, UCAL_JANUARY, 1, 0, 0, 0);
+    const icu::UnicodeString input = icutext::toIcu(text);
+    icu::ParsePosition position(0);
+    format.parse(input, *calendar, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate millis = calendar->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return Date::fromTimeIntervalSince1970(millis / 1000.0);
+}
+
+QStringList DateFormatter::weekdaySymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE, true);
+}
+
+QStringList DateFormatter::shortWeekdaySymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED, true);
+}
+
+QStringList DateFormatter::veryShortWeekdaySymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::NARROW, true);
+}
+
+QStringList DateFormatter::standaloneWeekdaySymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE, true);
+}
+
+QStringList DateFormatter::shortStandaloneWeekdaySymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::ABBREVIATED, true);
+}
+
+QStringList DateFormatter::veryShortStandaloneWeekdaySymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::NARROW, true);
+}
+
+QStringList DateFormatter::monthSymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE, false);
+}
+
+QStringList DateFormatter::shortMonthSymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED, false);
+}
+
+QStringList DateFormatter::standaloneMonthSymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE, false);
+}
+
+QString DateFormatter::amSymbol() const
+{
+    return amPmSymbol(locale_, 0, QStringLiteral("AM"));
+}
+
+QString DateFormatter::pmSymbol() const
+{
+    return amPmSymbol(locale_, 1, QStringLiteral("PM"));
+}
+
+QString DateFormatter::dateFormatFromTemplate(const QString& skeleton, const Locale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
+    if (U_FAILURE(status))
+        return skeleton;
+    const icu::UnicodeString pattern = generator->getBestPattern(icutext::toIcu(skeleton), status);
+    return U_FAILURE(status) ? skeleton : icutext::fromIcu(pattern);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <mutex>
+#include <optional>
+
+// Typed settings persisted in one file under the preferences folder. Every
+// instance in the process shares the one in-memory map of its file. A missing
+// key reads as 0, false or none. An unreadable file is logged and read as empty.
+class UserDefaults {
+public:
+    static UserDefaults& standardUserDefaults();
+
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    std::optional<QString> stringForKey(const QString& key) const;
+    std::optional<QStringList> stringArrayForKey(const QString& key) const;
+    std::optional<Date> dateForKey(const QString& key) const;
+    bool hasKey(const QString& key) const;
+
+    void setBool(const QString& key, bool value);
+    void setInteger(const QString& key, qint64 value);
+    void setDouble(const QString& key, double value);
+    void setString(const QString& key, const QString& value);
+    void setStringArray(const QString& key, const QStringList& value);
+    void setDate(const QString& key, Date value);
+    void removeObjectForKey(const QString& key);
+
+    // Writes the map to its file (atomically); false when the file could not be written.
+    // Setters already write through; this is for callers that want the result.
+    bool synchronize();
+    // Drops the in-memory map and reads the file again (a new process, for tests).
+    void reload();
+
+private:
+    UserDefaults();
+    QVariant valueForKey(const QString& key) const;
+    void setValue(const QString& key, const QVariant& value);
+    QString path() const;
+
+    mutable std::mutex mutex_;
+    mutable std::optional<QVariantMap> values_;
+    QVariantMap& loaded() const;
+};

@@ -1,0 +1,93 @@
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(SerialQueue, RunsInOrderOnItsOwnThread)
+{
+    SerialQueue queue("test.serial");
+    std::vector<int> order;
+    QThread* worker = nullptr;
+    for (int i = 0; i < 100; ++i)
+        queue.async([&, i] {
+            order.push_back(i);
+            worker = QThread::currentThread();
+        });
+    queue.drain();
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_NE(worker, QThread::currentThread());
+}
+
+TEST(SerialQueue, SyncInsideTheQueueRunsInline)
+{
+    SerialQueue queue("test.reentrant");
+    bool inner = false;
+    queue.sync([&] {
+        EXPECT_TRUE(queue.isCurrent());
+        queue.sync([&] { inner = true; });
+    });
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(queue.isCurrent());
+}
+
+TEST(SerialQueue, DestructionFinishesQueuedWork)
+{
+    std::atomic<int> done = 0;
+    {
+        SerialQueue queue("test.finish");
+        for (int i = 0; i < 10; ++i)
+            queue.async([&] { ++done; });
+    }
+    EXPECT_EQ(done, 10);
+}
+
+TEST(MainQueue, WorkPostedFromAnotherThreadRunsOnTheMainThread)
+{
+    auto& main = DispatchQueue::main();
+    QThread* ranOn = nullptr;
+    DispatchQueue::global().async([&] { main.async([&] { ranOn = QThread::currentThread(); }); });
+    ASSERT_TRUE(main.runUntil([&] { return ranOn != nullptr; }));
+    EXPECT_EQ(ranOn, QThread::currentThread());
+}
+
+TEST(MainQueue, WorkBoundToADestroyedObjectIsDropped)
+{
+    auto& main = DispatchQueue::main();
+    bool ran = false, ranAfter = false;
+    {
+        auto owner = std::make_unique<QObject>();
+        main.async(owner.get(), [&] { ran = true; });
+        main.after(0.01, owner.get(), [&] { ranAfter = true; });
+    }
+    bool marker = false;
+    main.after(0.05, nullptr, [&] { marker = true; });
+    ASSERT_TRUE(main.runUntil([&] { return marker; }));
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(ranAfter);
+}
+
+TEST(MainQueue, SyncFromAnotherThreadWaitsForTheMainThread)
+{
+    auto& main = DispatchQueue::main();
+    std::atomic<bool> finished = false;
+    int value = 0;
+    DispatchQueue::global().async([&] {
+        main.sync([&] { value = 7; });
+        finished = true;
+    });
+    ASSERT_TRUE(main.runUntil([&] { return finished.load(); }));
+    EXPECT_EQ(value, 7);
+}
+
+}

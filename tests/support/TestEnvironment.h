@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <mutex>
+#include <ostream>
+
+// Readable Qt texts in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Scoped settings of the process's surroundings for one test. Each restores what
+// was there before when it goes out of scope.
+
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const QString& identifier);
+    ~ScopedTimeZone();
+};
+
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const QString& identifier);
+    ~ScopedLocale();
+};
+
+class ScopedNow {
+public:
+    explicit ScopedNow(Date moment);
+    ~ScopedNow();
+};
+
+// Collects log lines written while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString& fragment) const;
+
+private:
+    mutable std::mutex mutex_;
+    QStringList lines_;
+};
+
+// A fresh, empty $KORVANE_HOME; the user defaults are read anew from it.
+class TemporaryHome {
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+};
+
+// Date of a wall-clock moment in the system time zone (month 1-12).
+Date localDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
