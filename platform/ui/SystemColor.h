@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+
+// The platform's semantic colours, each with a light and a dark value. Which one is
+// returned follows the interface style (the application's theme setting).
+class SystemColor {
+public:
+    enum class InterfaceStyle { Unspecified, Light, Dark };
+
+    static InterfaceStyle interfaceStyle();
+    static void setInterfaceStyle(InterfaceStyle style);
+    static bool isDark();
+
+    static QColor label();
+    static QColor secondaryLabel();
+    static QColor tertiaryLabel();
+    static QColor placeholderText();
+    static QColor separator();
+    static QColor systemBackground();
+    static QColor secondarySystemBackground();
+    static QColor tertiarySystemBackground();
+    static QColor systemGroupedBackground();
+    static QColor systemFill();
+    static QColor tint();
+    static QColor link();
+    static QColor systemRed();
+    static QColor systemOrange();
+    static QColor systemYellow();
+    static QColor systemGreen();
+    static QColor systemTeal();
+    static QColor systemBlue();
+    static QColor systemIndigo();
+    static QColor systemPurple();
+    static QColor systemPink();
+    static QColor systemGray();
+    static QColor systemGray2();
+    static QColor systemGray3();
+    static QColor systemGray4();
+    static QColor systemGray5();
+    static QColor systemGray6();
+
+private:
+    static QColor pick(QColor light, QColor dark);
+};
