@@ -24,3 +24,14 @@ function(korvane_test)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# One Google Benchmark executable per bench folder.
+#
+#   korvane_bench(NAME bench_store DEPS korvane_data)
+function(korvane_bench)
+  cmake_parse_arguments(B "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${B_NAME} ${sources})
+  target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark)
+endfunction()
