@@ -1,0 +1,43 @@
+#include "platform/services/URLOpener.h"
+
+#include "platform/foundation/Log.h"
+
+#include <QDesktopServices>
+
+URLOpener& URLOpener::shared()
+{
+    static URLOpener opener;
+    return opener;
+}
+
+QUrl URLOpener::openSettingsURL()
+{
+    return QUrl(QStringLiteral("app-settings:"));
+}
+
+bool URLOpener::open(const QUrl& url)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        opened_ << url;
+        handler = handler_;
+    }
+    const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        Log::write(QStringLiteral("could not open %1").arg(url.toString()));
+    return opened;
+}
+
+QList<QUrl> URLOpener::openedURLs() const
+{
+    std::lock_guard lock(mutex_);
+    return opened_;
+}
+
+URLOpener::Handler URLOpener::setHandler(Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    std::swap(handler_, handler);
+    return handler;
+}
