@@ -249,6 +249,11 @@ QStringList DateFormatter::shortMonthSymbols() const
     return symbols(locale_, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED, false);
 }
 
+QStringList DateFormatter::veryShortMonthSymbols() const
+{
+    return symbols(locale_, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::NARROW, false);
+}
+
 QStringList DateFormatter::standaloneMonthSymbols() const
 {
     return symbols(locale_, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE, false);

@@ -52,6 +52,7 @@ public:
     QStringList veryShortStandaloneWeekdaySymbols() const;
     QStringList monthSymbols() const;
     QStringList shortMonthSymbols() const;
+    QStringList veryShortMonthSymbols() const;
     QStringList standaloneMonthSymbols() const;
     QString amSymbol() const;
     QString pmSymbol() const;
