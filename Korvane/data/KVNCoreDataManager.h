@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+// The one store of the application and its three contexts: the store context (private
+// queue, on the file), the main context (main queue, child of the store context) and
+// the background context (private queue, child of the main context). Only the save
+// chain writes the file.
+class KVNCoreDataManager {
+public:
+    // The shared manager; its creation moves an older store into place once.
+    static KVNCoreDataManager& sharedManager();
+
+    // A manager of its own on the files of the current home folder (the shared one is
+    // this plus the move of the older store).
+    KVNCoreDataManager();
+    ~KVNCoreDataManager();
+    KVNCoreDataManager(const KVNCoreDataManager&) = delete;
+    KVNCoreDataManager& operator=(const KVNCoreDataManager&) = delete;
+
+    const ManagedObjectModel& managedObjectModel() const;
+    PersistentStoreCoordinator* persistentStoreCoordinator();
+    PersistentStoreCoordinator* persistentStoreCoordinatorWithStoreUrl(const QString& storeUrl);
+    ManagedObjectContext* managedObjectContextForPersistentStore();
+    ManagedObjectContext* managedObjectContext();
+    ManagedObjectContext* managedObjectContextForBackground();
+
+    // "MainData.sqlite" in the shared group container.
+    QString persistentStoreUrl() const;
+    // "MainData.sqlite" in Documents/data (the folder is created when missing).
+    QString oldPersistentStoreUrl() const;
+
+    // Moves the older store into the group container; the older file stays when that fails.
+    void migrate();
+    // Saves the context (nil: nothing) when it has changes, waiting for it.
+    void saveContext(ManagedObjectContext* context);
+    // The save chain: background into main, main into the store context, the store
+    // context into the file. One chain at a time; returns when the file is written.
+    void saveContextToPersistentStore();
+    void deleteAllObjectsAtEntity(const QString& entityName);
+    // Empties all four entities and writes the file.
+    void deleteAllData();
+
+private:
+    std::recursive_mutex creationMutex_; // guards the lazily made members only
+    std::mutex chainMutex_;              // one save chain at a time
+    std::unique_ptr<PersistentStoreCoordinator> coordinator_;
+    std::unique_ptr<ManagedObjectContext> storeContext_;
+    std::unique_ptr<ManagedObjectContext> mainContext_;
+    std::unique_ptr<ManagedObjectContext> backgroundContext_;
+};

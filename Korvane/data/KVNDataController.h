@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/Predicate.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class KVNCalSyncManager;
+class KVNCompany;
+class KVNEvent;
+class KVNShiftPattern;
+class KVNUser;
+class ManagedObjectContext;
+
+// The data-access object of every screen and service. Not shared: each caller makes
+// its own. The context is chosen on every call: the main context on the main thread,
+// the one background context elsewhere, where every access runs on that context's
+// queue and is waited for. Saves move changes one level up only; the file is written
+// by KVNCoreDataManager::saveContextToPersistentStore.
+//
+// Lists are empty when a fetch fails (the failure is logged).
+class KVNDataController {
+public:
+    static std::unique_ptr<KVNDataController> dataController();
+    KVNDataController();
+
+    KVNCalSyncManager& calSyncManager() const { return *calSyncManager_; }
+    ManagedObjectContext* managedObjectContext() const;
+
+    // ---- Saving ------------------------------------------------------------------
+    void save();
+    void saveAsync();
+
+    // ---- Entries: creating and changing ---------------------------------------------
+    KVNEvent* createEvent();
+    KVNEvent* createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month, int day);
+    KVNEvent* createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month, int day,
+                                       bool sync);
+    KVNEvent* createNoteEventWithUser(KVNUser* user, int year, int month, int day, int iconType, const QString& icon,
+                                      int iconType2, const QString& icon2, const QString& note, bool sync);
+    KVNEvent* createNoteEventWithUser(KVNUser* user, int year, int month, int day, int iconType, const QString& icon,
+                                      const QString& note, bool sync);
+    void updateEvent(KVNEvent* event);
+    void updateShiftEvent(KVNEvent* event, KVNShiftPattern* shiftPattern);
+    // Stamping a day: changes the day's shift entry, or creates one.
+    void updateOrCreateShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month, int day);
+    void deleteEvent(KVNEvent* event);
+    // Erasing a day: deletes the day's shift entry when there is one.
+    void deleteShiftEventWithUser(KVNUser* user, int year, int month, int day);
+    void deleteShiftEventsWithUser(KVNUser* user, int year, int month);
+
+    // ---- Entries: queries ---------------------------------------------------------
+    KVNEvent* shiftEventWithUser(KVNUser* user, int year, int month, int day);
+    KVNEvent* noteEventWithUser(KVNUser* user, int year, int month, int day);
+    // Shift and note entries (no holidays), by start.
+    QList<KVNEvent*> allEventsWithUser(KVNUser* user);
+    QList<KVNEvent*> allEventsWithUser(KVNUser* user, Date fromDate);
+    QList<KVNEvent*> shiftEventsWithUser(KVNUser* user, int year, int month);
+    // from <= start < to
+    QList<KVNEvent*> shiftEventsWithUser(KVNUser* user, Date fromDate, Date toDate);
+    QList<KVNEvent*> shiftEventsWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month);
+    QList<KVNEvent*> shiftEventsWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate, Date toDate);
+    // from < start <= from + days x 86400 s
+    QList<KVNEvent*> shiftEventsWithUser(KVNUser* user, Date fromDate, unsigned days);
+    QList<KVNEvent*> noteEventsWithUser(KVNUser* user, Date fromDate, unsigned days);
+    // Every entry of the pattern, of every person.
+    QList<KVNEvent*> shiftEventsWithShiftPattern(KVNShiftPattern* shiftPattern);
+    int shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month);
+    int shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate, Date toDate);
+    KVNEvent* fetchEventWithPredicate(const Predicate& predicate);
+    // By start, ascending.
+    QList<KVNEvent*> fetchEventsWithPredicate(const Predicate& predicate);
+    // 0 when the count fails.
+    int countOfEventsWithPredicate(const Predicate& predicate);
+
+    // ---- Shift patterns --------------------------------------------------------------
+    KVNShiftPattern* createShiftPattern();
+    FetchRequest fetchRequestForShiftPatternsWithCompany(KVNCompany* company) const;
+    // By position.
+    QList<KVNShiftPattern*> shiftPatternsWithCompany(KVNCompany* company);
+    QList<KVNShiftPattern*> allShiftPatterns();
+    KVNShiftPattern* shiftPatternWithUUID(const QString& uuid);
+    bool isShiftPatternUsed(KVNShiftPattern* shiftPattern);
+    void moveShirtPatternFromIndex(unsigned fromIndex, unsigned toIndex, KVNCompany* company);
+    void resetShiftPatternPositionWithShiftPatterns(const QList<KVNShiftPattern*>& shiftPatterns);
+    // Deletes the pattern's entries (of every person) first, then the pattern, and
+    // renumbers the company's remaining patterns.
+    void deleteShiftPattern(KVNShiftPattern* shiftPattern);
+    // Re-applies an edited pattern to all its entries.
+    void updateShiftPattern(KVNShiftPattern* shiftPattern);
+
+    // ---- Persons and companies -------------------------------------------------------
+    KVNCompany* createCompany();
+    KVNCompany* createCompanyWithUser(KVNUser* user);
+    KVNCompany* companyWithUUID(const QString& uuid);
+    KVNUser* createUser();
+    // The owner; made (with a company) on an empty store, left unsaved until the next save.
+    KVNUser* defaultUser();
+    KVNUser* userWithUUID(const QString& uuid);
+    // By position; the owner alone when the fetch fails.
+    QList<KVNUser*> allUsers();
+    unsigned userCount();
+    // A new person last in the list, sharing the owner's company.
+    KVNUser* addUserWithName(const QString& name);
+    void updateUserOrder(const QList<KVNUser*>& users);
+    // Deletes the person and, with it, the person's entries.
+    void deleteUser(KVNUser* user);
+
+private:
+    // Runs the work on the context's queue and waits for it (inline on the main thread).
+    template <class Work>
+    auto onContext(Work&& work) -> decltype(work());
+    KVNEvent* fetchSingleEvent(const Predicate& predicate);
+    void saveContext();
+
+    KVNCalSyncManager* calSyncManager_;
+};

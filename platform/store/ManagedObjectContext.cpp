@@ -1,0 +1,490 @@
+#include "platform/store/ManagedObjectContext.h"
+
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+using State = ObjectChange::State;
+
+void applyChanged(StoreRow& row, const ObjectChange& change)
+{
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (change.changed & (quint64(1) << i))
+            row[i] = change.values[i];
+    }
+}
+
+quint64 allProperties(const EntityDescription& entity)
+{
+    return entity.propertyCount() >= 64 ? ~quint64(0) : (quint64(1) << entity.propertyCount()) - 1;
+}
+
+// Records a change coming from above (or made here) on top of what this level holds.
+void mergeChange(QHash<qint64, ObjectChange>& level, qint64 primaryKey, const ObjectChange& incoming)
+{
+    auto existing = level.find(primaryKey);
+    if (existing == level.end()) {
+        level.insert(primaryKey, incoming);
+        return;
+    }
+    switch (incoming.state) {
+    case State::Deleted:
+        existing->state = State::Deleted;
+        break;
+    case State::Inserted:
+        *existing = incoming;
+        break;
+    case State::Updated:
+        if (existing->state == State::Deleted)
+            break; // deleted here first: the deletion stands
+        if (existing->values.size() < incoming.values.size())
+            existing->values.resize(incoming.values.size());
+        applyChanged(existing->values, incoming);
+        existing->changed |= incoming.changed;
+        break;
+    }
+}
+
+} // namespace
+
+void sortFetchedRows(std::vector<FetchedRow>& rows, const std::vector<ResolvedSort>& sorts)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const FetchedRow& a, const FetchedRow& b) {
+        for (const auto& sort : sorts) {
+            const int order = compareStoreValues(a.values[static_cast<size_t>(sort.property)],
+                                                 b.values[static_cast<size_t>(sort.property)]);
+            if (order != 0)
+                return sort.ascending ? order < 0 : order > 0;
+        }
+        return a.primaryKey < b.primaryKey;
+    });
+}
+
+ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, const QString& label)
+    : type_(type)
+{
+    if (type == ConcurrencyType::PrivateQueue) {
+        ownQueue_ = std::make_unique<SerialQueue>(label.isEmpty() ? QStringLiteral("store.context") : label);
+        queue_ = ownQueue_.get();
+    } else {
+        queue_ = &DispatchQueue::main();
+    }
+}
+
+ManagedObjectContext::~ManagedObjectContext()
+{
+    // Let queued work finish before the objects it may touch go away.
+    ownQueue_.reset();
+}
+
+void ManagedObjectContext::setParentContext(ManagedObjectContext* parent)
+{
+    std::lock_guard lock(mutex_);
+    parentContext_ = parent;
+    coordinator_ = nullptr;
+}
+
+void ManagedObjectContext::setPersistentStoreCoordinator(PersistentStoreCoordinator* coordinator)
+{
+    std::lock_guard lock(mutex_);
+    coordinator_ = coordinator;
+    parentContext_ = nullptr;
+}
+
+PersistentStoreCoordinator* ManagedObjectContext::persistentStoreCoordinator() const
+{
+    const ManagedObjectContext* context = this;
+    while (context->parentContext_)
+        context = context->parentContext_;
+    return context->coordinator_;
+}
+
+ObjectStoreLayer* ManagedObjectContext::parentLayer() const
+{
+    if (parentContext_)
+        return parentContext_;
+    return coordinator_;
+}
+
+const ManagedObjectModel* ManagedObjectContext::model() const
+{
+    PersistentStoreCoordinator* coordinator = persistentStoreCoordinator();
+    return coordinator ? &coordinator->managedObjectModel() : nullptr;
+}
+
+void ManagedObjectContext::perform(std::function<void()> work)
+{
+    queue_->async(std::move(work));
+}
+
+void ManagedObjectContext::performAndWait(const std::function<void()>& work)
+{
+    queue_->sync(work);
+}
+
+void ManagedObjectContext::ensureChangeSetSize()
+{
+    const ManagedObjectModel* m = model();
+    if (m && changes_.size() < m->entities().size())
+        changes_.resize(m->entities().size());
+}
+
+ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey,
+                                                      StoreRow row)
+{
+    auto& slot = objects_[primaryKey];
+    if (!slot) {
+        slot = entity.makeObject();
+        slot->context_ = this;
+        slot->entity_ = &entity;
+        slot->primaryKey_ = primaryKey;
+    }
+    slot->snapshot_ = std::move(row);
+    return slot.get();
+}
+
+ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
+{
+    std::lock_guard lock(mutex_);
+    const ManagedObjectModel* m = model();
+    const EntityDescription* entity = m ? m->entity(entityName) : nullptr;
+    Q_ASSERT(entity);
+    if (!entity)
+        return nullptr;
+    ensureChangeSetSize();
+    const qint64 primaryKey = newPrimaryKey();
+    ObjectChange change{State::Inserted, entity->defaultRow(), allProperties(*entity)};
+    ManagedObject* object = registeredObject(*entity, primaryKey, change.values);
+    changes_[static_cast<size_t>(entity->modelIndex())].insert(primaryKey, std::move(change));
+    return object;
+}
+
+QList<ManagedObject*> ManagedObjectContext::relatedObjects(const ManagedObject& object, int toManyProperty)
+{
+    std::lock_guard lock(mutex_);
+    const PropertyDescription& property = object.entity().property(toManyProperty);
+    Q_ASSERT(property.kind == PropertyDescription::Kind::ToMany);
+    FetchRequest request(property.destinationEntity);
+    request.predicate = Key(property.inverseName) == &object;
+    return executeFetchRequest(request).value_or(QList<ManagedObject*>());
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject* object)
+{
+    if (!object)
+        return;
+    std::lock_guard lock(mutex_);
+    Q_ASSERT(object->context_ == this);
+    if (object->context_ != this || isDeletedHere(*object))
+        return;
+    ensureChangeSetSize();
+    // Mark first, so that a cascade that leads back here stops.
+    auto& level = changes_[static_cast<size_t>(object->entity().modelIndex())];
+    mergeChange(level, object->primaryKey(), ObjectChange{State::Deleted, {}, 0});
+    object->deleted_ = true;
+
+    const EntityDescription& entity = object->entity();
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        const PropertyDescription& property = entity.property(i);
+        if (property.kind != PropertyDescription::Kind::ToMany)
+            continue;
+        const QList<ManagedObject*> related = relatedObjects(*object, i);
+        for (ManagedObject* other : related) {
+            if (property.deleteRule == DeleteRule::Cascade) {
+                deleteObject(other);
+            } else {
+                other->setValue(other->entity().indexOfProperty(property.inverseName), StoreValue());
+            }
+        }
+    }
+}
+
+bool ManagedObjectContext::isDeletedHere(const ManagedObject& object) const
+{
+    std::lock_guard lock(mutex_);
+    return object.deleted_;
+}
+
+StoreValue ManagedObjectContext::valueOf(const ManagedObject& object, int property) const
+{
+    std::lock_guard lock(mutex_);
+    const size_t entityIndex = static_cast<size_t>(object.entity().modelIndex());
+    if (entityIndex < changes_.size()) {
+        const auto& level = changes_[entityIndex];
+        auto change = level.constFind(object.primaryKey());
+        if (change != level.constEnd() && (change->changed & (quint64(1) << property)))
+            return change->values[static_cast<size_t>(property)];
+    }
+    return object.snapshot_[static_cast<size_t>(property)];
+}
+
+void ManagedObjectContext::setValueOf(ManagedObject& object, int property, StoreValue value)
+{
+    const PropertyDescription& description = object.entity().property(property);
+    Q_ASSERT(description.isStored());
+    if (!description.isStored())
+        return;
+    if (description.kind == PropertyDescription::Kind::Attribute && !isNull(value)) {
+        switch (description.type) {
+        case AttributeType::Integer16:
+            value = qint64(static_cast<qint16>(integerValue(value)));
+            break;
+        case AttributeType::Boolean:
+            value = qint64(integerValue(value) != 0 ? 1 : 0);
+            break;
+        case AttributeType::Double:
+            value = doubleValue(value);
+            break;
+        case AttributeType::String:
+            break;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    if (object.deleted_)
+        return;
+    ensureChangeSetSize();
+    auto& level = changes_[static_cast<size_t>(object.entity().modelIndex())];
+    auto change = level.find(object.primaryKey());
+    if (change == level.end())
+        change = level.insert(object.primaryKey(), ObjectChange{State::Updated, StoreRow(object.snapshot_.size()), 0});
+    change->values[static_cast<size_t>(property)] = std::move(value);
+    change->changed |= quint64(1) << property;
+}
+
+bool ManagedObjectContext::prepare(const FetchRequest& request, const EntityDescription*& entity,
+                                   CompiledPredicate& predicate, std::vector<ResolvedSort>& sorts,
+                                   StoreError* error) const
+{
+    const ManagedObjectModel* m = model();
+    entity = m ? m->entity(request.entityName) : nullptr;
+    if (!entity) {
+        setStoreError(error, StoreError::Code::InvalidRequest,
+                      QStringLiteral("No entity named %1").arg(request.entityName));
+        return false;
+    }
+    if (!CompiledPredicate::compile(request.predicate, *entity, predicate, error))
+        return false;
+    sorts.clear();
+    for (const auto& sort : request.sortDescriptors) {
+        const int property = entity->indexOfProperty(sort.key);
+        if (property < 0 || !entity->property(property).isStored()) {
+            setStoreError(error, StoreError::Code::InvalidRequest,
+                          QStringLiteral("%1 cannot be sorted by %2").arg(entity->name(), sort.key));
+            return false;
+        }
+        sorts.push_back({property, sort.ascending});
+    }
+    return true;
+}
+
+std::optional<QList<ManagedObject*>> ManagedObjectContext::executeFetchRequest(const FetchRequest& request,
+                                                                               StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    const EntityDescription* entity = nullptr;
+    CompiledPredicate predicate;
+    std::vector<ResolvedSort> sorts;
+    if (!prepare(request, entity, predicate, sorts, error))
+        return std::nullopt;
+    std::vector<FetchedRow> rows;
+    if (!rowsMatching(*entity, predicate, sorts, request.fetchLimit, rows, error))
+        return std::nullopt;
+    QList<ManagedObject*> objects;
+    objects.reserve(static_cast<qsizetype>(rows.size()));
+    for (auto& row : rows)
+        objects.push_back(registeredObject(*entity, row.primaryKey, std::move(row.values)));
+    return objects;
+}
+
+qint64 ManagedObjectContext::countForFetchRequest(const FetchRequest& request, StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    const EntityDescription* entity = nullptr;
+    CompiledPredicate predicate;
+    std::vector<ResolvedSort> sorts;
+    if (!prepare(request, entity, predicate, sorts, error))
+        return -1;
+    if (request.fetchLimit <= 0)
+        return countMatching(*entity, predicate, error);
+    std::vector<FetchedRow> rows;
+    if (!rowsMatching(*entity, predicate, sorts, request.fetchLimit, rows, error))
+        return -1;
+    return static_cast<qint64>(rows.size());
+}
+
+ManagedObject* ManagedObjectContext::existingObject(const QString& entityName, qint64 primaryKey)
+{
+    std::lock_guard lock(mutex_);
+    const ManagedObjectModel* m = model();
+    const EntityDescription* entity = m ? m->entity(entityName) : nullptr;
+    return entity ? objectFor(*entity, primaryKey) : nullptr;
+}
+
+ManagedObject* ManagedObjectContext::objectFor(const EntityDescription& entity, qint64 primaryKey)
+{
+    auto registered = objects_.find(primaryKey);
+    if (registered != objects_.end() && &registered->second->entity() == &entity)
+        return registered->second->deleted_ ? nullptr : registered->second.get();
+    std::optional<StoreRow> row = rowFor(entity, primaryKey);
+    if (!row)
+        return nullptr;
+    return registeredObject(entity, primaryKey, std::move(*row));
+}
+
+bool ManagedObjectContext::hasChanges() const
+{
+    std::lock_guard lock(mutex_);
+    return std::any_of(changes_.begin(), changes_.end(), [](const auto& level) { return !level.isEmpty(); });
+}
+
+void ManagedObjectContext::clearChanges()
+{
+    for (auto& level : changes_) {
+        for (auto change = level.cbegin(); change != level.cend(); ++change) {
+            auto object = objects_.find(change.key());
+            if (object == objects_.end())
+                continue;
+            if (change->state == State::Deleted)
+                object->second->deleted_ = true;
+            else
+                applyChanged(object->second->snapshot_, *change);
+        }
+        level.clear();
+    }
+}
+
+bool ManagedObjectContext::save(StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    if (!hasChanges())
+        return true;
+    ObjectStoreLayer* parent = parentLayer();
+    if (!parent) {
+        setStoreError(error, StoreError::Code::NoStore, QStringLiteral("The context has no parent"));
+        return false;
+    }
+    if (!parent->applyChanges(changes_, error))
+        return false;
+    clearChanges();
+    return true;
+}
+
+bool ManagedObjectContext::applyChanges(const ChangeSet& changes, StoreError*)
+{
+    std::lock_guard lock(mutex_);
+    ensureChangeSetSize();
+    for (size_t entity = 0; entity < changes.size() && entity < changes_.size(); ++entity) {
+        for (auto change = changes[entity].cbegin(); change != changes[entity].cend(); ++change)
+            mergeChange(changes_[entity], change.key(), *change);
+    }
+    return true;
+}
+
+qint64 ManagedObjectContext::newPrimaryKey()
+{
+    ObjectStoreLayer* parent = parentLayer();
+    Q_ASSERT(parent);
+    return parent ? parent->newPrimaryKey() : 0;
+}
+
+std::optional<StoreRow> ManagedObjectContext::rowFor(const EntityDescription& entity, qint64 primaryKey)
+{
+    std::lock_guard lock(mutex_);
+    const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
+    const ObjectChange* change = nullptr;
+    if (entityIndex < changes_.size()) {
+        auto found = changes_[entityIndex].constFind(primaryKey);
+        if (found != changes_[entityIndex].constEnd())
+            change = &*found;
+    }
+    if (change && change->state == State::Deleted)
+        return std::nullopt;
+    if (change && change->state == State::Inserted)
+        return change->values;
+    ObjectStoreLayer* parent = parentLayer();
+    std::optional<StoreRow> row = parent ? parent->rowFor(entity, primaryKey) : std::nullopt;
+    if (row && change)
+        applyChanged(*row, *change);
+    return row;
+}
+
+qint64 ManagedObjectContext::countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                                           StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
+    if (entityIndex >= changes_.size() || changes_[entityIndex].isEmpty()) {
+        ObjectStoreLayer* parent = parentLayer();
+        return parent ? parent->countMatching(entity, predicate, error) : 0;
+    }
+    std::vector<FetchedRow> rows;
+    if (!rowsMatching(entity, predicate, {}, 0, rows, error))
+        return -1;
+    return static_cast<qint64>(rows.size());
+}
+
+bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                                        const std::vector<ResolvedSort>& sorts, int limit,
+                                        std::vector<FetchedRow>& rows, StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    ObjectStoreLayer* parent = parentLayer();
+    const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
+    const bool changedHere = entityIndex < changes_.size() && !changes_[entityIndex].isEmpty();
+    // The limit can only be left to the level below when nothing here can change the answer.
+    if (parent && !parent->rowsMatching(entity, predicate, sorts, changedHere ? 0 : limit, rows, error))
+        return false;
+    if (!changedHere)
+        return true;
+
+    const auto& level = changes_[entityIndex];
+    QSet<qint64> seen;
+    std::vector<FetchedRow> overlaid;
+    overlaid.reserve(rows.size());
+    for (auto& row : rows) {
+        seen.insert(row.primaryKey);
+        auto change = level.constFind(row.primaryKey);
+        if (change != level.constEnd()) {
+            if (change->state == State::Deleted)
+                continue;
+            applyChanged(row.values, *change);
+            if ((change->changed & predicate.propertyMask()) && !predicate.matches(row.values))
+                continue;
+        }
+        overlaid.push_back(std::move(row));
+    }
+    for (auto change = level.cbegin(); change != level.cend(); ++change) {
+        if (change->state == State::Deleted || seen.contains(change.key()))
+            continue;
+        StoreRow values;
+        if (change->state == State::Inserted) {
+            values = change->values;
+        } else {
+            // Unless the change touches what the predicate reads, the level below
+            // already answered for this object.
+            if (!(change->changed & predicate.propertyMask()) || !parent)
+                continue;
+            std::optional<StoreRow> base = parent->rowFor(entity, change.key());
+            if (!base)
+                continue;
+            values = std::move(*base);
+            applyChanged(values, *change);
+        }
+        if (predicate.matches(values))
+            overlaid.push_back({change.key(), std::move(values)});
+    }
+    if (!sorts.empty())
+        sortFetchedRows(overlaid, sorts);
+    if (limit > 0 && overlaid.size() > static_cast<size_t>(limit))
+        overlaid.resize(static_cast<size_t>(limit));
+    rows = std::move(overlaid);
+    return true;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ObjectStoreLayer.h"
+#include "platform/store/StoreError.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+class DispatchQueue;
+class ManagedObject;
+class ManagedObjectModel;
+class PersistentStoreCoordinator;
+
+// A scratch pad of objects above a parent: another context or the coordinator of the
+// store file. Inserts, changes and deletions stay here until `save` moves them one
+// level up, where the changed properties of this context win over the parent's.
+// Saving a context whose parent is the coordinator writes the file in one transaction.
+//
+// A context runs its work on its own queue (perform, performAndWait): a private
+// queue of its own or the main queue. Its state is also guarded by a lock, so a
+// child reading through it from another thread, or a save chain run from any thread,
+// is safe.
+class ManagedObjectContext : public ObjectStoreLayer {
+public:
+    enum class ConcurrencyType { PrivateQueue, MainQueue };
+
+    explicit ManagedObjectContext(ConcurrencyType type, const QString& label = {});
+    ~ManagedObjectContext() override;
+    ManagedObjectContext(const ManagedObjectContext&) = delete;
+    ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
+
+    ConcurrencyType concurrencyType() const { return type_; }
+    // Exactly one of the two is set, before the context is used.
+    void setParentContext(ManagedObjectContext* parent);
+    ManagedObjectContext* parentContext() const { return parentContext_; }
+    void setPersistentStoreCoordinator(PersistentStoreCoordinator* coordinator);
+    // The coordinator at the bottom of the chain of parents.
+    PersistentStoreCoordinator* persistentStoreCoordinator() const;
+
+    void perform(std::function<void()> work);
+    void performAndWait(const std::function<void()>& work);
+    DispatchQueue& queue() const { return *queue_; }
+
+    ManagedObject* insertNewObject(const QString& entityName);
+    template <class T>
+    T* insertNewObject(const QString& entityName) { return static_cast<T*>(insertNewObject(entityName)); }
+    // Applies the delete rules of the object's relations, then marks it deleted.
+    void deleteObject(ManagedObject* object);
+
+    // nullopt (with the error) when the fetch failed; empty when nothing matches.
+    std::optional<QList<ManagedObject*>> executeFetchRequest(const FetchRequest& request,
+                                                             StoreError* error = nullptr);
+    // -1 (with the error) when the count failed.
+    qint64 countForFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
+    // The object with that key as this context sees it; nullptr when there is none.
+    ManagedObject* existingObject(const QString& entityName, qint64 primaryKey);
+
+    bool hasChanges() const;
+    // Moves the changes one level up. On failure they stay here for the next save.
+    bool save(StoreError* error = nullptr);
+
+    // ObjectStoreLayer: the view of this context, for its children.
+    bool rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                      const std::vector<ResolvedSort>& sorts, int limit,
+                      std::vector<FetchedRow>& rows, StoreError* error) override;
+    qint64 countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                         StoreError* error) override;
+    std::optional<StoreRow> rowFor(const EntityDescription& entity, qint64 primaryKey) override;
+    bool applyChanges(const ChangeSet& changes, StoreError* error) override;
+    qint64 newPrimaryKey() override;
+
+private:
+    friend class ManagedObject;
+
+    ObjectStoreLayer* parentLayer() const;
+    const ManagedObjectModel* model() const;
+    StoreValue valueOf(const ManagedObject& object, int property) const;
+    void setValueOf(ManagedObject& object, int property, StoreValue value);
+    bool isDeletedHere(const ManagedObject& object) const;
+    ManagedObject* registeredObject(const EntityDescription& entity, qint64 primaryKey, StoreRow row);
+    ManagedObject* objectFor(const EntityDescription& entity, qint64 primaryKey);
+    QList<ManagedObject*> relatedObjects(const ManagedObject& object, int toManyProperty);
+    bool prepare(const FetchRequest& request, const EntityDescription*& entity,
+                 CompiledPredicate& predicate, std::vector<ResolvedSort>& sorts, StoreError* error) const;
+    void ensureChangeSetSize();
+    void clearChanges();
+
+    ConcurrencyType type_;
+    std::unique_ptr<DispatchQueue> ownQueue_;
+    DispatchQueue* queue_ = nullptr;
+    ManagedObjectContext* parentContext_ = nullptr;
+    PersistentStoreCoordinator* coordinator_ = nullptr;
+
+    mutable std::recursive_mutex mutex_;
+    ChangeSet changes_;
+    std::unordered_map<qint64, std::unique_ptr<ManagedObject>> objects_;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/store/Predicate.h"
+#include "platform/store/StoreValue.h"
+
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+class EntityDescription;
+struct StoreError;
+
+// What a context records of one object until it saves.
+struct ObjectChange {
+    enum class State { Inserted, Updated, Deleted };
+    State state = State::Updated;
+    StoreRow values; // all slots; only the bits of `changed` are meaningful for updates
+    quint64 changed = 0;
+};
+
+// The changes of one level, per entity (by model index), keyed by primary key.
+using ChangeSet = std::vector<QHash<qint64, ObjectChange>>;
+
+struct FetchedRow {
+    qint64 primaryKey = 0;
+    StoreRow values;
+};
+
+struct ResolvedSort {
+    int property = 0;
+    bool ascending = true;
+};
+
+// One level below a context: its parent context or the coordinator of the store file.
+// Every level answers with its own view: the level below it overlaid with its own
+// unsaved changes. All members are safe to call from any thread.
+class ObjectStoreLayer {
+public:
+    virtual ~ObjectStoreLayer() = default;
+
+    // False (with the error) when the rows could not be read.
+    virtual bool rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                              const std::vector<ResolvedSort>& sorts, int limit,
+                              std::vector<FetchedRow>& rows, StoreError* error) = 0;
+    // -1 (with the error) when the rows could not be counted.
+    virtual qint64 countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                                 StoreError* error) = 0;
+    virtual std::optional<StoreRow> rowFor(const EntityDescription& entity, qint64 primaryKey) = 0;
+    // Takes the changes of the level above; false (changes not taken) on failure.
+    virtual bool applyChanges(const ChangeSet& changes, StoreError* error) = 0;
+    // A primary key no object of any entity has had.
+    virtual qint64 newPrimaryKey() = 0;
+};
+
+// Orders rows by the sort descriptors, then by primary key, so that equal keys keep
+// the same order in memory as in the file.
+void sortFetchedRows(std::vector<FetchedRow>& rows, const std::vector<ResolvedSort>& sorts);

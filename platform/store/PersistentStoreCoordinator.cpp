@@ -1,0 +1,500 @@
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include "platform/store/ManagedObjectModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+// One SQLite connection with its prepared statements, reused by their SQL text.
+class PersistentStoreCoordinator::Connection {
+public:
+    ~Connection() { close(); }
+
+    bool open(const QString& path, StoreError* error)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(error, StoreError::Code::CannotOpen, path);
+        sqlite3_busy_timeout(db_, 5000);
+        // Reading the journal mode is the first access to the file: a file that is not
+        // a database fails here, before anything is written to it.
+        if (!exec("PRAGMA journal_mode=WAL", error, StoreError::Code::CannotOpen)
+            || !exec("PRAGMA synchronous=FULL", error, StoreError::Code::CannotOpen))
+            return false;
+        return true;
+    }
+
+    void close()
+    {
+        for (sqlite3_stmt* statement : std::as_const(statements_))
+            sqlite3_finalize(statement);
+        statements_.clear();
+        if (db_)
+            sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+    sqlite3* handle() const { return db_; }
+
+    bool fail(StoreError* error, StoreError::Code code, const QString& detail = {})
+    {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        setStoreError(error, code, message, detail);
+        return false;
+    }
+
+    bool exec(const char* sql, StoreError* error, StoreError::Code code = StoreError::Code::Sqlite)
+    {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(error, code, QString::fromUtf8(sql));
+        return true;
+    }
+
+    // A reset statement with the values bound, or nullptr.
+    sqlite3_stmt* prepare(const QString& sql, const std::vector<StoreValue>& bindings, StoreError* error)
+    {
+        sqlite3_stmt*& statement = statements_[sql];
+        if (!statement) {
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &statement, nullptr) != SQLITE_OK) {
+                statements_.remove(sql);
+                fail(error, StoreError::Code::Sqlite, sql);
+                return nullptr;
+            }
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        int index = 1;
+        for (const auto& value : bindings)
+            bind(statement, index++, value);
+        return statement;
+    }
+
+    static void bind(sqlite3_stmt* statement, int index, const StoreValue& value)
+    {
+        if (const auto* integer = std::get_if<qint64>(&value)) {
+            sqlite3_bind_int64(statement, index, *integer);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            sqlite3_bind_double(statement, index, *real);
+        } else if (const auto* text = std::get_if<QString>(&value)) {
+            sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * 2), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(statement, index);
+        }
+    }
+
+    static StoreValue column(sqlite3_stmt* statement, int index)
+    {
+        switch (sqlite3_column_type(statement, index)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(statement, index));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, index);
+        case SQLITE_TEXT: {
+            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, index));
+            return QString::fromUtf16(text, sqlite3_column_bytes16(statement, index) / 2);
+        }
+        default:
+            return {};
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_;
+};
+
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+QString columnType(const PropertyDescription& property)
+{
+    if (property.kind == PropertyDescription::Kind::ToOne)
+        return QStringLiteral("INTEGER");
+    switch (property.type) {
+    case AttributeType::Integer16:
+    case AttributeType::Boolean:
+        return QStringLiteral("INTEGER");
+    case AttributeType::Double:
+        return QStringLiteral("REAL");
+    case AttributeType::String:
+        return QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+// The column definition; a column added to an older file takes the attribute's default,
+// as objects made by the new model do.
+QString columnDefinition(const PropertyDescription& property)
+{
+    QString definition = quoted(property.name) + QLatin1Char(' ') + columnType(property);
+    if (property.kind == PropertyDescription::Kind::Attribute) {
+        if (const auto* integer = std::get_if<qint64>(&property.defaultValue))
+            definition += QStringLiteral(" DEFAULT %1").arg(*integer);
+        else if (const auto* real = std::get_if<double>(&property.defaultValue))
+            definition += QStringLiteral(" DEFAULT %1").arg(*real, 0, 'g', 17);
+    }
+    return definition;
+}
+
+QString selectColumns(const EntityDescription& entity)
+{
+    QString columns = QStringLiteral("Z_PK");
+    for (const auto& property : entity.properties()) {
+        if (property.isStored())
+            columns += QLatin1String(", ") + quoted(property.name);
+    }
+    return columns;
+}
+
+FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
+{
+    FetchedRow row;
+    row.primaryKey = sqlite3_column_int64(statement, 0);
+    row.values.resize(static_cast<size_t>(entity.propertyCount()));
+    int column = 1;
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        if (entity.property(i).isStored())
+            row.values[static_cast<size_t>(i)] = PersistentStoreCoordinator::Connection::column(statement, column++);
+    }
+    return row;
+}
+
+const char* kMetadataTable = "CREATE TABLE IF NOT EXISTS store_metadata (key TEXT PRIMARY KEY, value)";
+
+} // namespace
+
+PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model) : model_(model) {}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+bool PersistentStoreCoordinator::hasPersistentStore() const
+{
+    std::lock_guard lock(mutex_);
+    return connection_ != nullptr;
+}
+
+QString PersistentStoreCoordinator::persistentStorePath() const
+{
+    std::lock_guard lock(mutex_);
+    return path_;
+}
+
+void PersistentStoreCoordinator::removePersistentStore()
+{
+    std::lock_guard lock(mutex_);
+    connection_.reset();
+    path_.clear();
+}
+
+namespace {
+
+// Brings the file's tables, columns and indexes up to the model, in one transaction.
+bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error)
+{
+    using Code = StoreError::Code;
+    if (!db.exec("BEGIN IMMEDIATE", error, Code::CannotOpen))
+        return false;
+    auto rollback = [&] {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (!db.exec(kMetadataTable, error))
+        return rollback();
+    for (const auto& entity : model.entities()) {
+        QStringList definitions{QStringLiteral("Z_PK INTEGER PRIMARY KEY")};
+        for (const auto& property : entity.properties()) {
+            if (property.isStored())
+                definitions += columnDefinition(property);
+        }
+        const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                                   .arg(quoted(entity.name()), definitions.join(QLatin1String(", ")));
+        if (!db.exec(create.toUtf8().constData(), error))
+            return rollback();
+
+        QSet<QString> existing;
+        sqlite3_stmt* info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name())), {}, error);
+        if (!info)
+            return rollback();
+        while (sqlite3_step(info) == SQLITE_ROW)
+            existing.insert(stringValue(PersistentStoreCoordinator::Connection::column(info, 1)));
+        sqlite3_reset(info);
+        for (const auto& property : entity.properties()) {
+            if (!property.isStored() || existing.contains(property.name))
+                continue;
+            const QString alter = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                      .arg(quoted(entity.name()), columnDefinition(property));
+            if (!db.exec(alter.toUtf8().constData(), error))
+                return rollback();
+        }
+        for (const QStringList& keys : entity.indexes()) {
+            QStringList columns;
+            for (const QString& key : keys)
+                columns += quoted(key);
+            const QString index = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                      .arg(quoted(entity.name() + QLatin1Char('_') + keys.join(QLatin1Char('_'))),
+                                           quoted(entity.name()), columns.join(QLatin1String(", ")));
+            if (!db.exec(index.toUtf8().constData(), error))
+                return rollback();
+        }
+    }
+    // The recorded version only grows: a file written by a newer model keeps its mark.
+    sqlite3_stmt* version = db.prepare(
+        QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
+                       "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
+        {qint64(model.version())}, error);
+    if (!version || sqlite3_step(version) != SQLITE_DONE)
+        return rollback();
+    return db.exec("COMMIT", error);
+}
+
+qint64 largestPrimaryKey(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model)
+{
+    qint64 largest = 0;
+    for (const auto& entity : model.entities()) {
+        sqlite3_stmt* statement = db.prepare(QStringLiteral("SELECT MAX(Z_PK) FROM %1").arg(quoted(entity.name())), {}, nullptr);
+        if (statement && sqlite3_step(statement) == SQLITE_ROW)
+            largest = std::max<qint64>(largest, sqlite3_column_int64(statement, 0));
+        if (statement)
+            sqlite3_reset(statement);
+    }
+    return largest;
+}
+
+} // namespace
+
+bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    if (connection_) {
+        setStoreError(error, StoreError::Code::InvalidRequest, QStringLiteral("A store is already open"), path_);
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto connection = std::make_unique<Connection>();
+    if (!connection->open(path, error) || !migrateSchema(*connection, model_, error)) {
+        if (error)
+            error->userInfo = QStringLiteral("path: %1\n%2").arg(path, error->userInfo);
+        return false;
+    }
+    lastPrimaryKey_ = std::max(lastPrimaryKey_.load(), largestPrimaryKey(*connection, model_));
+    connection_ = std::move(connection);
+    path_ = path;
+    return true;
+}
+
+bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_) {
+        setStoreError(error, StoreError::Code::NoStore, QStringLiteral("No store to migrate"));
+        return false;
+    }
+    if (QFileInfo::exists(path)) {
+        // Copying over it would lose whatever that store holds.
+        setStoreError(error, StoreError::Code::DestinationExists,
+                      QStringLiteral("A store already exists at the destination"), path);
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString partial = path + QStringLiteral(".migrating");
+    QFile::remove(partial);
+    bool copied = false;
+    {
+        Connection destination;
+        if (destination.open(partial, error)) {
+            sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", connection_->handle(), "main");
+            copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            sqlite3_backup_finish(backup);
+            if (copied)
+                copied = destination.exec("PRAGMA journal_mode=WAL", error)
+                         && destination.exec("PRAGMA wal_checkpoint(TRUNCATE)", error);
+            else
+                destination.fail(error, StoreError::Code::Sqlite, partial);
+        }
+    }
+    if (!copied || !QFile::rename(partial, path)) {
+        if (copied)
+            setStoreError(error, StoreError::Code::CannotOpen, QStringLiteral("Cannot move the store into place"), path);
+        QFile::remove(partial);
+        return false;
+    }
+    auto moved = std::make_unique<Connection>();
+    if (!moved->open(path, error))
+        return false;
+    connection_ = std::move(moved);
+    path_ = path;
+    return true;
+}
+
+qint64 PersistentStoreCoordinator::newPrimaryKey()
+{
+    return ++lastPrimaryKey_;
+}
+
+bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                                              const std::vector<ResolvedSort>& sorts, int limit,
+                                              std::vector<FetchedRow>& rows, StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_)
+        return true; // without a store every fetch is empty
+    std::vector<StoreValue> bindings;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(entity), quoted(entity.name()));
+    const QString condition = predicate.sqlCondition(entity, bindings);
+    if (!condition.isEmpty())
+        sql += QLatin1String(" WHERE ") + condition;
+    if (!sorts.empty()) {
+        QStringList order;
+        for (const auto& sort : sorts)
+            order += quoted(entity.property(sort.property).name) + (sort.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+        order += QStringLiteral("Z_PK");
+        sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
+    }
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    sqlite3_stmt* statement = connection_->prepare(sql, bindings, error);
+    if (!statement)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        rows.push_back(readRow(entity, statement));
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE)
+        return connection_->fail(error, StoreError::Code::Sqlite, sql);
+    return true;
+}
+
+qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                                                 StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_)
+        return 0;
+    std::vector<StoreValue> bindings;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(entity.name()));
+    const QString condition = predicate.sqlCondition(entity, bindings);
+    if (!condition.isEmpty())
+        sql += QLatin1String(" WHERE ") + condition;
+    sqlite3_stmt* statement = connection_->prepare(sql, bindings, error);
+    if (!statement)
+        return -1;
+    if (sqlite3_step(statement) != SQLITE_ROW) {
+        connection_->fail(error, StoreError::Code::Sqlite, sql);
+        sqlite3_reset(statement);
+        return -1;
+    }
+    const qint64 count = sqlite3_column_int64(statement, 0);
+    sqlite3_reset(statement);
+    return count;
+}
+
+std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescription& entity, qint64 primaryKey)
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_)
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name()));
+    sqlite3_stmt* statement = connection_->prepare(sql, {primaryKey}, nullptr);
+    if (!statement)
+        return std::nullopt;
+    std::optional<StoreRow> row;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        row = readRow(entity, statement).values;
+    sqlite3_reset(statement);
+    return row;
+}
+
+namespace {
+
+bool step(PersistentStoreCoordinator::Connection& db, const QString& sql, const std::vector<StoreValue>& bindings,
+          StoreError* error)
+{
+    sqlite3_stmt* statement = db.prepare(sql, bindings, error);
+    if (!statement)
+        return false;
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE)
+        return db.fail(error, StoreError::Code::Sqlite, sql);
+    return true;
+}
+
+bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity, qint64 primaryKey,
+                 const ObjectChange& change, StoreError* error)
+{
+    const QString table = quoted(entity.name());
+    std::vector<StoreValue> bindings;
+    switch (change.state) {
+    case ObjectChange::State::Deleted:
+        return step(db, QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table), {primaryKey}, error);
+    case ObjectChange::State::Inserted: {
+        QStringList columns{QStringLiteral("Z_PK")};
+        QStringList marks{QStringLiteral("?")};
+        bindings.push_back(primaryKey);
+        for (int i = 0; i < entity.propertyCount(); ++i) {
+            if (!entity.property(i).isStored())
+                continue;
+            columns += quoted(entity.property(i).name);
+            marks += QStringLiteral("?");
+            bindings.push_back(change.values[static_cast<size_t>(i)]);
+        }
+        return step(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                    bindings, error);
+    }
+    case ObjectChange::State::Updated: {
+        QStringList assignments;
+        for (int i = 0; i < entity.propertyCount(); ++i) {
+            if (!(change.changed & (quint64(1) << i)) || !entity.property(i).isStored())
+                continue;
+            assignments += quoted(entity.property(i).name) + QLatin1String(" = ?");
+            bindings.push_back(change.values[static_cast<size_t>(i)]);
+        }
+        if (assignments.isEmpty())
+            return true;
+        bindings.push_back(primaryKey);
+        return step(db, QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", "))),
+                    bindings, error);
+    }
+    }
+    return true;
+}
+
+} // namespace
+
+bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreError* error)
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_) {
+        setStoreError(error, StoreError::Code::NoStore, QStringLiteral("The store is not open"));
+        return false;
+    }
+    if (!connection_->exec("BEGIN IMMEDIATE", error))
+        return false;
+    for (size_t index = 0; index < changes.size() && index < model_.entities().size(); ++index) {
+        const EntityDescription& entity = model_.entities()[index];
+        for (auto change = changes[index].cbegin(); change != changes[index].cend(); ++change) {
+            if (!writeChange(*connection_, entity, change.key(), *change, error)) {
+                sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
+            }
+        }
+    }
+    if (!connection_->exec("COMMIT", error)) {
+        sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}

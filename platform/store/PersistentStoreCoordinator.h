@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/store/ObjectStoreLayer.h"
+#include "platform/store/StoreError.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class ManagedObjectModel;
+
+// The SQLite file behind the contexts: one table per entity, one column per attribute
+// and to-one relation, indexes as the model declares them. The file runs in WAL mode
+// with full synchronisation, and every save of a store-level context is one
+// transaction, so a killed process leaves the file as it was before or after a save.
+//
+// Opening a file brings an older schema forward (missing tables, columns and indexes
+// are added; nothing is dropped). A file that cannot be opened is left untouched.
+class PersistentStoreCoordinator : public ObjectStoreLayer {
+public:
+    explicit PersistentStoreCoordinator(const ManagedObjectModel& model);
+    ~PersistentStoreCoordinator() override;
+    PersistentStoreCoordinator(const PersistentStoreCoordinator&) = delete;
+    PersistentStoreCoordinator& operator=(const PersistentStoreCoordinator&) = delete;
+
+    const ManagedObjectModel& managedObjectModel() const { return model_; }
+
+    // Opens (or creates) the store file and migrates its schema forward.
+    bool addPersistentStore(const QString& path, StoreError* error = nullptr);
+    // Copies the open store to a new file, which must not exist yet, and goes on with
+    // the copy. The copy is written beside the destination and renamed into place, so
+    // an interrupted move leaves no half-written store. The old file is left as it is.
+    bool migratePersistentStore(const QString& path, StoreError* error = nullptr);
+    // Closes the store file.
+    void removePersistentStore();
+    bool hasPersistentStore() const;
+    QString persistentStorePath() const;
+
+    bool rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                      const std::vector<ResolvedSort>& sorts, int limit,
+                      std::vector<FetchedRow>& rows, StoreError* error) override;
+    qint64 countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
+                         StoreError* error) override;
+    std::optional<StoreRow> rowFor(const EntityDescription& entity, qint64 primaryKey) override;
+    bool applyChanges(const ChangeSet& changes, StoreError* error) override;
+    qint64 newPrimaryKey() override;
+
+    // The SQLite connection, defined where it is used.
+    class Connection;
+
+private:
+
+    const ManagedObjectModel& model_;
+    mutable std::mutex mutex_;
+    std::unique_ptr<Connection> connection_;
+    QString path_;
+    std::atomic<qint64> lastPrimaryKey_{0};
+};

@@ -1,0 +1,131 @@
+#include "platform/store/Predicate.h"
+
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/StoreError.h"
+
+Predicate::Predicate(QString key, Comparison comparison, StoreValue value)
+{
+    conditions_.push_back({std::move(key), comparison, std::move(value)});
+}
+
+Predicate Predicate::operator&&(const Predicate& other) const
+{
+    Predicate joined = *this;
+    joined.conditions_.insert(joined.conditions_.end(), other.conditions_.begin(), other.conditions_.end());
+    return joined;
+}
+
+StoreValue Key::toStoreValue(const ManagedObject* object)
+{
+    if (!object)
+        return {};
+    return object->primaryKey();
+}
+
+namespace {
+
+// Converts the value to the property's own kind, so that memory and SQL compare alike.
+StoreValue coerce(const PropertyDescription& property, const StoreValue& value)
+{
+    if (isNull(value))
+        return value;
+    if (property.kind == PropertyDescription::Kind::ToOne)
+        return integerValue(value);
+    switch (property.type) {
+    case AttributeType::Integer16:
+    case AttributeType::Boolean:
+        if (std::holds_alternative<double>(value))
+            return value; // 7.5 must not turn into 7
+        return integerValue(value);
+    case AttributeType::Double:
+        return doubleValue(value);
+    case AttributeType::String:
+        return value;
+    }
+    return value;
+}
+
+const char* sqlOperator(Comparison comparison)
+{
+    switch (comparison) {
+    case Comparison::Equal: return " = ?";
+    case Comparison::NotEqual: return " != ?";
+    case Comparison::Less: return " < ?";
+    case Comparison::LessOrEqual: return " <= ?";
+    case Comparison::Greater: return " > ?";
+    case Comparison::GreaterOrEqual: return " >= ?";
+    }
+    return " = ?";
+}
+
+bool holds(Comparison comparison, int order)
+{
+    switch (comparison) {
+    case Comparison::Equal: return order == 0;
+    case Comparison::NotEqual: return order != 0;
+    case Comparison::Less: return order < 0;
+    case Comparison::LessOrEqual: return order <= 0;
+    case Comparison::Greater: return order > 0;
+    case Comparison::GreaterOrEqual: return order >= 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CompiledPredicate::compile(const Predicate& predicate, const EntityDescription& entity,
+                                CompiledPredicate& out, StoreError* error)
+{
+    out = CompiledPredicate();
+    out.terms_.reserve(predicate.conditions().size());
+    for (const auto& condition : predicate.conditions()) {
+        const int index = entity.indexOfProperty(condition.key);
+        if (index < 0 || !entity.property(index).isStored()) {
+            setStoreError(error, StoreError::Code::InvalidRequest,
+                          QStringLiteral("%1 has no stored property %2").arg(entity.name(), condition.key));
+            return false;
+        }
+        out.terms_.push_back({index, condition.comparison, coerce(entity.property(index), condition.value)});
+        out.mask_ |= quint64(1) << index;
+    }
+    return true;
+}
+
+bool CompiledPredicate::matches(const StoreRow& row) const
+{
+    for (const auto& term : terms_) {
+        const StoreValue& value = row[static_cast<size_t>(term.property)];
+        if (isNull(term.value)) {
+            const bool absent = isNull(value);
+            if (term.comparison == Comparison::Equal ? !absent : (term.comparison == Comparison::NotEqual ? absent : true))
+                return false;
+            continue;
+        }
+        if (isNull(value) || !holds(term.comparison, compareStoreValues(value, term.value)))
+            return false;
+    }
+    return true;
+}
+
+QString CompiledPredicate::sqlCondition(const EntityDescription& entity, std::vector<StoreValue>& bindings) const
+{
+    QString sql;
+    for (const auto& term : terms_) {
+        if (!sql.isEmpty())
+            sql += QLatin1String(" AND ");
+        sql += QLatin1Char('"') + entity.property(term.property).name + QLatin1Char('"');
+        if (isNull(term.value)) {
+            if (term.comparison == Comparison::Equal)
+                sql += QLatin1String(" IS NULL");
+            else if (term.comparison == Comparison::NotEqual)
+                sql += QLatin1String(" IS NOT NULL");
+            else
+                sql += QLatin1String(" IS NULL AND 0");
+            continue;
+        }
+        sql += QLatin1String(sqlOperator(term.comparison));
+        bindings.push_back(term.value);
+    }
+    return sql;
+}

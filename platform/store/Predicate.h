@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+#include "platform/store/StoreValue.h"
+
+#include <QString>
+
+#include <vector>
+
+class EntityDescription;
+class ManagedObject;
+struct StoreError;
+
+enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+// A condition on the properties of one entity: comparisons of a property with a value,
+// all of which must hold. Build it with Key:
+//     Key("user") == user && Key("type") != 2 && Key("startDateTime") >= from
+// An empty predicate matches every object. Comparing with an absent value (a null
+// object) matches objects whose property is absent (==) or present (!=).
+class Predicate {
+public:
+    struct Condition {
+        QString key;
+        Comparison comparison = Comparison::Equal;
+        StoreValue value;
+    };
+
+    Predicate() = default;
+    Predicate(QString key, Comparison comparison, StoreValue value);
+
+    Predicate operator&&(const Predicate& other) const;
+    const std::vector<Condition>& conditions() const { return conditions_; }
+    bool isEmpty() const { return conditions_.empty(); }
+
+private:
+    std::vector<Condition> conditions_;
+};
+
+// The property side of a comparison.
+class Key {
+public:
+    explicit Key(QString name) : name_(std::move(name)) {}
+
+    template <class T> Predicate operator==(const T& value) const { return make(Comparison::Equal, value); }
+    template <class T> Predicate operator!=(const T& value) const { return make(Comparison::NotEqual, value); }
+    template <class T> Predicate operator<(const T& value) const { return make(Comparison::Less, value); }
+    template <class T> Predicate operator<=(const T& value) const { return make(Comparison::LessOrEqual, value); }
+    template <class T> Predicate operator>(const T& value) const { return make(Comparison::Greater, value); }
+    template <class T> Predicate operator>=(const T& value) const { return make(Comparison::GreaterOrEqual, value); }
+
+    static StoreValue toStoreValue(int value) { return qint64(value); }
+    static StoreValue toStoreValue(unsigned value) { return qint64(value); }
+    static StoreValue toStoreValue(qint64 value) { return value; }
+    static StoreValue toStoreValue(bool value) { return qint64(value ? 1 : 0); }
+    static StoreValue toStoreValue(double value) { return value; }
+    static StoreValue toStoreValue(Date value) { return value.timeIntervalSinceReferenceDate(); }
+    static StoreValue toStoreValue(const QString& value) { return value; }
+    static StoreValue toStoreValue(const char* value) { return QString::fromUtf8(value); }
+    static StoreValue toStoreValue(const ManagedObject* object);
+    static StoreValue toStoreValue(std::nullptr_t) { return {}; }
+
+private:
+    template <class T>
+    Predicate make(Comparison comparison, const T& value) const
+    {
+        return Predicate(name_, comparison, toStoreValue(value));
+    }
+    QString name_;
+};
+
+// A predicate resolved against an entity: property slots instead of names. It answers
+// for a row in memory and as an SQL condition with bound parameters, and both agree
+// (absent values never satisfy an ordering comparison).
+class CompiledPredicate {
+public:
+    struct Term {
+        int property = 0;
+        Comparison comparison = Comparison::Equal;
+        StoreValue value;
+    };
+
+    // False (with an error) when a key is not a stored property of the entity.
+    static bool compile(const Predicate& predicate, const EntityDescription& entity,
+                        CompiledPredicate& out, StoreError* error);
+
+    bool matches(const StoreRow& row) const;
+    // "" for the empty predicate; otherwise a condition with one "?" per bound value.
+    QString sqlCondition(const EntityDescription& entity, std::vector<StoreValue>& bindings) const;
+    // Bit i is set when the predicate reads property i.
+    quint64 propertyMask() const { return mask_; }
+    const std::vector<Term>& terms() const { return terms_; }
+
+private:
+    std::vector<Term> terms_;
+    quint64 mask_ = 0;
+};
