@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
