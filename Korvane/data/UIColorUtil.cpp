@@ -128,10 +128,14 @@ std::array<int, 3> UIColorUtil::rgbIntegers(const QColor& color)
     return {bytes[0], bytes[1], bytes[2]};
 }
 
+// From the 16-bit channels in double precision: c / 65535 is the same rational number as
+// k / 255 for a colour made from byte k, so the component is exactly k / 255.0.
 std::array<double, 3> UIColorUtil::rgbComponents(const QColor& color)
 {
-    const QColor rgb = color.toRgb();
-    return {rgb.redF(), rgb.greenF(), rgb.blueF()};
+    if (color.spec() == QColor::ExtendedRgb)
+        return {color.redF(), color.greenF(), color.blueF()};
+    const QRgba64 rgba = color.rgba64();
+    return {rgba.red() / 65535.0, rgba.green() / 65535.0, rgba.blue() / 65535.0};
 }
 
 UIColorUtil::HSBA UIColorUtil::hsbaComponents(const QColor& color)
