@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <string>
 #include <tuple>
 
 namespace {
 
-const char* kZones[] = {"Asia/Tokyo", "America/New_York", "America/Sao_Paulo", "Australia/Lord_Howe"};
-const char* kLocales[] = {"en_US", "ja_JP", "en_JP"};
+const std::string kZones[] = {"Asia/Tokyo", "America/New_York", "America/Sao_Paulo", "Australia/Lord_Howe"};
+const std::string kLocales[] = {"en_US", "ja_JP", "en_JP"};
 
 struct Ymd {
     int year, month, day;
@@ -19,10 +21,10 @@ struct Ymd {
 
 // Every table here runs in every zone and locale: the answers are wall-clock answers and
 // must not move with either.
-class CalendarArithmetic : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+class CalendarArithmetic : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
 protected:
-    ScopedTimeZone zone{std::get<0>(GetParam())};
-    ScopedLocale locale{std::get<1>(GetParam())};
+    ScopedTimeZone zone{QString::fromStdString(std::get<0>(GetParam()))};
+    ScopedLocale locale{QString::fromStdString(std::get<1>(GetParam()))};
 
     static Date anchor(const Ymd& day) { return localDate(day.year, day.month, day.day, 8); }
 };
@@ -181,7 +183,7 @@ TEST_P(CalendarArithmetic, NextDateIsExactly24HoursAndTheNextCalendarDay)
         {"Australia/Lord_Howe", {2024, 10, 5}, 8, 30},
         {"Australia/Lord_Howe", {2024, 4, 6}, 7, 30},
     };
-    const QString zone = QString::fromLatin1(std::get<0>(GetParam()));
+    const QString zone = QString::fromStdString(std::get<0>(GetParam()));
     for (const Case& c : cases) {
         const Date day = anchor(c.day);
         const Date next = DateUtil::nextDate(day);
@@ -226,8 +228,17 @@ TEST_P(CalendarArithmetic, TodayHasTheFiveComponentsOfNow)
     EXPECT_FALSE(today.minute);
 }
 
+std::string caseName(const ::testing::TestParamInfo<CalendarArithmetic::ParamType>& info)
+{
+    std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(ZonesAndLocales, CalendarArithmetic,
-                         ::testing::Combine(::testing::ValuesIn(kZones), ::testing::ValuesIn(kLocales)));
+                         ::testing::Combine(::testing::ValuesIn(kZones), ::testing::ValuesIn(kLocales)), caseName);
 
 TEST(CalendarArithmeticEverywhere, CalendarsAreGregorianWhateverTheLocale)
 {
