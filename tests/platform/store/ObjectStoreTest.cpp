@@ -1,0 +1,331 @@
+#include "StoreFixture.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Reads one column of every row of a query, straight from the file.
+QStringList column(const QString& path, const char* sql)
+{
+    QStringList values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("<cannot open>")};
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            values << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QStringLiteral("NULL"));
+        }
+    } else {
+        values << QStringLiteral("<error %1>").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return values;
+}
+
+FetchRequest entries(const Predicate& predicate, int limit = 0)
+{
+    FetchRequest request(QStringLiteral("Entry"));
+    request.predicate = predicate;
+    request.sortDescriptors = {{QStringLiteral("start"), true}};
+    request.fetchLimit = limit;
+    return request;
+}
+
+const QString kQuoted = QStringLiteral("it's \"quoted\" ' OR 1=1 --");
+
+struct PredicateCase {
+    const char* name;
+    Predicate predicate;
+    QStringList expected;
+};
+
+// Entries: e1 (a, kind 0, day 1, start 100), e2 (a, 1, 1, 200), e3 (b, 0, 2, 300),
+// e4 (a, 2, 3, 400) and one without a member (0, 1, 100.5) whose text is kQuoted.
+std::vector<PredicateCase> predicateCases(const ManagedObject* a)
+{
+    return {
+        {"object reference", Key("member") == a, {"e1", "e2", "e4"}},
+        {"not equal", Key("member") == a && Key("kind") != 2, {"e1", "e2"}},
+        {"from inclusive, to exclusive", Key("start") >= 200.0 && Key("start") < 400.0, {"e2", "e3"}},
+        {"from exclusive, to inclusive", Key("start") > 100.0 && Key("start") <= 400.0, {kQuoted, "e2", "e3", "e4"}},
+        {"several integers", Key("kind") == 0 && Key("day") == 1, {"e1", kQuoted}},
+        {"absent reference", Key("member") == nullptr, {kQuoted}},
+        {"present reference", Key("member") != nullptr && Key("day") <= 1, {"e1", "e2"}},
+        {"text with quotes", Key("text") == kQuoted, {kQuoted}},
+        {"text that would escape a spliced literal", Key("text") == "x' OR '1'='1", {}},
+        {"fraction against an integer", Key("kind") == 0.5, {}},
+        {"ordering against nothing", Key("kind") < nullptr, {}},
+        {"everything", Predicate(), {"e1", kQuoted, "e2", "e3", "e4"}},
+    };
+}
+
+} // namespace
+
+// The same predicates answered by the in-memory test (objects not saved yet) and by
+// SQL (the same objects read back from the file) give the same objects.
+TEST_F(StoreTest, PredicatesAnswerAlikeInMemoryAndFromTheFile)
+{
+    StoreStack writer(path(), model);
+    ASSERT_TRUE(writer.opened) << writer.error.localizedDescription.toStdString();
+    ManagedObject* a = member(writer.main, "A");
+    ManagedObject* b = member(writer.main, "B");
+    entry(writer.main, a, 0, 1, 100, "e1");
+    entry(writer.main, a, 1, 1, 200, "e2");
+    entry(writer.main, b, 0, 2, 300, "e3");
+    entry(writer.main, a, 2, 3, 400, "e4");
+    entry(writer.main, nullptr, 0, 1, 100.5, kQuoted);
+
+    const std::vector<PredicateCase> cases = predicateCases(a);
+    for (const auto& c : cases) {
+        StoreError error;
+        EXPECT_EQ(texts(writer.main.executeFetchRequest(entries(c.predicate), &error), "text"), c.expected)
+            << "in memory: " << c.name;
+        EXPECT_EQ(writer.main.countForFetchRequest(entries(c.predicate)), c.expected.size()) << c.name;
+    }
+    ASSERT_TRUE(writer.saveChain());
+    const qint64 aKey = a->primaryKey();
+
+    StoreStack reader(path(), model);
+    ASSERT_TRUE(reader.opened);
+    ManagedObject* readA = reader.main.existingObject("Member", aKey);
+    ASSERT_TRUE(readA);
+    for (const auto& c : predicateCases(readA)) {
+        StoreError error;
+        EXPECT_EQ(texts(reader.main.executeFetchRequest(entries(c.predicate), &error), "text"), c.expected)
+            << "from the file: " << c.name;
+        EXPECT_EQ(reader.main.countForFetchRequest(entries(c.predicate)), c.expected.size()) << c.name;
+    }
+}
+
+TEST_F(StoreTest, UnknownKeysFailTheFetch)
+{
+    StoreStack stack(path(), model);
+    StoreError error;
+    EXPECT_FALSE(stack.main.executeFetchRequest(entries(Key("colour") == 1), &error));
+    EXPECT_EQ(error.code, StoreError::Code::InvalidRequest);
+    EXPECT_EQ(stack.main.countForFetchRequest(entries(Key("entries") == 1)), -1);
+    FetchRequest request(QStringLiteral("Nothing"));
+    EXPECT_FALSE(stack.main.executeFetchRequest(request));
+}
+
+// A fetch sees the file overlaid with the unsaved changes of every level between the
+// caller and the file: a change at the store level, a deletion in the main context and
+// an insertion in the background context all count, also for limits and counts.
+TEST_F(StoreTest, FetchesSeeUnsavedChangesOfEveryLevelBelow)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* a = member(stack.main, "A");
+    ManagedObject* e1 = entry(stack.main, a, 0, 1, 100, "e1");
+    ManagedObject* e2 = entry(stack.main, a, 0, 1, 200, "e2");
+    entry(stack.main, a, 0, 1, 300, "e3");
+    ASSERT_TRUE(stack.saveChain());
+
+    // Store level: e1 moves to day 5 (changed in a child, then saved one level down).
+    e1->setValueForKey("day", qint64(5));
+    ASSERT_TRUE(stack.main.save());
+    // Main level: e2 deleted.
+    stack.main.deleteObject(e2);
+    // Background level: a new entry on day 5, earlier than e1.
+    stack.background.performAndWait([&] {
+        ManagedObject* bgA = stack.background.existingObject("Member", a->primaryKey());
+        entry(stack.background, bgA, 0, 5, 50, "e6");
+    });
+
+    stack.background.performAndWait([&] {
+        EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 5)), "text"),
+                  QStringList({"e6", "e1"}));
+        EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 1)), "text"), QStringList({"e3"}));
+        EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 5, 1)), "text"), QStringList({"e6"}));
+        EXPECT_EQ(stack.background.countForFetchRequest(entries(Key("day") == 5)), 2);
+    });
+    EXPECT_EQ(texts(stack.main.executeFetchRequest(entries(Key("day") == 5)), "text"), QStringList({"e1"}));
+    EXPECT_EQ(stack.main.countForFetchRequest(entries(Key("day") == 1)), 1);
+    EXPECT_EQ(stack.store.countForFetchRequest(entries(Key("day") == 1)), 2);
+    EXPECT_EQ(column(path(), "SELECT text FROM Entry WHERE day = 1 ORDER BY start"), QStringList({"e1", "e2", "e3"}));
+
+    ASSERT_TRUE(stack.saveChain());
+    EXPECT_EQ(column(path(), "SELECT text FROM Entry ORDER BY start"), QStringList({"e6", "e1", "e3"}));
+    EXPECT_FALSE(stack.store.hasChanges());
+}
+
+// Saving a child moves its changes one level up; the child's changed properties win,
+// the parent's other unsaved changes stay.
+TEST_F(StoreTest, ChildChangesWinOverTheParentsOnSave)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* x = member(stack.main, "a", 1);
+    ASSERT_TRUE(stack.saveChain());
+
+    x->setValueForKey("rank", qint64(2));
+    stack.background.performAndWait([&] {
+        ManagedObject* bgX = stack.background.existingObject("Member", x->primaryKey());
+        ASSERT_TRUE(bgX);
+        EXPECT_EQ(integerValue(bgX->valueForKey("rank")), 2) << "the child reads through the parent's change";
+        bgX->setValueForKey("name", QStringLiteral("b"));
+        ASSERT_TRUE(stack.background.save());
+    });
+    EXPECT_EQ(stringValue(x->valueForKey("name")), "b");
+    EXPECT_EQ(integerValue(x->valueForKey("rank")), 2);
+
+    x->setValueForKey("rank", qint64(3));
+    stack.background.performAndWait([&] {
+        stack.background.existingObject("Member", x->primaryKey())->setValueForKey("rank", qint64(4));
+        ASSERT_TRUE(stack.background.save());
+    });
+    EXPECT_EQ(integerValue(x->valueForKey("rank")), 4);
+
+    ASSERT_TRUE(stack.saveChain());
+    EXPECT_EQ(column(path(), "SELECT name || ':' || rank FROM Member"), QStringList({"b:4"}));
+}
+
+TEST_F(StoreTest, DeleteRulesCascadeAndNullify)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* team = stack.main.insertNewObject("Team");
+    ManagedObject* a = member(stack.main, "A");
+    ManagedObject* b = member(stack.main, "B");
+    a->setValueForKey("team", team->primaryKey());
+    b->setValueForKey("team", team->primaryKey());
+    entry(stack.main, a, 0, 1, 100, "a1");
+    entry(stack.main, a, 0, 2, 200, "a2");
+    entry(stack.main, b, 0, 1, 300, "b1");
+    ASSERT_TRUE(stack.saveChain());
+
+    stack.main.deleteObject(a);
+    EXPECT_TRUE(a->isDeleted());
+    EXPECT_EQ(texts(stack.main.executeFetchRequest(entries(Predicate())), "text"), QStringList({"b1"}));
+    stack.main.deleteObject(team);
+    EXPECT_TRUE(isNull(b->valueForKey("team")));
+    ASSERT_TRUE(stack.saveChain());
+
+    EXPECT_EQ(column(path(), "SELECT text FROM Entry"), QStringList({"b1"}));
+    EXPECT_EQ(column(path(), "SELECT name || ':' || ifnull(team, 'none') FROM Member"), QStringList({"B:none"}));
+    EXPECT_EQ(column(path(), "SELECT count(*) FROM Team"), QStringList({"0"}));
+}
+
+// Objects inserted and deleted before any save never reach the file, and saving an
+// unchanged context is not an error.
+TEST_F(StoreTest, InsertedThenDeletedNeverReachesTheFile)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* a = member(stack.main, "A");
+    ASSERT_TRUE(stack.main.save());
+    stack.main.deleteObject(a);
+    EXPECT_EQ(stack.main.countForFetchRequest(FetchRequest("Member")), 0);
+    ASSERT_TRUE(stack.saveChain());
+    EXPECT_TRUE(stack.saveChain());
+    EXPECT_EQ(column(path(), "SELECT count(*) FROM Member"), QStringList({"0"}));
+}
+
+// A file that is not a store is left as it is; the coordinator runs without a store:
+// fetches are empty, saves fail and keep their changes.
+TEST_F(StoreTest, UnopenableFileIsLeftUntouched)
+{
+    const QByteArray garbage = QByteArray("this is not a database, but someone's file\n").repeated(200);
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    StoreStack stack(path(), model);
+    EXPECT_FALSE(stack.opened);
+    EXPECT_EQ(stack.error.code, StoreError::Code::CannotOpen);
+    EXPECT_FALSE(stack.coordinator.hasPersistentStore());
+
+    member(stack.main, "A");
+    StoreError error;
+    const auto fetched = stack.main.executeFetchRequest(FetchRequest("Entry"), &error);
+    ASSERT_TRUE(fetched);
+    EXPECT_TRUE(fetched->isEmpty());
+    EXPECT_TRUE(stack.main.save());
+    EXPECT_FALSE(stack.store.save(&error));
+    EXPECT_EQ(error.code, StoreError::Code::NoStore);
+    EXPECT_TRUE(stack.store.hasChanges());
+    EXPECT_EQ(stack.store.countForFetchRequest(FetchRequest("Member")), 1);
+
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+    EXPECT_FALSE(QFile::exists(path() + "-wal"));
+}
+
+// A file written by the older model is brought forward on opening: new tables and
+// columns (with their defaults) appear, indexes are made, nothing is lost.
+TEST_F(StoreTest, OlderSchemaMigratesForward)
+{
+    const ManagedObjectModel older = makeModel(1);
+    {
+        StoreStack stack(path(), older);
+        ASSERT_TRUE(stack.opened);
+        ManagedObject* a = member(stack.main, "old", 3);
+        entry(stack.main, a, 0, 1, 100, "kept");
+        ASSERT_TRUE(stack.saveChain());
+    }
+    EXPECT_EQ(column(path(), "SELECT count(*) FROM sqlite_master WHERE name = 'Team'"), QStringList({"0"}));
+
+    StoreStack stack(path(), model);
+    ASSERT_TRUE(stack.opened) << stack.error.localizedDescription.toStdString();
+    const auto members = stack.main.executeFetchRequest(FetchRequest("Member"));
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->size(), 1);
+    ManagedObject* old = members->first();
+    EXPECT_EQ(stringValue(old->valueForKey("name")), "old");
+    EXPECT_EQ(integerValue(old->valueForKey("active")), 1) << "the new column takes its default";
+    EXPECT_EQ(texts(stack.main.executeFetchRequest(entries(Key("member") == old)), "text"), QStringList({"kept"}));
+
+    ManagedObject* team = stack.main.insertNewObject("Team");
+    old->setValueForKey("team", team->primaryKey());
+    ManagedObject* fresh = member(stack.main, "new");
+    EXPECT_NE(fresh->primaryKey(), old->primaryKey()) << "keys continue after the file's";
+    ASSERT_TRUE(stack.saveChain());
+    EXPECT_EQ(column(path(), "SELECT count(*) FROM Member WHERE team IS NOT NULL"), QStringList({"1"}));
+    EXPECT_EQ(column(path(), "SELECT value FROM store_metadata WHERE key = 'modelVersion'"), QStringList({"2"}));
+    EXPECT_EQ(column(path(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Entry'"),
+              QStringList({"Entry_member_kind_day"}));
+    EXPECT_EQ(column(path(), "PRAGMA journal_mode"), QStringList({"wal"}));
+}
+
+// An older file added to a second coordinator is moved to a new place: the copy holds
+// everything, the older file stays as it was, and an existing store is never overwritten.
+TEST_F(StoreTest, StoreMovesToANewPlace)
+{
+    const QString newPath = dir.filePath("group/Moved.sqlite");
+    {
+        StoreStack stack(path(), model);
+        entry(stack.main, member(stack.main, "A"), 0, 1, 100, "moved");
+        ASSERT_TRUE(stack.saveChain());
+    }
+    {
+        PersistentStoreCoordinator second(model);
+        StoreError error;
+        ASSERT_TRUE(second.addPersistentStore(path(), &error));
+        ASSERT_TRUE(second.migratePersistentStore(newPath, &error)) << error.localizedDescription.toStdString();
+        EXPECT_EQ(second.persistentStorePath(), newPath);
+    }
+    EXPECT_EQ(column(newPath, "SELECT text FROM Entry"), QStringList({"moved"}));
+    EXPECT_EQ(column(newPath, "PRAGMA integrity_check"), QStringList({"ok"}));
+    EXPECT_EQ(column(path(), "SELECT text FROM Entry"), QStringList({"moved"}));
+    EXPECT_FALSE(QFile::exists(newPath + ".migrating"));
+
+    // The destination now holds a store: a second move must not replace it.
+    {
+        StoreStack stack(newPath, model);
+        entry(stack.main, nullptr, 0, 2, 200, "added later");
+        ASSERT_TRUE(stack.saveChain());
+    }
+    PersistentStoreCoordinator again(model);
+    StoreError error;
+    ASSERT_TRUE(again.addPersistentStore(path(), &error));
+    EXPECT_FALSE(again.migratePersistentStore(newPath, &error));
+    EXPECT_EQ(error.code, StoreError::Code::DestinationExists);
+    EXPECT_EQ(column(newPath, "SELECT count(*) FROM Entry"), QStringList({"2"}));
+}
