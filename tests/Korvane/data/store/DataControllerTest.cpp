@@ -1,24 +1,300 @@
-#include "Korvane/data/KVNCoreDataManager.h"
-#include "Korvane/data/KVNDataController.h"
-#include "Korvane/data/KVNEvent.h"
-#include "Korvane/data/KVNShiftPattern.h"
-#include "Korvane/data/KVNUser.h"
-#include "Korvane/data/KVNCompany.h"
-#include "tests/support/TestEnvironment.h"
+#include "StoreTestFixture.h"
 
-#include <gtest/gtest.h>
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
 
-TEST(Smoke, StampAndChain)
+#include <QFile>
+
+#include <atomic>
+
+TEST_F(CalendarStoreTest, OwnerIsMadeOnceOnAnEmptyStore)
 {
-    KVNDataController controller;
+    EXPECT_EQ(controller.userCount(), 0u);
     KVNUser* owner = controller.defaultUser();
     ASSERT_TRUE(owner);
-    KVNShiftPattern* pattern = controller.createShiftPattern();
-    pattern->setCompany(owner->defaultCompany());
-    controller.updateOrCreateShiftEventWithUser(owner, pattern, 2024, 3, 10);
-    controller.updateOrCreateShiftEventWithUser(owner, pattern, 2024, 3, 10);
-    EXPECT_EQ(controller.shiftEventsWithUser(owner, 2024, 3).size(), 1);
+    EXPECT_EQ(owner->name(), "Me");
+    EXPECT_TRUE(owner->isDefault());
+    EXPECT_EQ(owner->position(), 0);
+    ASSERT_TRUE(owner->defaultCompany());
+    EXPECT_EQ(owner->defaultCompany()->name(), "Me's Workplace");
+    EXPECT_FALSE(owner->uuid().isEmpty());
+    EXPECT_EQ(controller.defaultUser(), owner);
+    EXPECT_EQ(controller.userCount(), 1u);
+    EXPECT_EQ(controller.userWithUUID(owner->uuid()), owner);
+    EXPECT_EQ(controller.companyWithUUID(owner->defaultCompany()->uuid()), owner->defaultCompany());
+}
+
+TEST_F(CalendarStoreTest, AddedPersonsShareTheOwnersCompanyAndGoLast)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNUser* added = controller.addUserWithName(QStringLiteral("Ken"));
+    EXPECT_EQ(added->position(), 1);
+    EXPECT_EQ(added->defaultCompany(), owner->defaultCompany());
+    EXPECT_FALSE(added->isDefault());
+    KVNUser* third = controller.addUserWithName(QStringLiteral("Mio"));
+    EXPECT_EQ(third->position(), 2);
+
+    controller.updateUserOrder({third, owner, added});
+    QStringList order;
+    for (KVNUser* user : controller.allUsers())
+        order << user->name();
+    EXPECT_EQ(order, QStringList({"Mio", "Me", "Ken"}));
+}
+
+TEST_F(CalendarStoreTest, StampingTwiceLeavesOneEntryWithTheSecondPattern)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNShiftPattern* early = pattern(QStringLiteral("early"), QStringLiteral("6:00"), 480);
+    KVNShiftPattern* night = pattern(QStringLiteral("night"), QStringLiteral("22:00"), 600);
+    controller.updateOrCreateShiftEventWithUser(owner, early, 2024, 3, 10);
+    KVNEvent* first = controller.shiftEventWithUser(owner, 2024, 3, 10);
+    ASSERT_TRUE(first);
+    const double created = first->createDate();
+    controller.updateOrCreateShiftEventWithUser(owner, night, 2024, 3, 10);
+
+    const QList<KVNEvent*> month = controller.shiftEventsWithUser(owner, 2024, 3);
+    ASSERT_EQ(month.size(), 1);
+    KVNEvent* stamped = month.first();
+    EXPECT_EQ(stamped, first);
+    EXPECT_EQ(stamped->shiftPattern(), night);
+    EXPECT_EQ(stamped->duration(), 600);
+    EXPECT_EQ(Date(stamped->startDateTime()), localDate(2024, 3, 10, 22, 0));
+    EXPECT_EQ(stamped->createDate(), created);
+    EXPECT_FALSE(stamped->isAllday());
+    EXPECT_EQ(stamped->user(), owner);
+}
+
+TEST_F(CalendarStoreTest, ErasingRemovesOnlyTheDaysShift)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNShiftPattern* day = pattern(QStringLiteral("day"));
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 11);
+    controller.createNoteEventWithUser(owner, 2024, 3, 10, 0, QStringLiteral("☀️"), QStringLiteral("memo"), true);
+
+    controller.deleteShiftEventWithUser(owner, 2024, 3, 12); // nothing there
+    EXPECT_EQ(days(controller.allEventsWithUser(owner)), QList<int>({10, 10, 11}));
+    controller.deleteShiftEventWithUser(owner, 2024, 3, 10);
+    EXPECT_EQ(controller.shiftEventWithUser(owner, 2024, 3, 10), nullptr);
+    EXPECT_TRUE(controller.noteEventWithUser(owner, 2024, 3, 10));
+    EXPECT_TRUE(controller.shiftEventWithUser(owner, 2024, 3, 11));
+
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 4, 1);
+    controller.deleteShiftEventsWithUser(owner, 2024, 3);
+    EXPECT_TRUE(controller.shiftEventsWithUser(owner, 2024, 3).isEmpty());
+    EXPECT_EQ(controller.shiftEventsWithUser(owner, 2024, 4).size(), 1);
+    EXPECT_TRUE(controller.noteEventWithUser(owner, 2024, 3, 10)) << "notes are not shifts";
+}
+
+TEST_F(CalendarStoreTest, NoteEntriesCarryTheirFields)
+{
+    KVNUser* owner = controller.defaultUser();
+    ScopedNow now(localDate(2024, 1, 2, 3, 4, 5));
+    KVNEvent* note = controller.createNoteEventWithUser(owner, 2024, 3, 10, 0, QStringLiteral("🎂"), 1,
+                                                        QStringLiteral("gift.png"), QStringLiteral("party"), false);
+    EXPECT_EQ(note->type(), KVNEvent::EventTypeNote);
+    EXPECT_EQ(note->duration(), 1440);
+    EXPECT_TRUE(note->isAllday());
+    EXPECT_EQ(note->iconType2(), 1);
+    EXPECT_EQ(note->icon2(), "gift.png");
+    EXPECT_EQ(note->createDate(), localDate(2024, 1, 2, 3, 4, 5).timeIntervalSinceReferenceDate());
+    EXPECT_EQ(note->updateDate(), note->createDate());
+    EXPECT_EQ(note->googleSyncDate(), 0);
+    EXPECT_EQ(Date(note->startDateTime()), localDate(2024, 3, 10));
+    EXPECT_EQ(note->endDate(), localDate(2024, 3, 11));
+    EXPECT_EQ(controller.noteEventWithUser(owner, 2024, 3, 10), note);
+}
+
+// From/to windows include the start and exclude the end; from/days windows the reverse.
+TEST_F(CalendarStoreTest, TheTwoKindsOfTimeWindow)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNShiftPattern* off = pattern(QStringLiteral("off"), QStringLiteral("0:00"), 1440);
+    off->setIsHoliday(true);
+    KVNShiftPattern* late = pattern(QStringLiteral("late"), QStringLiteral("13:00"), 480);
+    controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 5, 1);  // 2024-05-01 00:00
+    controller.updateOrCreateShiftEventWithUser(owner, late, 2024, 5, 15);
+    controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 6, 1);  // 2024-06-01 00:00
+    controller.createNoteEventWithUser(owner, 2024, 5, 20, 0, QString(), QStringLiteral("n"), false);
+    controller.createNoteEventWithUser(owner, 2024, 6, 1, 0, QString(), QStringLiteral("n"), false);
+
+    const Date from = localDate(2024, 5, 1);
+    const Date to = localDate(2024, 6, 1);
+    EXPECT_EQ(days(controller.shiftEventsWithUser(owner, from, to)), QList<int>({1, 15}));
+    EXPECT_EQ(days(controller.shiftEventsWithUser(owner, from, 31u)), QList<int>({15, 1}));
+    EXPECT_EQ(days(controller.noteEventsWithUser(owner, from, 31u)), QList<int>({20, 1}));
+    EXPECT_EQ(days(controller.shiftEventsWithUser(owner, late, from, to)), QList<int>({15}));
+    EXPECT_EQ(controller.shiftEventCountWithUser(owner, off, from, to), 1);
+    EXPECT_EQ(controller.shiftEventCountWithUser(owner, off, 2024, 6), 1);
+    EXPECT_EQ(days(controller.shiftEventsWithUser(owner, off, 2024, 5)), QList<int>({1}));
+    EXPECT_EQ(days(controller.allEventsWithUser(owner, localDate(2024, 5, 15, 13, 0))), QList<int>({15, 20, 1, 1}));
+}
+
+TEST_F(CalendarStoreTest, HolidayEntriesAreLeftOutOfAPersonsEntries)
+{
+    KVNUser* owner = controller.defaultUser();
+    controller.createNoteEventWithUser(owner, 2024, 1, 2, 0, QString(), QStringLiteral("note"), false);
+    KVNEvent* holiday = controller.createEvent();
+    holiday->setUser(owner);
+    holiday->setType(KVNEvent::EventTypeHoliday);
+    holiday->setIsHoliday(true);
+    holiday->setYear(2024);
+    holiday->setMonth(1);
+    holiday->setDay(1);
+    holiday->updateStartDate();
+    controller.save();
+    EXPECT_EQ(days(controller.allEventsWithUser(owner)), QList<int>({2}));
+    EXPECT_EQ(controller.countOfEventsWithPredicate(Key("isHoliday") == true), 1);
+    EXPECT_EQ(controller.fetchEventWithPredicate(Key("type") == 2), holiday);
+}
+
+TEST_F(CalendarStoreTest, MovingAPatternRenumbersTheList)
+{
+    KVNCompany* company = controller.defaultUser()->defaultCompany();
+    for (const char* name : {"A", "B", "C", "D"})
+        pattern(QString::fromLatin1(name));
+    EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"A@0", "B@1", "C@2", "D@3"}));
+    controller.moveShirtPatternFromIndex(0, 2, company);
+    EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"B@0", "C@1", "A@2", "D@3"}));
+    controller.moveShirtPatternFromIndex(3, 0, company);
+    EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"D@0", "B@1", "C@2", "A@3"}));
+    controller.moveShirtPatternFromIndex(9, 0, company); // no such pattern: nothing moves
+    controller.moveShirtPatternFromIndex(1, 9, company); // past the end: goes last
+    EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"D@0", "C@1", "A@2", "B@3"}));
+}
+
+TEST_F(CalendarStoreTest, DeletingAPatternRemovesItsEntriesOfEveryPerson)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNUser* ken = controller.addUserWithName(QStringLiteral("Ken"));
+    KVNCompany* company = owner->defaultCompany();
+    KVNShiftPattern* a = pattern(QStringLiteral("A"));
+    KVNShiftPattern* b = pattern(QStringLiteral("B"));
+    pattern(QStringLiteral("C"));
+    pattern(QStringLiteral("D"));
+    controller.updateOrCreateShiftEventWithUser(owner, b, 2024, 3, 1);
+    controller.updateOrCreateShiftEventWithUser(ken, b, 2024, 3, 2);
+    controller.updateOrCreateShiftEventWithUser(ken, a, 2024, 3, 3);
+    EXPECT_TRUE(controller.isShiftPatternUsed(b));
+    EXPECT_EQ(controller.shiftPatternWithUUID(b->uuid()), b);
+
+    const QString uuid = b->uuid();
+    controller.deleteShiftPattern(b);
+    EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"A@0", "C@1", "D@2"}));
+    EXPECT_EQ(controller.shiftPatternWithUUID(uuid), nullptr);
+    EXPECT_TRUE(controller.allEventsWithUser(owner).isEmpty());
+    EXPECT_EQ(days(controller.allEventsWithUser(ken)), QList<int>({3}));
+    EXPECT_EQ(controller.allShiftPatterns().size(), 3);
+
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
-    EXPECT_EQ(controller.shiftEventsWithUser(owner, 2024, 3).size(), 1);
-    EXPECT_EQ(controller.allUsers().size(), 1);
+    EXPECT_EQ(controller.countOfEventsWithPredicate(Predicate()), 1);
+}
+
+TEST_F(CalendarStoreTest, EditedPatternReachesItsEntries)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNShiftPattern* day = pattern(QStringLiteral("day"), QStringLiteral("8:00"), 540);
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 11);
+    day->setStartDate(localDate(2000, 1, 1, 9, 30));
+    controller.updateShiftPattern(day);
+    for (KVNEvent* event : controller.shiftEventsWithShiftPattern(day)) {
+        EXPECT_EQ(event->duration(), 450);
+        EXPECT_EQ(Date(event->startDateTime()), localDate(2024, 3, event->day(), 9, 30));
+    }
+    EXPECT_EQ(controller.shiftEventsWithShiftPattern(day).size(), 2);
+}
+
+TEST_F(CalendarStoreTest, DeletingAPersonDeletesTheirEntries)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNUser* ken = controller.addUserWithName(QStringLiteral("Ken"));
+    KVNShiftPattern* day = pattern(QStringLiteral("day"));
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
+    controller.updateOrCreateShiftEventWithUser(ken, day, 2024, 3, 10);
+    controller.createNoteEventWithUser(ken, 2024, 3, 11, 0, QString(), QStringLiteral("n"), false);
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+
+    controller.deleteUser(ken);
+    EXPECT_EQ(controller.userCount(), 1u);
+    EXPECT_EQ(controller.countOfEventsWithPredicate(Predicate()), 1);
+    EXPECT_EQ(controller.shiftEventWithUser(owner, 2024, 3, 10)->shiftPattern(), day);
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    EXPECT_EQ(controller.countOfEventsWithPredicate(Key("user") == nullptr), 0) << "no orphans in the file";
+    EXPECT_EQ(controller.allShiftPatterns().size(), 1);
+}
+
+// A controller off the main thread works on the background context: it sees what the
+// main context holds, and what it saves shows on the main thread.
+TEST_F(CalendarStoreTest, BackgroundControllerSeesTheMainContext)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNShiftPattern* day = pattern(QStringLiteral("day"));
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
+    const QString ownerId = owner->uuid();
+    const QString patternId = day->uuid();
+
+    std::atomic<bool> done = false;
+    bool seen = false;
+    DispatchQueue::global().async([&] {
+        KVNDataController background;
+        KVNUser* user = background.userWithUUID(ownerId);
+        seen = user && background.shiftEventWithUser(user, 2024, 3, 10) != nullptr;
+        if (user)
+            background.updateOrCreateShiftEventWithUser(user, background.shiftPatternWithUUID(patternId), 2024, 3, 11);
+        done = true;
+    });
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return done.load(); }, 10));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(days(controller.shiftEventsWithUser(owner, 2024, 3)), QList<int>({10, 11}));
+}
+
+// Two threads that run the save chain at the same time both return, and everything
+// both of them wrote reaches the file.
+TEST_F(CalendarStoreTest, TwoThreadsRunningTheSaveChain)
+{
+    KVNUser* owner = controller.defaultUser();
+    pattern(QStringLiteral("day"));
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    const QString ownerId = owner->uuid();
+
+    std::atomic<int> finished = 0;
+    auto writer = [&](bool shifts) {
+        KVNDataController background;
+        KVNUser* user = background.userWithUUID(ownerId);
+        KVNShiftPattern* shift = background.allShiftPatterns().value(0);
+        for (int day = 1; day <= 28; ++day) {
+            if (shifts)
+                background.updateOrCreateShiftEventWithUser(user, shift, 2025, 2, day);
+            else
+                background.createNoteEventWithUser(user, 2025, 2, day, 0, QString(), QStringLiteral("n"), false);
+            KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+        }
+        ++finished;
+    };
+    std::thread first(writer, true);
+    std::thread second(writer, false);
+    const bool bothReturned = DispatchQueue::main().runUntil([&] { return finished.load() == 2; }, 30);
+    first.join();
+    second.join();
+    ASSERT_TRUE(bothReturned);
+
+    KVNCoreDataManager reader; // a fresh stack on the same file
+    FetchRequest request(KVNEvent::entityName());
+    EXPECT_EQ(reader.managedObjectContext()->countForFetchRequest(request), 56);
+    request.predicate = Key("type") == 0;
+    EXPECT_EQ(reader.managedObjectContext()->countForFetchRequest(request), 28);
+}
+
+TEST_F(CalendarStoreTest, DeleteAllDataEmptiesTheFile)
+{
+    KVNUser* owner = controller.defaultUser();
+    controller.updateOrCreateShiftEventWithUser(owner, pattern(QStringLiteral("day")), 2024, 3, 10);
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    KVNCoreDataManager::sharedManager().deleteAllData();
+
+    KVNCoreDataManager reader;
+    for (const QString& entity : {KVNEvent::entityName(), KVNShiftPattern::entityName(), KVNUser::entityName(),
+                                  KVNCompany::entityName()})
+        EXPECT_EQ(reader.managedObjectContext()->countForFetchRequest(FetchRequest(entity)), 0) << entity.toStdString();
 }
