@@ -9,9 +9,21 @@
 namespace {
 constexpr int kPieceLength = 2;
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int hexDigitValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
 bool isHexDigit(QChar c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return hexDigitValue(c) >= 0;
 }
 
 // The leading hexadecimal digits of a piece (up to two characters); none read as 0.
@@ -19,7 +31,7 @@ int readPiece(const QString& text, qsizetype position)
 {
     int value = 0;
     for (qsizetype i = position; i < std::min(text.size(), position + kPieceLength) && isHexDigit(text[i]); ++i)
-        value = value * 16 + QString(text[i]).toInt(nullptr, 16);
+        value = value * 16 + hexDigitValue(text[i]);
     return value;
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <thread>
+#include <vector>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -321,6 +324,38 @@ TEST(CalendarArithmeticEverywhere, WeekdaySymbolListsStartOnSunday)
     EXPECT_EQ(DateUtil::weekdaySymbolList(WeekdaySymbolStyle::custom(own)), own);
     for (int form = WeekdaySymbolStyle::Full; form < WeekdaySymbolStyle::Custom; ++form)
         EXPECT_EQ(DateUtil::weekdaySymbolList(WeekdaySymbolStyle::Form(form), Locale("en_JP")).size(), 7) << form;
+}
+
+TEST(CalendarArithmeticEverywhere, GivesTheSameAnswersFromManyThreadsAtOnce)
+{
+    ScopedTimeZone zone("America/Sao_Paulo");
+    ScopedLocale locale("ja_JP");
+    struct Answers {
+        Date prev, next, start;
+        int days, length;
+        QString weekdayName;
+        bool operator==(const Answers&) const = default;
+    };
+    auto answer = [](int day) {
+        const Date date = localDate(2018, 3, 1 + day % 31, 12);
+        return Answers{QFCalendarUtil::prevMonthFirstDate(date), QFCalendarUtil::nextMonthFirstDate(date),
+                       QFCalendarUtil::justDateWithDate(date), DateUtil::numberOfDays(date, localDate(2018, 11, 5)),
+                       DateUtil::daysInMonth(2018, 1 + day % 12), QFCalendarUtil::weekdayStringWithWeekday(1 + day % 7)};
+    };
+    std::vector<Answers> expected;
+    for (int day = 0; day < 62; ++day)
+        expected.push_back(answer(day));
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int day = 0; day < 62; ++day)
+                if (!(answer(day) == expected[size_t(day)]))
+                    ++mismatches;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 }
