@@ -77,19 +77,24 @@ DateFormatter::DateFormatter(const DateFormatter& other)
       relative_(other.relative_), lenient_(other.lenient_), locale_(other.locale_), zone_(other.zone_),
       engine_(std::make_unique<Engine>())
 {
+    // Building an ICU formatter costs far more than cloning one: copies from a cache stay cheap.
+    std::lock_guard lock(other.engine_->mutex);
+    if (other.engine_->format)
+        engine_->format.reset(other.engine_->format->clone());
 }
 
 DateFormatter& DateFormatter::operator=(const DateFormatter& other)
 {
     if (this != &other) {
-        pattern_ = other.pattern_;
-        dateStyle_ = other.dateStyle_;
-        timeStyle_ = other.timeStyle_;
-        relative_ = other.relative_;
-        lenient_ = other.lenient_;
-        locale_ = other.locale_;
-        zone_ = other.zone_;
-        invalidate();
+        DateFormatter copy(other);
+        std::swap(pattern_, copy.pattern_);
+        std::swap(dateStyle_, copy.dateStyle_);
+        std::swap(timeStyle_, copy.timeStyle_);
+        std::swap(relative_, copy.relative_);
+        std::swap(lenient_, copy.lenient_);
+        std::swap(locale_, copy.locale_);
+        std::swap(zone_, copy.zone_);
+        std::swap(engine_, copy.engine_);
     }
     return *this;
 }
