@@ -1,23 +1,97 @@
 #pragma once
 
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/eventstore/CalendarEvent.h"
+#include "platform/eventstore/EventCalendar.h"
+
+#include <QColor>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class EventStore;
 class KVNEvent;
 
-// Mirrors entries into the device calendar. Until mirroring is built it never syncs:
-// shouldSync answers NO and the mirror operations do nothing.
+// Mirrors the owner's entries into one calendar of the device's event store and keeps
+// those mirrors up to date; an entry's eventIdentifier is the only link between the two.
+// Sync is on exactly when a target calendar identifier is stored in the settings.
+//
+// A new entry's mirror is written at once on the caller's thread; updates, removals and
+// the bulk operations run one at a time, in order, on the manager's serial queue. The two
+// never use the event store at the same moment. Settings are read on the caller's thread
+// when work is queued, so the queue never reads what the screens are changing.
+// Completions of the bulk operations and of access requests arrive on the main queue,
+// every time, also when there was nothing to do.
 class KVNCalSyncManager {
 public:
+    // error: a description, or none on success.
+    using Completion = std::function<void(std::optional<QString> error)>;
+    using AuthorizationCompletion = std::function<void(bool granted, std::optional<QString> error)>;
+
     static KVNCalSyncManager& sharedManager();
+    ~KVNCalSyncManager();
 
     bool shouldSync() const;
-    // Creates the entry's mirror event at once and stores its identifier in the entry.
+    bool isAuthorized() const;
+    // Already authorised: the completion runs before this returns, on the caller's thread.
+    void getAuthorizationWithBlock(AuthorizationCompletion completion = {});
+
+    std::vector<EventCalendar> editableCalendars();
+    // source none: the source of the default calendar for new events.
+    std::optional<EventCalendar> createNewCalendar(const QString& title, const QColor& color,
+                                                   const std::optional<CalendarSource>& source, QString* error);
+    std::optional<EventCalendar> getCalendarWithName(const QString& title);
+    // The target calendar. A stored target that no longer exists stops the sync (the
+    // settings are cleared and saved) rather than mirroring into a calendar nobody chose.
+    std::optional<EventCalendar> getSyncCalendar();
+
     void createCalEventWithKVNEvent(KVNEvent* event);
-    // Queued: updates the entry's mirror, or creates it when there is none.
+    void updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event);
     void updateOrCreateCalEventWithKVNEvent(KVNEvent* event);
-    // Queued: removes the mirror event with that identifier.
     void removeCalEventWithIdentifier(const QString& identifier);
+    void setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event);
+    void setStartAndEndDateToEKEvent(CalendarEvent& ekEvent, KVNEvent* event);
+
+    // When sync is on: syncEventsWithBlock; otherwise the completion alone.
+    void syncAllEventsWithBlock(Completion completion = {});
+    // Mirrors the owner's entries from 30 days ago on and saves their identifiers.
+    void syncEventsWithBlock(Completion completion = {});
+    // Removes the mirrors of all the owner's entries.
+    void unSyncAllEventsWithBlock(Completion completion = {});
+    void stopSync();
+    // none or a birthday calendar: stopSync. Saves the settings either way.
+    void setSyncCalendar(const std::optional<EventCalendar>& calendar);
+
+    // Where queued work runs (tests wait on it).
+    SerialQueue& syncQueue() { return syncQueue_; }
 
 private:
-    KVNCalSyncManager() = default;
+    // The settings a piece of mirror work needs, read on the thread that asked for it.
+    struct SyncSettings {
+        std::optional<QString> calendarID;
+        std::optional<QString> calendarName;
+        bool useAlarm = false;
+        bool asAllDay = false;
+        bool syncMemo = false;
+        static SyncSettings current();
+    };
+
+    KVNCalSyncManager();
+    std::optional<EventCalendar> resolveSyncCalendar(const SyncSettings& settings);
+    void createCalEvent(KVNEvent* event, const SyncSettings& settings, bool commit);
+    void updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings);
+    void setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings);
+    void removeCalEvent(const QString& identifier, bool commit);
+    void syncEvents(const SyncSettings& settings, const Completion& completion);
+    void unSyncEvents(const Completion& completion);
+
+    // Guards every use of the event store; recursive because the bulk operations
+    // create mirrors through the same code as a single create.
+    std::recursive_mutex storeMutex_;
+    std::unique_ptr<EventStore> eventStore_;
+    SerialQueue syncQueue_;
 };

@@ -1,0 +1,507 @@
+#include "Korvane/data/KVNCalSyncManager.h"
+#include "Korvane/data/KVNCoreDataManager.h"
+#include "Korvane/data/KVNDataController.h"
+#include "Korvane/data/KVNEvent.h"
+#include "Korvane/data/KVNShiftPattern.h"
+#include "Korvane/data/KVNUser.h"
+#include "Korvane/data/UserDefaultsRepository.h"
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/eventstore/EventStore.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/BackgroundTask.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace {
+
+KVNCalSyncManager& manager()
+{
+    return KVNCalSyncManager::sharedManager();
+}
+
+UserDefaultsRepository& settings()
+{
+    return UserDefaultsRepository::shared();
+}
+
+// Waits for everything queued so far on the sync queue, and for what it handed to the
+// main queue, while the main queue keeps running (the bulk work ends there).
+void waitForSyncQueue()
+{
+    std::atomic<bool> reached{false};
+    manager().syncQueue().async([&reached] { reached = true; });
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&reached] { return reached.load(); }, 20));
+    DispatchQueue::main().runUntilIdle();
+}
+
+// Records how a completion was called.
+struct CompletionProbe {
+    std::atomic<int> calls{0};
+    std::optional<QString> error;
+    bool onMainThread = false;
+
+    KVNCalSyncManager::Completion block()
+    {
+        return [this](std::optional<QString> e) {
+            error = e;
+            onMainThread = DispatchQueue::main().isCurrent();
+            ++calls;
+        };
+    }
+    bool waitForCall() { return DispatchQueue::main().runUntil([this] { return calls > 0; }, 20); }
+};
+
+class CalSyncTest : public ::testing::Test {
+protected:
+    // The shared store opens its file in the process's home, before any test moves
+    // $KORVANE_HOME to a folder of its own that goes away with the test.
+    static void SetUpTestSuite() { KVNCoreDataManager::sharedManager().persistentStoreCoordinator(); }
+
+    void SetUp() override
+    {
+        settings().load();
+        settings().setCalSyncCalendarID(std::nullopt);
+        settings().setCalSyncCalendarName(std::nullopt);
+        settings().setCalSyncUseAlarm(false);
+        settings().setCalSyncAsAllDay(false);
+        settings().setSyncMemoToCal(false);
+        KVNCoreDataManager::sharedManager().deleteAllData();
+        bool answered = false;
+        manager().getAuthorizationWithBlock([&answered](bool granted, std::optional<QString>) {
+            EXPECT_TRUE(granted);
+            answered = true;
+        });
+        ASSERT_TRUE(DispatchQueue::main().runUntil([&answered] { return answered; }));
+        owner = controller.defaultUser();
+        early = makePattern("Early", "8:00", 480);
+        early->setAlarm(true);
+        early->setAlarmMinute(30);
+        off = makePattern("Off", "8:00", 0);
+        off->setIsHoliday(true);
+        late = makePattern("Late", "14:00", 600);
+        controller.save();
+    }
+
+    void TearDown() override
+    {
+        waitForSyncQueue();
+        KVNCoreDataManager::sharedManager().deleteAllData();
+    }
+
+    KVNShiftPattern* makePattern(const QString& name, const QString& start, int minutes)
+    {
+        KVNShiftPattern* pattern = controller.createShiftPattern();
+        pattern->setName(name);
+        pattern->setStartTimeString(start);
+        pattern->setDuration(minutes);
+        pattern->setCompany(owner->defaultCompany());
+        return pattern;
+    }
+
+    EventCalendar defaultCalendar() const { return *EventStore().defaultCalendarForNewEvents(); }
+
+    void syncInto(const EventCalendar& calendar)
+    {
+        settings().setCalSyncCalendarID(calendar.calendarIdentifier());
+        settings().setCalSyncCalendarName(calendar.title());
+    }
+
+    std::vector<CalendarEvent> mirrors(const EventCalendar& calendar) const { return EventStore().events(calendar); }
+
+    std::optional<CalendarEvent> mirrorOf(KVNEvent* entry) const
+    {
+        if (entry->eventIdentifier().isEmpty())
+            return std::nullopt;
+        return EventStore().eventWithIdentifier(entry->eventIdentifier());
+    }
+
+    TemporaryHome home;
+    ScopedTimeZone zone{"Asia/Tokyo"};
+    ScopedNow now{localDate(2024, 5, 10, 12)};
+    KVNDataController controller;
+    KVNUser* owner = nullptr;
+    KVNShiftPattern* early = nullptr;
+    KVNShiftPattern* off = nullptr;
+    KVNShiftPattern* late = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalSyncTest, SyncIsOnExactlyWhenATargetIsStored)
+{
+    EXPECT_FALSE(manager().shouldSync());
+    KVNEvent* unsynced = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    EXPECT_TRUE(unsynced->eventIdentifier().isEmpty());
+    EXPECT_TRUE(mirrors(defaultCalendar()).empty());
+
+    syncInto(defaultCalendar());
+    EXPECT_TRUE(manager().shouldSync());
+}
+
+TEST_F(CalSyncTest, ShiftMirrorsFollowThePatternAndTheSettings)
+{
+    syncInto(defaultCalendar());
+    struct Row {
+        const char* name;
+        KVNShiftPattern* pattern;
+        bool asAllDay;
+        bool useAlarm;
+        bool allDay;
+        std::vector<double> alarms;
+    };
+    const std::vector<Row> rows = {
+        {"timed with alarm", early, false, true, false, {-1800}},
+        {"alarm setting off", early, false, false, false, {}},
+        {"pattern without alarm", late, false, true, false, {}},
+        {"day off is all-day whatever the setting", off, false, true, true, {}},
+        {"every shift all-day", late, true, false, true, {}},
+    };
+    int day = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings().setCalSyncAsAllDay(row.asAllDay);
+        settings().setCalSyncUseAlarm(row.useAlarm);
+        KVNEvent* entry = controller.createShiftEventWithUser(owner, row.pattern, 2024, 5, ++day);
+        const std::optional<CalendarEvent> mirror = mirrorOf(entry);
+        ASSERT_TRUE(mirror);
+        EXPECT_EQ(mirror->calendar()->calendarIdentifier(), defaultCalendar().calendarIdentifier());
+        EXPECT_EQ(mirror->title(), row.pattern->name());
+        EXPECT_TRUE(mirror->notes().isEmpty());
+        EXPECT_EQ(mirror->isAllDay(), row.allDay);
+        // The event store keeps an all-day event as its day, from 00:00.
+        const Date start = row.allDay ? Calendar().startOfDayForDate(entry->startDate()) : entry->startDate();
+        EXPECT_EQ(*mirror->startDate(), start);
+        const Date end = row.allDay ? start : start.addingTimeInterval(row.pattern->duration() * 60.0);
+        EXPECT_EQ(*mirror->endDate(), end);
+        std::vector<double> alarms;
+        for (const EventAlarm& alarm : mirror->alarms())
+            alarms.push_back(alarm.relativeOffset());
+        EXPECT_EQ(alarms, row.alarms);
+    }
+    EXPECT_EQ(*mirrorOf(controller.shiftEventWithUser(owner, 2024, 5, 2))->startDate(), localDate(2024, 5, 2, 8));
+}
+
+TEST_F(CalSyncTest, OnlyTheOwnersEntriesAreMirrored)
+{
+    syncInto(defaultCalendar());
+    KVNUser* colleague = controller.addUserWithName("Colleague");
+    KVNEvent* theirs = controller.createShiftEventWithUser(colleague, early, 2024, 5, 12);
+    KVNEvent* theirNote = controller.createNoteEventWithUser(colleague, 2024, 5, 12, 0, "", "Lunch", true);
+    controller.updateShiftEvent(theirs, late);
+    waitForSyncQueue();
+    EXPECT_TRUE(theirs->eventIdentifier().isEmpty());
+    EXPECT_TRUE(theirNote->eventIdentifier().isEmpty());
+    EXPECT_TRUE(mirrors(defaultCalendar()).empty());
+
+    KVNEvent* mine = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    EXPECT_EQ(mirrors(defaultCalendar()), std::vector<CalendarEvent>{*mirrorOf(mine)});
+}
+
+TEST_F(CalSyncTest, NotesAreMirroredOnlyWhenChosenAndUpdatedWhateverTheChoice)
+{
+    syncInto(defaultCalendar());
+    settings().setSyncMemoToCal(false);
+    KVNEvent* unchosen = controller.createNoteEventWithUser(owner, 2024, 5, 11, 0, "🍺", "Party", true);
+    EXPECT_TRUE(unchosen->eventIdentifier().isEmpty());
+
+    settings().setSyncMemoToCal(true);
+    KVNEvent* withEmoji =
+        controller.createNoteEventWithUser(owner, 2024, 5, 12, 0, "🍺", 0, "🎂", "Party\nat eight", true);
+    KVNEvent* plain = controller.createNoteEventWithUser(owner, 2024, 5, 13, 0, "", "Dentist\n10:30", true);
+    const std::optional<CalendarEvent> party = mirrorOf(withEmoji);
+    ASSERT_TRUE(party);
+    EXPECT_EQ(party->title(), "🍺 🎂 Party");
+    EXPECT_EQ(party->notes(), "Party\nat eight");
+    EXPECT_TRUE(party->isAllDay());
+    EXPECT_EQ(*party->startDate(), localDate(2024, 5, 12));
+    EXPECT_EQ(*party->endDate(), *party->startDate());
+    EXPECT_TRUE(party->alarms().empty());
+    ASSERT_TRUE(mirrorOf(plain));
+    EXPECT_EQ(mirrorOf(plain)->title(), "Dentist");
+
+    settings().setSyncMemoToCal(false);
+    plain->setNote("Dentist moved\n11:00");
+    controller.updateEvent(plain);
+    waitForSyncQueue();
+    EXPECT_EQ(mirrorOf(plain)->title(), "Dentist moved");
+    EXPECT_EQ(mirrors(defaultCalendar()).size(), 2u);
+}
+
+TEST_F(CalSyncTest, StampingTwiceUpdatesOneMirrorAndErasingRemovesIt)
+{
+    syncInto(defaultCalendar());
+    settings().setCalSyncUseAlarm(true);
+    controller.updateOrCreateShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* entry = controller.shiftEventWithUser(owner, 2024, 5, 12);
+    const QString identifier = entry->eventIdentifier();
+    ASSERT_FALSE(identifier.isEmpty());
+    ASSERT_EQ(mirrorOf(entry)->alarms().size(), 1u);
+
+    controller.updateOrCreateShiftEventWithUser(owner, late, 2024, 5, 12);
+    waitForSyncQueue();
+    EXPECT_EQ(entry->eventIdentifier(), identifier);
+    const std::vector<CalendarEvent> stamped = mirrors(defaultCalendar());
+    ASSERT_EQ(stamped.size(), 1u);
+    EXPECT_EQ(stamped[0].title(), "Late");
+    EXPECT_EQ(*stamped[0].startDate(), localDate(2024, 5, 12, 14));
+    EXPECT_TRUE(stamped[0].alarms().empty());
+
+    controller.deleteShiftEventWithUser(owner, 2024, 5, 12);
+    waitForSyncQueue();
+    EXPECT_TRUE(mirrors(defaultCalendar()).empty());
+}
+
+TEST_F(CalSyncTest, UnSyncThenReSyncLeavesOneMirrorPerEntryAndSavesTheIdentifiers)
+{
+    syncInto(defaultCalendar());
+    settings().setSyncMemoToCal(true);
+    for (int day = 10; day <= 14; ++day)
+        controller.createShiftEventWithUser(owner, day % 2 ? early : late, 2024, 5, day);
+    controller.createNoteEventWithUser(owner, 2024, 5, 11, 0, "", "Note", true);
+    KVNEvent* old = controller.createShiftEventWithUser(owner, early, 2024, 3, 1);
+    ASSERT_EQ(mirrors(defaultCalendar()).size(), 7u);
+
+    CompletionProbe unsynced;
+    manager().unSyncAllEventsWithBlock(unsynced.block());
+    ASSERT_TRUE(unsynced.waitForCall());
+    EXPECT_FALSE(unsynced.error);
+    EXPECT_TRUE(mirrors(defaultCalendar()).empty()) << "un-sync removes the mirrors of old entries too";
+
+    for (int round = 0; round < 2; ++round) {
+        CompletionProbe synced;
+        manager().syncEventsWithBlock(synced.block());
+        ASSERT_TRUE(synced.waitForCall());
+        EXPECT_FALSE(synced.error);
+        EXPECT_TRUE(synced.onMainThread);
+        // Entries that started more than 30 days ago are left out of a bulk sync.
+        EXPECT_EQ(mirrors(defaultCalendar()).size(), 6u);
+    }
+    EXPECT_FALSE(mirrorOf(old));
+    EXPECT_EQ(BackgroundTask::runningCount(), 0);
+
+    // A reader of its own on the store file sees every new identifier.
+    const ManagedObjectModel& model = KVNCoreDataManager::sharedManager().managedObjectModel();
+    PersistentStoreCoordinator reader(model);
+    ASSERT_TRUE(reader.addPersistentStore(KVNCoreDataManager::sharedManager().persistentStoreCoordinator()->persistentStorePath()));
+    ManagedObjectContext context(ManagedObjectContext::ConcurrencyType::PrivateQueue);
+    context.setPersistentStoreCoordinator(&reader);
+    QStringList stored;
+    context.performAndWait([&] {
+        const auto rows = context.executeFetchRequest(FetchRequest(KVNEvent::entityName()));
+        for (ManagedObject* object : rows.value_or(QList<ManagedObject*>()))
+            stored << static_cast<KVNEvent*>(object)->eventIdentifier();
+    });
+    const EventStore calendars;
+    const auto live = std::count_if(stored.begin(), stored.end(),
+                                    [&](const QString& id) { return calendars.eventWithIdentifier(id).has_value(); });
+    EXPECT_EQ(live, 6);
+}
+
+TEST_F(CalSyncTest, ATargetDeletedOutsideStopsTheSyncInsteadOfUsingAnotherCalendar)
+{
+    QString error;
+    const std::optional<EventCalendar> shifts = manager().createNewCalendar("Shifts", QColor("#336699"), std::nullopt, &error);
+    ASSERT_TRUE(shifts) << error.toStdString();
+    manager().setSyncCalendar(shifts);
+    waitForSyncQueue();
+    KVNEvent* first = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    ASSERT_EQ(mirrors(*shifts).size(), 1u);
+
+    ASSERT_TRUE(QFile::remove(EventStore::directory() + shifts->calendarIdentifier() + ".ics"));
+    LogCapture log;
+    KVNEvent* second = controller.createShiftEventWithUser(owner, early, 2024, 5, 13);
+    controller.updateShiftEvent(first, late);
+    waitForSyncQueue();
+
+    EXPECT_TRUE(second->eventIdentifier().isEmpty());
+    EXPECT_TRUE(mirrors(defaultCalendar()).empty());
+    EXPECT_TRUE(log.contains("sync stopped"));
+    EXPECT_FALSE(manager().shouldSync());
+    UserDefaults::standardUserDefaults().reload();
+    settings().load();
+    EXPECT_FALSE(settings().calSyncCalendarID());
+    EXPECT_FALSE(manager().shouldSync());
+}
+
+TEST_F(CalSyncTest, TargetResolution)
+{
+    const EventCalendar local = defaultCalendar();
+    QString error;
+    const EventCalendar work = *manager().createNewCalendar("Work", QColor(Qt::red), std::nullopt, &error);
+
+    struct Row {
+        const char* name;
+        std::optional<QString> id;
+        std::optional<QString> title;
+        std::optional<QString> expect;
+    };
+    const std::vector<Row> rows = {
+        {"by identifier", work.calendarIdentifier(), "stale title", work.calendarIdentifier()},
+        {"by exact title", std::nullopt, "Work", work.calendarIdentifier()},
+        {"title of a read-only calendar", std::nullopt, "Birthdays", std::nullopt},
+        {"nothing stored: default", std::nullopt, std::nullopt, local.calendarIdentifier()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings().setCalSyncCalendarID(row.id);
+        settings().setCalSyncCalendarName(row.title);
+        const std::optional<EventCalendar> found = manager().getSyncCalendar();
+        EXPECT_EQ(found ? std::optional(found->calendarIdentifier()) : std::nullopt, row.expect);
+        if (found) {
+            EXPECT_EQ(settings().calSyncCalendarID(), found->calendarIdentifier());
+            EXPECT_EQ(settings().calSyncCalendarName(), found->title());
+        }
+    }
+}
+
+TEST_F(CalSyncTest, CalendarsToChooseAndToCreate)
+{
+    QString error;
+    const std::optional<EventCalendar> created =
+        manager().createNewCalendar("Shifts", QColor(0x33, 0x66, 0x99), std::nullopt, &error);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->color(), "#336699");
+    EXPECT_EQ(created->source().sourceType(), SourceType::Local);
+    EXPECT_FALSE(manager().createNewCalendar("", QColor(Qt::red), std::nullopt, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    QStringList titles;
+    for (const EventCalendar& calendar : manager().editableCalendars())
+        titles << calendar.title();
+    EXPECT_EQ(titles, (QStringList{"Calendar", "Shifts"}));
+    EXPECT_TRUE(manager().getCalendarWithName("Shifts"));
+    EXPECT_FALSE(manager().getCalendarWithName("shifts"));
+    EXPECT_FALSE(manager().getCalendarWithName("Holidays"));
+}
+
+TEST_F(CalSyncTest, ChoosingATargetMovesMirrorsAndABirthdayCalendarStopsTheSync)
+{
+    syncInto(defaultCalendar());
+    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    QString error;
+    const EventCalendar work = *manager().createNewCalendar("Work", QColor(Qt::blue), std::nullopt, &error);
+    manager().setSyncCalendar(work);
+    waitForSyncQueue();
+    EXPECT_TRUE(mirrors(defaultCalendar()).empty());
+    ASSERT_EQ(mirrors(work).size(), 1u);
+    EXPECT_EQ(mirrors(work)[0].eventIdentifier(), entry->eventIdentifier());
+
+    std::optional<EventCalendar> birthdays;
+    for (const EventCalendar& calendar : EventStore().calendars())
+        if (calendar.type() == CalendarType::Birthday)
+            birthdays = calendar;
+    ASSERT_TRUE(birthdays);
+    manager().setSyncCalendar(birthdays);
+    waitForSyncQueue();
+    EXPECT_FALSE(manager().shouldSync());
+    EXPECT_TRUE(mirrors(work).empty());
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().stringForKey("calSyncCalendarID"));
+}
+
+TEST_F(CalSyncTest, EveryCompletionIsCalledAlsoWhenThereIsNothingToDo)
+{
+    struct Row {
+        const char* name;
+        std::function<void(KVNCalSyncManager::Completion)> start;
+        bool expectError;
+    };
+    const std::vector<Row> rows = {
+        {"sync off", [](auto done) { manager().syncAllEventsWithBlock(done); }, false},
+        {"no entries to sync", [](auto done) { manager().syncEventsWithBlock(done); }, false},
+        {"no entries to un-sync", [](auto done) { manager().unSyncAllEventsWithBlock(done); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CompletionProbe probe;
+        row.start(probe.block());
+        ASSERT_TRUE(probe.waitForCall());
+        EXPECT_TRUE(probe.onMainThread);
+        EXPECT_EQ(probe.error.has_value(), row.expectError);
+    }
+
+    controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    controller.save();
+    settings().setCalSyncCalendarID("gone");
+    CompletionProbe noCalendar;
+    manager().syncEventsWithBlock(noCalendar.block());
+    ASSERT_TRUE(noCalendar.waitForCall());
+    EXPECT_TRUE(noCalendar.error);
+    EXPECT_EQ(noCalendar.calls, 1);
+    EXPECT_EQ(BackgroundTask::runningCount(), 0);
+}
+
+TEST_F(CalSyncTest, AuthorisationAnswers)
+{
+    bool answeredBeforeReturn = false;
+    manager().getAuthorizationWithBlock([&](bool granted, std::optional<QString>) {
+        answeredBeforeReturn = granted;
+    });
+    EXPECT_TRUE(answeredBeforeReturn);
+
+    TemporaryHome refusing;
+    UserDefaults::standardUserDefaults().setBool(EventStore::kDenyAccessKey, true);
+    EXPECT_FALSE(manager().isAuthorized());
+    LogCapture log;
+    std::optional<bool> answer;
+    bool onMain = false;
+    manager().getAuthorizationWithBlock([&](bool granted, std::optional<QString>) {
+        answer = granted;
+        onMain = DispatchQueue::main().isCurrent();
+    });
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(log.contains("requestAccessToEntityType NO"));
+}
+
+TEST_F(CalSyncTest, AnEntryDeletedBeforeItsQueuedUpdateRunsIsNotMirrored)
+{
+    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    syncInto(defaultCalendar());
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    manager().syncQueue().async([opened] { opened.wait(); });
+    controller.updateEvent(entry);
+    controller.deleteEvent(entry);
+    gate.set_value();
+    waitForSyncQueue();
+    EXPECT_TRUE(mirrors(defaultCalendar()).empty());
+}
+
+TEST_F(CalSyncTest, CreatingOnAnotherThreadWhileTheQueueWorksKeepsEveryMirror)
+{
+    syncInto(defaultCalendar());
+    std::vector<KVNEvent*> onMain;
+    for (int day = 1; day <= 10; ++day)
+        onMain.push_back(controller.createShiftEventWithUser(owner, early, 2024, 6, day));
+    controller.save();
+
+    // A plan fill creates entries on a background queue while the main thread's changes
+    // are mirrored on the sync queue.
+    std::atomic<bool> filled{false};
+    DispatchQueue::global().async([&filled] {
+        KVNDataController background;
+        KVNUser* user = background.defaultUser();
+        KVNShiftPattern* pattern = background.allShiftPatterns().value(0);
+        for (int day = 1; day <= 10; ++day)
+            background.createShiftEventWithUser(user, pattern, 2024, 7, day);
+        background.save();
+        filled = true;
+    });
+    for (KVNEvent* entry : onMain)
+        controller.updateShiftEvent(entry, late);
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&filled] { return filled.load(); }, 20));
+    waitForSyncQueue();
+    EXPECT_EQ(mirrors(defaultCalendar()).size(), 20u);
+}
