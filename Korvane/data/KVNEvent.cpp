@@ -58,9 +58,9 @@ void KVNEvent::setUser(const KVNUser* user)
 void KVNEvent::updateStartDate()
 {
     const Calendar& calendar = startCalendar();
-    const auto units = CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Hour
-                       | CalendarUnit::Minute | CalendarUnit::Second;
-    DateComponents components = calendar.components(units, Date::now());
+    // Every field of the current moment is replaced below, so the components are
+    // built directly in the system time zone.
+    DateComponents components;
     components.timeZone = calendar.timeZone();
     components.year = year();
     components.month = month();
@@ -71,9 +71,10 @@ void KVNEvent::updateStartDate()
         components.hour = 0;
         components.minute = 0;
     } else {
-        const Date patternStart = pattern->startDate();
-        components.hour = calendar.component(CalendarUnit::Hour, patternStart);
-        components.minute = calendar.component(CalendarUnit::Minute, patternStart);
+        const DateComponents start =
+            calendar.components(CalendarUnit::Hour | CalendarUnit::Minute, pattern->startDate());
+        components.hour = start.hour;
+        components.minute = start.minute;
     }
     components.second = 0;
     if (const auto start = calendar.dateFromComponents(components))

@@ -464,22 +464,21 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
     for (auto change = level.cbegin(); change != level.cend(); ++change) {
         if (change->state == State::Deleted || seen.contains(change.key()))
             continue;
-        StoreRow values;
         if (change->state == State::Inserted) {
-            values = change->values;
-        } else {
-            // Unless the change touches what the predicate reads, the level below
-            // already answered for this object.
-            if (!(change->changed & predicate.propertyMask()) || !parent)
-                continue;
-            std::optional<StoreRow> base = parent->rowFor(entity, change.key());
-            if (!base)
-                continue;
-            values = std::move(*base);
-            applyChanged(values, *change);
+            if (predicate.matches(change->values))
+                overlaid.push_back({change.key(), change->values});
+            continue;
         }
-        if (predicate.matches(values))
-            overlaid.push_back({change.key(), std::move(values)});
+        // Unless the change touches what the predicate reads, the level below
+        // already answered for this object.
+        if (!(change->changed & predicate.propertyMask()) || !parent)
+            continue;
+        std::optional<StoreRow> values = parent->rowFor(entity, change.key());
+        if (!values)
+            continue;
+        applyChanged(*values, *change);
+        if (predicate.matches(*values))
+            overlaid.push_back({change.key(), std::move(*values)});
     }
     if (!sorts.empty())
         sortFetchedRows(overlaid, sorts);

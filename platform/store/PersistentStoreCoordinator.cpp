@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 // One SQLite connection with its prepared statements, reused by their SQL text.
@@ -59,12 +61,21 @@ public:
     // A reset statement with the values bound, or nullptr.
     sqlite3_stmt* prepare(const QString& sql, const std::vector<StoreValue>& bindings, StoreError* error)
     {
-        sqlite3_stmt*& statement = statements_[sql];
+        return prepare(QByteArray("#") + sql.toUtf8(), [&] { return sql; }, bindings, error);
+    }
+
+    // The same, with statements kept by a short key of their shape, so the SQL text
+    // is only built the first time.
+    sqlite3_stmt* prepare(const QByteArray& shape, const std::function<QString()>& makeSql,
+                          const std::vector<StoreValue>& bindings, StoreError* error)
+    {
+        sqlite3_stmt*& statement = statements_[shape];
         if (!statement) {
+            const QString sql = makeSql();
             const QByteArray text = sql.toUtf8();
             if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                    &statement, nullptr) != SQLITE_OK) {
-                statements_.remove(sql);
+                statements_.remove(shape);
                 fail(error, StoreError::Code::Sqlite, sql);
                 return nullptr;
             }
@@ -108,7 +119,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
-    QHash<QString, sqlite3_stmt*> statements_;
+    QHash<QByteArray, sqlite3_stmt*> statements_;
 };
 
 namespace {
@@ -169,6 +180,42 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
             row.values[static_cast<size_t>(i)] = PersistentStoreCoordinator::Connection::column(statement, column++);
     }
     return row;
+}
+
+// A key that names a statement's shape: what kind, which entity, which properties
+// compared how; the values are bound, never part of the key or the text.
+QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPredicate* predicate = nullptr,
+                    const std::vector<ResolvedSort>& sorts = {}, qint64 extra = 0)
+{
+    QByteArray key;
+    key.reserve(64);
+    key += kind;
+    key += char(entity.modelIndex());
+    if (predicate) {
+        for (const auto& term : predicate->terms()) {
+            key += char(term.property);
+            key += char(int(term.comparison) * 2 + (isNull(term.value) ? 1 : 0));
+        }
+    }
+    key += '|';
+    for (const auto& sort : sorts) {
+        key += char(sort.property);
+        key += sort.ascending ? 'a' : 'd';
+    }
+    key += '|';
+    key += QByteArray::number(extra);
+    return key;
+}
+
+std::vector<StoreValue> boundValues(const CompiledPredicate& predicate)
+{
+    std::vector<StoreValue> values;
+    values.reserve(predicate.terms().size());
+    for (const auto& term : predicate.terms()) {
+        if (!isNull(term.value))
+            values.push_back(term.value);
+    }
+    return values;
 }
 
 const char* kMetadataTable = "CREATE TABLE IF NOT EXISTS store_metadata (key TEXT PRIMARY KEY, value)";
@@ -350,21 +397,26 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
     std::lock_guard lock(mutex_);
     if (!connection_)
         return true; // without a store every fetch is empty
-    std::vector<StoreValue> bindings;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(entity), quoted(entity.name()));
-    const QString condition = predicate.sqlCondition(entity, bindings);
-    if (!condition.isEmpty())
-        sql += QLatin1String(" WHERE ") + condition;
-    if (!sorts.empty()) {
-        QStringList order;
-        for (const auto& sort : sorts)
-            order += quoted(entity.property(sort.property).name) + (sort.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
-        order += QStringLiteral("Z_PK");
-        sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
-    }
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(limit);
-    sqlite3_stmt* statement = connection_->prepare(sql, bindings, error);
+    const auto makeSql = [&] {
+        std::vector<StoreValue> unused;
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(entity), quoted(entity.name()));
+        const QString condition = predicate.sqlCondition(entity, unused);
+        if (!condition.isEmpty())
+            sql += QLatin1String(" WHERE ") + condition;
+        if (!sorts.empty()) {
+            QStringList order;
+            for (const auto& sort : sorts)
+                order += quoted(entity.property(sort.property).name)
+                         + (sort.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+            order += QStringLiteral("Z_PK");
+            sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
+        }
+        if (limit > 0)
+            sql += QStringLiteral(" LIMIT %1").arg(limit);
+        return sql;
+    };
+    sqlite3_stmt* statement = connection_->prepare(shapeKey('S', entity, &predicate, sorts, limit), makeSql,
+                                                   boundValues(predicate), error);
     if (!statement)
         return false;
     int rc;
@@ -372,7 +424,7 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
         rows.push_back(readRow(entity, statement));
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE)
-        return connection_->fail(error, StoreError::Code::Sqlite, sql);
+        return connection_->fail(error, StoreError::Code::Sqlite, entity.name());
     return true;
 }
 
@@ -382,16 +434,20 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
     std::lock_guard lock(mutex_);
     if (!connection_)
         return 0;
-    std::vector<StoreValue> bindings;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(entity.name()));
-    const QString condition = predicate.sqlCondition(entity, bindings);
-    if (!condition.isEmpty())
-        sql += QLatin1String(" WHERE ") + condition;
-    sqlite3_stmt* statement = connection_->prepare(sql, bindings, error);
+    const auto makeSql = [&] {
+        std::vector<StoreValue> unused;
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(entity.name()));
+        const QString condition = predicate.sqlCondition(entity, unused);
+        if (!condition.isEmpty())
+            sql += QLatin1String(" WHERE ") + condition;
+        return sql;
+    };
+    sqlite3_stmt* statement =
+        connection_->prepare(shapeKey('C', entity, &predicate), makeSql, boundValues(predicate), error);
     if (!statement)
         return -1;
     if (sqlite3_step(statement) != SQLITE_ROW) {
-        connection_->fail(error, StoreError::Code::Sqlite, sql);
+        connection_->fail(error, StoreError::Code::Sqlite, entity.name());
         sqlite3_reset(statement);
         return -1;
     }
@@ -405,8 +461,10 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
     std::lock_guard lock(mutex_);
     if (!connection_)
         return std::nullopt;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name()));
-    sqlite3_stmt* statement = connection_->prepare(sql, {primaryKey}, nullptr);
+    sqlite3_stmt* statement = connection_->prepare(
+        shapeKey('R', entity),
+        [&] { return QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name())); },
+        {primaryKey}, nullptr);
     if (!statement)
         return std::nullopt;
     std::optional<StoreRow> row;
@@ -418,16 +476,16 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
 
 namespace {
 
-bool step(PersistentStoreCoordinator::Connection& db, const QString& sql, const std::vector<StoreValue>& bindings,
-          StoreError* error)
+bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const std::function<QString()>& makeSql,
+          const std::vector<StoreValue>& bindings, StoreError* error)
 {
-    sqlite3_stmt* statement = db.prepare(sql, bindings, error);
+    sqlite3_stmt* statement = db.prepare(shape, makeSql, bindings, error);
     if (!statement)
         return false;
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE)
-        return db.fail(error, StoreError::Code::Sqlite, sql);
+        return db.fail(error, StoreError::Code::Sqlite, QString::fromLatin1(shape.toHex()));
     return true;
 }
 
@@ -438,35 +496,46 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
     std::vector<StoreValue> bindings;
     switch (change.state) {
     case ObjectChange::State::Deleted:
-        return step(db, QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table), {primaryKey}, error);
+        return step(db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table); },
+                    {primaryKey}, error);
     case ObjectChange::State::Inserted: {
-        QStringList columns{QStringLiteral("Z_PK")};
-        QStringList marks{QStringLiteral("?")};
         bindings.push_back(primaryKey);
         for (int i = 0; i < entity.propertyCount(); ++i) {
-            if (!entity.property(i).isStored())
-                continue;
-            columns += quoted(entity.property(i).name);
-            marks += QStringLiteral("?");
-            bindings.push_back(change.values[static_cast<size_t>(i)]);
+            if (entity.property(i).isStored())
+                bindings.push_back(change.values[static_cast<size_t>(i)]);
         }
-        return step(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-                    bindings, error);
+        return step(db, shapeKey('I', entity), [&] {
+            QStringList columns{QStringLiteral("Z_PK")};
+            QStringList marks{QStringLiteral("?")};
+            for (const auto& property : entity.properties()) {
+                if (!property.isStored())
+                    continue;
+                columns += quoted(property.name);
+                marks += QStringLiteral("?");
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        }, bindings, error);
     }
     case ObjectChange::State::Updated: {
-        QStringList assignments;
+        quint64 columns = 0;
         for (int i = 0; i < entity.propertyCount(); ++i) {
             if (!(change.changed & (quint64(1) << i)) || !entity.property(i).isStored())
                 continue;
-            assignments += quoted(entity.property(i).name) + QLatin1String(" = ?");
+            columns |= quint64(1) << i;
             bindings.push_back(change.values[static_cast<size_t>(i)]);
         }
-        if (assignments.isEmpty())
+        if (!columns)
             return true;
         bindings.push_back(primaryKey);
-        return step(db, QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", "))),
-                    bindings, error);
+        return step(db, shapeKey('U', entity, nullptr, {}, qint64(columns)), [&] {
+            QStringList assignments;
+            for (int i = 0; i < entity.propertyCount(); ++i) {
+                if (columns & (quint64(1) << i))
+                    assignments += quoted(entity.property(i).name) + QLatin1String(" = ?");
+            }
+            return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", ")));
+        }, bindings, error);
     }
     }
     return true;

@@ -102,7 +102,14 @@ bool CompiledPredicate::matches(const StoreRow& row) const
                 return false;
             continue;
         }
-        if (isNull(value) || !holds(term.comparison, compareStoreValues(value, term.value)))
+        if (isNull(value))
+            return false;
+        // Integers (numbers, flags, references) are the common case: compare them directly.
+        const auto* integer = std::get_if<qint64>(&value);
+        const auto* wanted = std::get_if<qint64>(&term.value);
+        const int order = integer && wanted ? (*integer < *wanted ? -1 : (*wanted < *integer ? 1 : 0))
+                                            : compareStoreValues(value, term.value);
+        if (!holds(term.comparison, order))
             return false;
     }
     return true;

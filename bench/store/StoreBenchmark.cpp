@@ -1,0 +1,363 @@
+// The store against plain SQLite prepared statements doing the same work on a copy of
+// the same file: ten years of shifts and notes for five people (about 36,500 entries).
+#include "Korvane/data/KVNCompany.h"
+#include "Korvane/data/KVNCoreDataManager.h"
+#include "Korvane/data/KVNDataController.h"
+#include "Korvane/data/KVNEvent.h"
+#include "Korvane/data/KVNShiftPattern.h"
+#include "Korvane/data/KVNUser.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFirstYear = 2015;
+constexpr int kYears = 10;
+constexpr int kPeople = 5;
+constexpr int kShownYear = 2020;
+constexpr int kShownMonth = 6;
+
+struct Day {
+    int year, month, day;
+};
+
+// The 42 cells of a month grid starting on Sunday: the tail of the month before,
+// the month, the head of the month after.
+std::vector<Day> gridDays(int year, int month)
+{
+    const Calendar calendar;
+    DateComponents first;
+    first.year = year;
+    first.month = month;
+    first.day = 1;
+    first.hour = 8;
+    const Date start = *calendar.dateFromComponents(first);
+    const int weekday = calendar.component(CalendarUnit::Weekday, start);
+    std::vector<Day> days;
+    for (int cell = 0; cell < 42; ++cell) {
+        const Date date = *calendar.dateByAddingUnit(CalendarUnit::Day, cell - (weekday - 1), start);
+        const DateComponents c = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, date);
+        days.push_back({*c.year, *c.month, *c.day});
+    }
+    return days;
+}
+
+QString homePath;
+QString plainPath;
+
+// Fills the shared store once and copies the file for the plain SQLite runs.
+void buildStore()
+{
+    KVNDataController controller;
+    KVNUser* owner = controller.defaultUser();
+    std::vector<KVNUser*> people{owner};
+    for (int i = 1; i < kPeople; ++i)
+        people.push_back(controller.addUserWithName(QStringLiteral("Person %1").arg(i)));
+    std::vector<KVNShiftPattern*> patterns;
+    for (int i = 0; i < 4; ++i) {
+        KVNShiftPattern* pattern = controller.createShiftPattern();
+        pattern->setName(QStringLiteral("P%1").arg(i));
+        pattern->setStartTimeString(QStringLiteral("%1:00").arg(6 + 4 * i));
+        pattern->setCompany(owner->defaultCompany());
+        pattern->setPosition(i);
+    }
+    patterns = [&] {
+        std::vector<KVNShiftPattern*> list;
+        for (auto* p : controller.shiftPatternsWithCompany(owner->defaultCompany()))
+            list.push_back(p);
+        return list;
+    }();
+    const Calendar calendar;
+    int made = 0;
+    for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            DateComponents c;
+            c.year = year;
+            c.month = month;
+            c.day = 1;
+            const int length = calendar.rangeOfUnit(CalendarUnit::Day, CalendarUnit::Month, *calendar.dateFromComponents(c))->length;
+            for (int day = 1; day <= length; ++day) {
+                for (size_t p = 0; p < people.size(); ++p) {
+                    controller.createShiftEventWithUser(people[p], patterns[(day + p) % patterns.size()], year, month, day, false);
+                    controller.createNoteEventWithUser(people[p], year, month, day, 0, QStringLiteral("🎂"), QStringLiteral("note"), false);
+                    made += 2;
+                }
+                if (day % 3 == 0 && month % 2 == 0) {
+                    KVNEvent* holiday = controller.createEvent();
+                    holiday->setType(KVNEvent::EventTypeHoliday);
+                    holiday->setIsHoliday(true);
+                    holiday->setUser(owner);
+                    holiday->setYear(year);
+                    holiday->setMonth(month);
+                    holiday->setDay(day);
+                    holiday->setNote(QStringLiteral("holiday"));
+                    holiday->updateStartDate();
+                }
+            }
+            KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+        }
+    }
+    controller.save();
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    std::fprintf(stderr, "store holds %d shift and note entries\n", made);
+}
+
+void copyForPlain()
+{
+    const QString store = QDir(FileManager::groupContainerDirectory()).filePath("MainData.sqlite");
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    sqlite3_open(store.toUtf8().constData(), &source);
+    sqlite3_open(plainPath.toUtf8().constData(), &target);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    sqlite3_exec(target, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(target);
+    sqlite3_close(source);
+}
+
+// ---- Plain SQLite -------------------------------------------------------------------
+
+const char* kColumns = "Z_PK, type, year, month, day, startDateTime, duration, isAllday, isHoliday, note, icon, "
+                       "icon2, iconType, iconType2, color, eventIdentifier, createDate, updateDate, googleSyncDate, "
+                       "googleEventID, iCalSyncDate, shiftPattern, user";
+
+struct Plain {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* day = nullptr;
+    sqlite3_stmt* holiday = nullptr;
+    sqlite3_stmt* month = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* owner = nullptr;
+
+    explicit Plain(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        prepare(&day, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = ? AND year = ? AND month = ? AND day = ? LIMIT 1"));
+        prepare(&holiday, QStringLiteral("SELECT %1 FROM KVNEvent WHERE isHoliday = 1 AND year = ? AND month = ? AND day = ? LIMIT 1"));
+        prepare(&month, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = 0 AND year = ? AND month = ? ORDER BY startDateTime"));
+        prepare(&insert, QStringLiteral("INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, isAllday, "
+                                        "isHoliday, createDate, updateDate, googleSyncDate, shiftPattern, user) "
+                                        "VALUES (0, ?, ?, ?, ?, 540, 0, 0, ?, ?, 0, ?, ?)%1"));
+        prepare(&owner, QStringLiteral("SELECT Z_PK FROM KVNUser WHERE isDefault = 1 LIMIT 1%1"));
+    }
+    ~Plain()
+    {
+        for (auto* s : {day, holiday, month, insert, owner})
+            sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    void prepare(sqlite3_stmt** statement, const QString& sql)
+    {
+        const QByteArray text = sql.contains("%1") ? sql.arg(QString::fromLatin1(sql.startsWith("INSERT") || sql.contains("KVNUser") ? "" : kColumns)).toUtf8()
+                                                   : sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), -1, statement, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(db));
+    }
+    // Steps and reads every column of every row, as the store does.
+    static int readAll(sqlite3_stmt* statement)
+    {
+        int rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
+                    benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
+            }
+        }
+        sqlite3_reset(statement);
+        return rows;
+    }
+    qint64 ownerKey()
+    {
+        sqlite3_step(owner);
+        const qint64 key = sqlite3_column_int64(owner, 0);
+        sqlite3_reset(owner);
+        return key;
+    }
+    int dayEntry(qint64 user, int type, const Day& d)
+    {
+        sqlite3_bind_int64(day, 1, user);
+        sqlite3_bind_int(day, 2, type);
+        sqlite3_bind_int(day, 3, d.year);
+        sqlite3_bind_int(day, 4, d.month);
+        sqlite3_bind_int(day, 5, d.day);
+        return readAll(day);
+    }
+};
+
+// ---- (a) one month grid ---------------------------------------------------------------
+
+void MonthGrid_Store(benchmark::State& state)
+{
+    KVNDataController controller;
+    KVNUser* owner = controller.defaultUser();
+    const auto cells = gridDays(kShownYear, kShownMonth);
+    for (auto _ : state) {
+        int found = 0;
+        for (const Day& d : cells) {
+            found += controller.noteEventWithUser(owner, d.year, d.month, d.day) != nullptr;
+            found += controller.shiftEventWithUser(owner, d.year, d.month, d.day) != nullptr;
+        }
+        for (int day = 1; day <= 31; ++day)
+            found += controller.fetchEventWithPredicate(Key("isHoliday") == true && Key("year") == kShownYear
+                                                        && Key("month") == kShownMonth && Key("day") == day) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void MonthGrid_PlainSqlite(benchmark::State& state)
+{
+    Plain plain(plainPath);
+    const qint64 owner = plain.ownerKey();
+    const auto cells = gridDays(kShownYear, kShownMonth);
+    for (auto _ : state) {
+        int found = 0;
+        for (const Day& d : cells) {
+            found += plain.dayEntry(owner, 1, d);
+            found += plain.dayEntry(owner, 0, d);
+        }
+        for (int day = 1; day <= 31; ++day) {
+            sqlite3_bind_int(plain.holiday, 1, kShownYear);
+            sqlite3_bind_int(plain.holiday, 2, kShownMonth);
+            sqlite3_bind_int(plain.holiday, 3, day);
+            found += Plain::readAll(plain.holiday);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+// ---- (b) stamping 365 days, then the save chain -------------------------------------------
+
+int nextStoreYear = 2100;
+int nextPlainYear = 2100;
+
+void StampYear_Store(benchmark::State& state)
+{
+    KVNDataController controller;
+    KVNUser* owner = controller.defaultUser();
+    KVNShiftPattern* pattern = controller.allShiftPatterns().value(0);
+    const Calendar calendar;
+    for (auto _ : state) {
+        const int year = nextStoreYear++; // a year without entries: every stamp makes one
+        DateComponents c;
+        c.year = year;
+        c.month = 1;
+        c.day = 1;
+        c.hour = 8;
+        const Date first = *calendar.dateFromComponents(c);
+        for (int i = 0; i < 365; ++i) {
+            const DateComponents d = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day,
+                                                         *calendar.dateByAddingUnit(CalendarUnit::Day, i, first));
+            controller.updateOrCreateShiftEventWithUser(owner, pattern, *d.year, *d.month, *d.day);
+        }
+        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    }
+}
+
+void StampYear_PlainSqlite(benchmark::State& state)
+{
+    Plain plain(plainPath);
+    const qint64 owner = plain.ownerKey();
+    const Calendar calendar;
+    for (auto _ : state) {
+        const int year = nextPlainYear++;
+        DateComponents c;
+        c.year = year;
+        c.month = 1;
+        c.day = 1;
+        c.hour = 8;
+        const Date first = *calendar.dateFromComponents(c);
+        sqlite3_exec(plain.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 365; ++i) {
+            const Date date = *calendar.dateByAddingUnit(CalendarUnit::Day, i, first);
+            const DateComponents d = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, date);
+            const Day day{*d.year, *d.month, *d.day};
+            if (plain.dayEntry(owner, 0, day) == 0) {
+                sqlite3_bind_int(plain.insert, 1, day.year);
+                sqlite3_bind_int(plain.insert, 2, day.month);
+                sqlite3_bind_int(plain.insert, 3, day.day);
+                sqlite3_bind_double(plain.insert, 4, date.timeIntervalSinceReferenceDate());
+                sqlite3_bind_double(plain.insert, 5, Date::now().timeIntervalSinceReferenceDate());
+                sqlite3_bind_double(plain.insert, 6, Date::now().timeIntervalSinceReferenceDate());
+                sqlite3_bind_int64(plain.insert, 7, 1);
+                sqlite3_bind_int64(plain.insert, 8, owner);
+                sqlite3_step(plain.insert);
+                sqlite3_reset(plain.insert);
+            }
+        }
+        sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
+// ---- (c) opening the store and the first month query -------------------------------------
+
+void OpenAndFirstMonth_Store(benchmark::State& state)
+{
+    for (auto _ : state) {
+        KVNCoreDataManager manager; // a fresh stack on the same file
+        ManagedObjectContext* context = manager.managedObjectContext();
+        FetchRequest owner(KVNUser::entityName());
+        owner.predicate = Key("isDefault") == true;
+        owner.fetchLimit = 1;
+        ManagedObject* user = context->executeFetchRequest(owner)->value(0);
+        FetchRequest month(KVNEvent::entityName());
+        month.predicate = Key("user") == user && Key("type") == 0 && Key("year") == kShownYear
+                          && Key("month") == kShownMonth;
+        month.sortDescriptors = {{QStringLiteral("startDateTime"), true}};
+        benchmark::DoNotOptimize(context->executeFetchRequest(month)->size());
+    }
+}
+
+void OpenAndFirstMonth_PlainSqlite(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Plain plain(plainPath);
+        const qint64 owner = plain.ownerKey();
+        sqlite3_bind_int64(plain.month, 1, owner);
+        sqlite3_bind_int(plain.month, 2, kShownYear);
+        sqlite3_bind_int(plain.month, 3, kShownMonth);
+        benchmark::DoNotOptimize(Plain::readAll(plain.month));
+    }
+}
+
+BENCHMARK(MonthGrid_Store)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MonthGrid_PlainSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StampYear_Store)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(StampYear_PlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(OpenAndFirstMonth_Store)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenAndFirstMonth_PlainSqlite)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("KORVANE_HOME", home.path().toUtf8());
+    homePath = home.path();
+    plainPath = home.filePath("Plain.sqlite");
+    QCoreApplication app(argc, argv); // the main thread is the main queue
+    Log::setSink([](const QString&) {});
+    buildStore();
+    copyForPlain();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
