@@ -1,0 +1,147 @@
+#include "platform/ui/AlertController.h"
+
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/View.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString buttonStyle(AlertController::Action::Style style)
+{
+    const QColor color = style == AlertController::Action::Style::Destructive ? SystemColor::systemRed() : SystemColor::tint();
+    return QStringLiteral("QPushButton { border: none; border-top: 1px solid %1; padding: 11px; font-size: 17px; color: %2; %3 }")
+        .arg(SystemColor::separator().name(QColor::HexArgb), color.name(),
+             style == AlertController::Action::Style::Cancel ? QStringLiteral("font-weight: bold;") : QString());
+}
+}
+
+AlertController::AlertController(const QString& title, const QString& message, Style style)
+    : message_(message), style_(style)
+{
+    setTitle(title);
+    setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+}
+
+std::unique_ptr<AlertController> AlertController::alertControllerWithTitle(const QString& title, const QString& message,
+                                                                           Style style)
+{
+    return std::make_unique<AlertController>(title, message, style);
+}
+
+void AlertController::addAction(Action action)
+{
+    actions_.push_back(std::move(action));
+}
+
+void AlertController::addTextFieldWithConfigurationHandler(std::function<void(QLineEdit&)> configure)
+{
+    fieldConfigurations_.push_back(std::move(configure));
+}
+
+std::vector<QLineEdit*> AlertController::textFields()
+{
+    loadViewIfNeeded();
+    return fields_;
+}
+
+void AlertController::loadView()
+{
+    // A dimmed cover over the whole window holding the box, so the screen below takes
+    // no taps while the alert is up.
+    auto* cover = new View;
+    cover->setBackgroundColor(QColor(0, 0, 0, 90));
+    setView(cover);
+
+    auto* box = new View(cover);
+    box->setBackgroundColor(SystemColor::secondarySystemBackground());
+    box->setCornerRadius(14);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(6);
+    auto addText = [&](const QString& text, int pixelSize, bool bold) {
+        if (text.isEmpty())
+            return;
+        auto* label = new QLabel(text, box);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setContentsMargins(16, 0, 16, 0);
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::label().name()));
+        column->addWidget(label);
+    };
+    addText(title(), 17, true);
+    addText(message_, 13, false);
+    for (auto& configure : fieldConfigurations_) {
+        auto* field = new QLineEdit(box);
+        field->setContentsMargins(16, 0, 16, 0);
+        if (configure)
+            configure(*field);
+        fields_.push_back(field);
+        column->addWidget(field);
+    }
+    column->addSpacing(10);
+    // Action sheets keep Cancel last, as the platform does.
+    std::vector<const Action*> ordered;
+    for (const Action& action : actions_) {
+        if (style_ == Style::Alert || action.style != Action::Style::Cancel)
+            ordered.push_back(&action);
+    }
+    if (style_ == Style::ActionSheet) {
+        for (const Action& action : actions_) {
+            if (action.style == Action::Style::Cancel)
+                ordered.push_back(&action);
+        }
+    }
+    for (const Action* action : ordered) {
+        auto* button = new QPushButton(action->title, box);
+        button->setFlat(true);
+        button->setStyleSheet(buttonStyle(action->style));
+        connect(button, &QPushButton::clicked, this, [this, action] { tapped(*action); });
+        buttons_.push_back(button);
+        column->addWidget(button);
+    }
+    box->setFixedWidth(style_ == Style::Alert ? 270 : 374);
+    box->adjustSize();
+    const int x = (390 - box->width()) / 2;
+    const int y = style_ == Style::Alert ? (844 - box->height()) / 2 : 844 - box->height() - 16;
+    box->setFrame(QRectF(x, y, box->width(), box->height()));
+    if (!fields_.empty())
+        fields_.front()->setFocus();
+}
+
+QPushButton* AlertController::buttonWithTitle(const QString& title)
+{
+    loadViewIfNeeded();
+    for (QPushButton* button : buttons_) {
+        if (button->text() == title)
+            return button;
+    }
+    return nullptr;
+}
+
+bool AlertController::tapButtonWithTitle(const QString& title)
+{
+    QPushButton* button = buttonWithTitle(title);
+    if (!button || !button->isVisible())
+        return false;
+    button->click();
+    return true;
+}
+
+void AlertController::tapped(const Action& action)
+{
+    if (handled_)
+        return;
+    handled_ = true;
+    auto handler = action.handler;
+    dismissViewControllerAnimated(true, [handler] {
+        if (handler)
+            handler();
+    });
+}

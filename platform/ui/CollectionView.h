@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/ui/CellReuseQueue.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/View.h"
+
+#include <QMarginsF>
+#include <QPointer>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CollectionView;
+class CollectionViewCell;
+class QScrollArea;
+
+class CollectionViewDataSource {
+public:
+    virtual ~CollectionViewDataSource() = default;
+    virtual int numberOfSectionsInCollectionView(CollectionView&) { return 1; }
+    virtual int collectionViewNumberOfItemsInSection(CollectionView& collectionView, int section) = 0;
+    virtual CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& collectionView,
+                                                                     const IndexPath& indexPath) = 0;
+};
+
+class CollectionViewDelegate {
+public:
+    virtual ~CollectionViewDelegate() = default;
+    virtual void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath&) {}
+    // An empty size means the layout's itemSize.
+    virtual QSizeF collectionViewSizeForItemAtIndexPath(CollectionView&, const IndexPath&) { return {}; }
+};
+
+// Items in a flow layout: left to right, wrapping into lines, sections one under
+// another, inside a kinetic scroll area. Cells come by reuse identifier; a tap selects
+// an item and tells the delegate.
+class CollectionView : public View {
+    Q_OBJECT
+public:
+    explicit CollectionView(QWidget* parent = nullptr);
+    ~CollectionView() override;
+
+    CollectionViewDataSource* dataSource() const { return dataSource_; }
+    void setDataSource(CollectionViewDataSource* dataSource) { dataSource_ = dataSource; }
+    CollectionViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(CollectionViewDelegate* delegate) { delegate_ = delegate; }
+
+    QSizeF itemSize() const { return itemSize_; }
+    void setItemSize(const QSizeF& size) { itemSize_ = size; }
+    void setMinimumInteritemSpacing(double spacing) { interitemSpacing_ = spacing; }
+    void setMinimumLineSpacing(double spacing) { lineSpacing_ = spacing; }
+    void setSectionInset(const QMarginsF& inset) { sectionInset_ = inset; }
+
+    using CellFactory = std::function<std::unique_ptr<CollectionViewCell>()>;
+    void registerCellForReuseIdentifier(const QString& identifier, CellFactory factory);
+    // nullptr when the identifier was never registered.
+    CollectionViewCell* dequeueReusableCellWithReuseIdentifier(const QString& identifier, const IndexPath& indexPath);
+
+    void reloadData();
+    int numberOfItemsInSection(int section) const;
+    CollectionViewCell* cellForItemAtIndexPath(const IndexPath& indexPath) const;
+    std::optional<IndexPath> indexPathForItemAtPoint(const QPointF& point) const;
+    // Taps an item as a user would.
+    void tapItemAtIndexPath(const IndexPath& indexPath);
+
+protected:
+    void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Item {
+        IndexPath indexPath;
+        CollectionViewCell* cell;
+        QRectF frame;
+    };
+    CollectionViewDataSource* dataSource_ = nullptr;
+    CollectionViewDelegate* delegate_ = nullptr;
+    QSizeF itemSize_{50, 50};
+    double interitemSpacing_ = 10;
+    double lineSpacing_ = 10;
+    QMarginsF sectionInset_;
+    QScrollArea* scroll_;
+    QWidget* content_;
+    CellReuseQueue reuse_;
+    std::vector<Item> items_;
+    std::vector<int> itemCounts_;
+    QPointF pressPoint_;
+};

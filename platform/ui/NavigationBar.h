@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QPointer>
+
+class BarButtonItem;
+class NavigationItem;
+class QLabel;
+class QToolButton;
+
+// The bar at the top of a navigation stack: the top screen's title, its left item or
+// a back button, and its right items.
+class NavigationBar : public View {
+    Q_OBJECT
+public:
+    static constexpr double kHeight = 44;
+
+    explicit NavigationBar(QWidget* parent = nullptr);
+
+    // Shows item; backTitle is the back button's text, empty for no back button.
+    void showItem(NavigationItem* item, const QString& backTitle);
+    QString title() const;
+    QLabel* titleLabel() const { return title_; }
+    QToolButton* backButton() const { return back_; }
+    // The button standing for item, or nullptr when it is not shown.
+    QToolButton* buttonForItem(const BarButtonItem* item) const;
+
+signals:
+    void backTapped();
+
+protected:
+    void layoutSubviews() override;
+    void drawRect(QPainter& painter, const QRectF& rect) override;
+
+private:
+    void rebuild();
+    QToolButton* makeButton(BarButtonItem* item);
+
+    QPointer<NavigationItem> item_;
+    QString backTitle_;
+    QLabel* title_;
+    QToolButton* back_;
+    std::vector<QToolButton*> itemButtons_;
+    QToolButton* left_ = nullptr;
+    std::vector<QToolButton*> right_;
+};

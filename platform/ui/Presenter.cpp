@@ -1,0 +1,66 @@
+#include "platform/ui/Presenter.h"
+
+#include "platform/ui/AlertController.h"
+
+#include <algorithm>
+
+Presenter& Presenter::shared()
+{
+    static Presenter presenter;
+    return presenter;
+}
+
+void Presenter::didPresent(ViewController* controller)
+{
+    presented_.emplace_back(controller);
+    if (auto* alert = dynamic_cast<AlertController*>(controller))
+        alertTitles_.push_back(alert->title());
+}
+
+void Presenter::didDismiss(ViewController* controller)
+{
+    std::erase_if(presented_, [controller](const auto& shown) { return shown.isNull() || shown == controller; });
+}
+
+std::vector<ViewController*> Presenter::presentedViewControllers() const
+{
+    std::vector<ViewController*> live;
+    for (const auto& shown : presented_) {
+        if (shown)
+            live.push_back(shown.data());
+    }
+    return live;
+}
+
+std::vector<AlertController*> Presenter::visibleAlerts() const
+{
+    std::vector<AlertController*> alerts;
+    for (ViewController* shown : presentedViewControllers()) {
+        if (auto* alert = dynamic_cast<AlertController*>(shown))
+            alerts.push_back(alert);
+    }
+    return alerts;
+}
+
+AlertController* Presenter::topAlert() const
+{
+    const auto alerts = visibleAlerts();
+    return alerts.empty() ? nullptr : alerts.back();
+}
+
+void Presenter::recordHUD(HUDState state, const QString& status)
+{
+    hud_.push_back({state, status});
+}
+
+void Presenter::recordSnackbar(const QString& text)
+{
+    snackbars_.push_back(text);
+}
+
+void Presenter::clearHistory()
+{
+    alertTitles_.clear();
+    hud_.clear();
+    snackbars_.clear();
+}

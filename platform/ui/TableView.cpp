@@ -1,0 +1,280 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QToolButton>
+
+namespace {
+constexpr double kHeaderHeight = 32;
+constexpr double kTapSlop = 8;
+const QString kDefaultIdentifier = QStringLiteral("TableViewCell");
+}
+
+TableView::TableView(Style style, QWidget* parent)
+    : View(parent), style_(style), scroll_(new QScrollArea(this)), content_(new QWidget), reuse_(content_)
+{
+    setBackgroundColor(style == Style::Grouped ? SystemColor::systemGroupedBackground() : SystemColor::systemBackground());
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(content_);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    content_->setAutoFillBackground(false);
+    QScroller::grabGesture(scroll_->viewport(), QScroller::LeftMouseButtonGesture);
+    qApp->installEventFilter(this);
+}
+
+TableView::~TableView()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TableView::registerCellForReuseIdentifier(const QString& identifier, CellFactory factory)
+{
+    reuse_.registerFactory(identifier, [factory = std::move(factory)](const QString& reuseIdentifier) -> View* {
+        auto cell = factory();
+        cell->setReuseIdentifier(reuseIdentifier);
+        return cell.release();
+    });
+}
+
+TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier)
+{
+    if (!reuse_.isRegistered(identifier))
+        registerCellForReuseIdentifier(identifier, [] { return std::make_unique<TableViewCell>(); });
+    auto* cell = static_cast<TableViewCell*>(reuse_.dequeue(identifier));
+    cell->prepareForReuse();
+    return cell;
+}
+
+int TableView::numberOfRowsInSection(int section) const
+{
+    return section >= 0 && section < int(rowCounts_.size()) ? rowCounts_[section] : 0;
+}
+
+void TableView::reloadData()
+{
+    reuse_.recycleAll();
+    for (QWidget* header : headers_)
+        header->deleteLater();
+    headers_.clear();
+    rows_.clear();
+    rowCounts_.clear();
+    if (!dataSource_) {
+        setNeedsLayout();
+        return;
+    }
+    const double width = std::max(1.0, double(this->width()));
+    double y = 0;
+    const int sections = dataSource_->numberOfSectionsInTableView(*this);
+    for (int section = 0; section < sections; ++section) {
+        const QString title = dataSource_->tableViewTitleForHeaderInSection(*this, section);
+        if (!title.isEmpty() || style_ == Style::Grouped) {
+            auto* header = new QLabel(title.toUpper(), content_);
+            header->setContentsMargins(16, 8, 16, 4);
+            header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            header->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
+            header->setGeometry(0, int(y), int(width), int(kHeaderHeight));
+            header->show();
+            headers_.push_back(header);
+            y += kHeaderHeight;
+        }
+        const int count = dataSource_->tableViewNumberOfRowsInSection(*this, section);
+        rowCounts_.push_back(count);
+        for (int row = 0; row < count; ++row) {
+            const IndexPath indexPath{section, row};
+            TableViewCell* cell = dataSource_->tableViewCellForRowAtIndexPath(*this, indexPath);
+            if (!cell)
+                continue;
+            double height = delegate_ ? delegate_->tableViewHeightForRowAtIndexPath(*this, indexPath) : -1;
+            if (height < 0)
+                height = rowHeight_;
+            rows_.push_back({indexPath, cell, QRectF(0, y, width, height)});
+            cell->setParent(content_);
+            cell->setFrame(rows_.back().frame);
+            cell->setSelected(selected_ == indexPath);
+            applyEditingControls(rows_.back());
+            cell->show();
+            y += height;
+        }
+    }
+    content_->resize(int(width), int(y));
+}
+
+void TableView::applyEditingControls(const Row& row)
+{
+    const bool canEdit = editing_ && dataSource_->tableViewCanEditRowAtIndexPath(*this, row.indexPath);
+    const bool deletable = canEdit && (!delegate_ || delegate_->tableViewEditingStyleForRowAtIndexPath(*this, row.indexPath)
+                                                         == TableViewDataSource::EditingStyle::Delete);
+    const bool movable = editing_ && dataSource_->tableViewCanMoveRowAtIndexPath(*this, row.indexPath);
+    row.cell->setEditingControls(deletable, movable, tr("Delete"));
+    if (QToolButton* confirm = row.cell->deleteConfirmationButton()) {
+        const IndexPath indexPath = row.indexPath;
+        connect(confirm, &QToolButton::clicked, this, [this, indexPath] {
+            if (dataSource_)
+                dataSource_->tableViewCommitEditingStyle(*this, TableViewDataSource::EditingStyle::Delete, indexPath);
+        });
+    }
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&)
+{
+    reloadData();
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&)
+{
+    reloadData();
+}
+
+TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
+{
+    for (const Row& row : rows_) {
+        if (row.indexPath == indexPath)
+            return row.cell;
+    }
+    return nullptr;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const
+{
+    for (const Row& row : rows_) {
+        if (row.cell == cell)
+            return row.indexPath;
+    }
+    return std::nullopt;
+}
+
+QRectF TableView::rectForRowAtIndexPath(const IndexPath& indexPath) const
+{
+    for (const Row& row : rows_) {
+        if (row.indexPath == indexPath)
+            return row.frame;
+    }
+    return {};
+}
+
+void TableView::selectRowAtIndexPath(const IndexPath& indexPath)
+{
+    if (selected_)
+        deselectRowAtIndexPath(*selected_);
+    selected_ = indexPath;
+    if (TableViewCell* cell = cellForRowAtIndexPath(indexPath))
+        cell->setSelected(true);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool)
+{
+    if (TableViewCell* cell = cellForRowAtIndexPath(indexPath))
+        cell->setSelected(false);
+    if (selected_ == indexPath)
+        selected_.reset();
+}
+
+void TableView::tapRowAtIndexPath(const IndexPath& indexPath)
+{
+    if (!cellForRowAtIndexPath(indexPath))
+        return;
+    selectRowAtIndexPath(indexPath);
+    if (delegate_)
+        delegate_->tableViewDidSelectRowAtIndexPath(*this, indexPath);
+}
+
+void TableView::setEditing(bool editing, bool)
+{
+    editing_ = editing;
+    if (dataSource_) {
+        for (const Row& row : rows_)
+            applyEditingControls(row);
+    }
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath)
+{
+    const QRectF frame = rectForRowAtIndexPath(indexPath);
+    scroll_->ensureVisible(int(frame.center().x()), int(frame.center().y()), 0, int(frame.height() / 2));
+}
+
+void TableView::layoutSubviews()
+{
+    scroll_->setGeometry(rect());
+    if (std::abs(content_->width() - width()) > 0.5)
+        reloadData();
+}
+
+TableViewCell* TableView::cellAncestor(QWidget* widget) const
+{
+    for (QWidget* up = widget; up && up != content_; up = up->parentWidget()) {
+        if (auto* cell = qobject_cast<TableViewCell*>(up); cell && indexPathForCell(cell))
+            return cell;
+    }
+    return nullptr;
+}
+
+bool TableView::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !content_->isAncestorOf(widget) || qobject_cast<QAbstractButton*>(widget))
+        return false;
+    const QPointF point = static_cast<QMouseEvent*>(event)->globalPosition();
+    TableViewCell* cell = cellAncestor(widget);
+    if (type == QEvent::MouseButtonPress) {
+        pressPoint_ = point;
+        pressedCell_ = cell;
+        reordering_.reset();
+        if (cell && cell->reorderControl() && (widget == cell->reorderControl())) {
+            for (const Row& row : rows_) {
+                if (row.cell == cell)
+                    reordering_ = row;
+            }
+            cell->raise();
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        if (!reordering_)
+            return false;
+        reordering_->cell->setFrame(reordering_->frame.translated(0, point.y() - pressPoint_.y()));
+        return true;
+    }
+    if (reordering_) {
+        finishReorder(reordering_->frame.center().y() + point.y() - pressPoint_.y());
+        return true;
+    }
+    const bool tap = pressedCell_ && pressedCell_ == cell && (point - pressPoint_).manhattanLength() < kTapSlop;
+    pressedCell_.clear();
+    if (tap && !editing_) {
+        if (auto indexPath = indexPathForCell(cell))
+            tapRowAtIndexPath(*indexPath);
+    }
+    return false;
+}
+
+// The dragged row goes to the place of the row under its centre (within its section).
+void TableView::finishReorder(double y)
+{
+    const Row from = *reordering_;
+    reordering_.reset();
+    IndexPath to = from.indexPath;
+    for (const Row& row : rows_) {
+        if (row.indexPath.section == from.indexPath.section && y >= row.frame.top() && y < row.frame.bottom())
+            to = row.indexPath;
+    }
+    if (y >= content_->height() && !rows_.empty())
+        to = {from.indexPath.section, numberOfRowsInSection(from.indexPath.section) - 1};
+    if (to != from.indexPath && dataSource_)
+        dataSource_->tableViewMoveRowAtIndexPath(*this, from.indexPath, to);
+    reloadData();
+}

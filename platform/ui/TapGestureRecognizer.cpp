@@ -1,0 +1,12 @@
+#include "platform/ui/TapGestureRecognizer.h"
+
+TapGestureRecognizer::TapGestureRecognizer(Action action, int numberOfTapsRequired)
+    : action_(std::move(action)), numberOfTapsRequired_(numberOfTapsRequired)
+{
+}
+
+void TapGestureRecognizer::tapped(int tapCount)
+{
+    if (enabled_ && tapCount == numberOfTapsRequired_ && action_)
+        action_(*this);
+}

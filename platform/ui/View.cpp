@@ -1,0 +1,259 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextEdit>
+
+namespace {
+const char* const kTagProperty = "viewTag";
+}
+
+View::View(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+View::~View() = default;
+
+QRectF View::frame() const
+{
+    return frame_;
+}
+
+void View::setFrame(const QRectF& frame)
+{
+    frame_ = frame;
+    setGeometry(frame.toRect());
+}
+
+QRectF View::bounds() const
+{
+    return QRectF(QPointF(0, 0), frame_.size());
+}
+
+QPointF View::center() const
+{
+    return frame_.center();
+}
+
+void View::setCenter(const QPointF& center)
+{
+    QRectF moved = frame_;
+    moved.moveCenter(center);
+    setFrame(moved);
+}
+
+// Qt moved or resized the widget itself (a layout, a window manager): the frame follows,
+// unless it is only the rounding of the frame we set.
+void View::syncFrameFromGeometry()
+{
+    if (geometry() != frame_.toRect())
+        frame_ = QRectF(geometry());
+}
+
+void View::setBackgroundColor(std::optional<QColor> color)
+{
+    backgroundColor_ = color;
+    update();
+}
+
+QColor View::tintColor() const
+{
+    if (tintColor_)
+        return *tintColor_;
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* view = qobject_cast<View*>(up); view && view->tintColor_)
+            return *view->tintColor_;
+    }
+    return SystemColor::tint();
+}
+
+void View::setTintColor(std::optional<QColor> color)
+{
+    tintColor_ = color;
+    update();
+}
+
+void View::setCornerRadius(double radius)
+{
+    cornerRadius_ = radius;
+    clipsToBounds_ = radius > 0;
+    update();
+}
+
+void View::setClipsToBounds(bool clips)
+{
+    clipsToBounds_ = clips;
+    update();
+}
+
+void View::setBorderColor(std::optional<QColor> color)
+{
+    borderColor_ = color;
+    update();
+}
+
+void View::setBorderWidth(double width)
+{
+    borderWidth_ = width;
+    update();
+}
+
+int View::tag(const QWidget* widget)
+{
+    return widget->property(kTagProperty).toInt();
+}
+
+void View::setTag(QWidget* widget, int tag)
+{
+    widget->setProperty(kTagProperty, tag);
+}
+
+QWidget* View::viewWithTag(QWidget* root, int tag)
+{
+    if (!root)
+        return nullptr;
+    if (View::tag(root) == tag)
+        return root;
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        if (View::tag(child) == tag)
+            return child;
+    }
+    return nullptr;
+}
+
+void View::addSubview(QWidget* subview)
+{
+    subview->setParent(this);
+    subview->show();
+}
+
+void View::setNeedsDisplay()
+{
+    update();
+}
+
+void View::setNeedsDisplayInRect(const QRectF& rect)
+{
+    update(rect.toAlignedRect());
+}
+
+void View::setNeedsLayout()
+{
+    needsLayout_ = true;
+    if (!layoutPosted_) {
+        layoutPosted_ = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+}
+
+void View::layoutIfNeeded()
+{
+    if (!needsLayout_)
+        return;
+    needsLayout_ = false;
+    layoutSubviews();
+}
+
+bool View::endEditing(bool /*force*/)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused))) {
+        focused->clearFocus();
+        return true;
+    }
+    return false;
+}
+
+void View::addGestureRecognizer(std::unique_ptr<TapGestureRecognizer> recognizer)
+{
+    recognizers_.push_back(std::move(recognizer));
+}
+
+void View::drawRect(QPainter&, const QRectF&) {}
+
+void View::paintEvent(QPaintEvent* event)
+{
+    layoutIfNeeded();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = bounds().isEmpty() ? QRectF(rect()) : bounds();
+    QPainterPath shape;
+    shape.addRoundedRect(area, cornerRadius_, cornerRadius_);
+    if (backgroundColor_)
+        painter.fillPath(shape, *backgroundColor_);
+    if (clipsToBounds_)
+        painter.setClipPath(shape);
+    painter.save();
+    drawRect(painter, QRectF(event->rect()));
+    painter.restore();
+    if (borderColor_ && borderWidth_ > 0) {
+        painter.setClipping(false);
+        painter.setPen(QPen(*borderColor_, borderWidth_));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = borderWidth_ / 2;
+        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), cornerRadius_, cornerRadius_);
+    }
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    syncFrameFromGeometry();
+    setNeedsLayout();
+}
+
+void View::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    syncFrameFromGeometry();
+}
+
+bool View::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        layoutPosted_ = false;
+        layoutIfNeeded();
+    }
+    return QWidget::event(event);
+}
+
+void View::mousePressEvent(QMouseEvent* event)
+{
+    tapCount_ = 1;
+    touchesBegan({event->position(), tapCount_});
+    event->accept();
+}
+
+void View::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    tapCount_ = 2;
+    touchesBegan({event->position(), tapCount_});
+    event->accept();
+}
+
+void View::mouseMoveEvent(QMouseEvent* event)
+{
+    touchesMoved({event->position(), tapCount_});
+    event->accept();
+}
+
+void View::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int taps = tapCount_;
+    touchesEnded({event->position(), taps});
+    recognizeTaps(taps);
+    event->accept();
+}
+
+void View::recognizeTaps(int tapCount)
+{
+    for (auto& recognizer : recognizers_)
+        recognizer->tapped(tapCount);
+}

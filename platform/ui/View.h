@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class TapGestureRecognizer;
+
+// One touch as the view sees it: where it is in the view's own coordinates and how
+// many taps in quick succession it belongs to (2 for the second tap of a double tap).
+struct Touch {
+    QPointF location;
+    int tapCount = 1;
+};
+
+// The base view: a widget with the phone platform's hooks. Subclasses draw in
+// drawRect, place subviews in layoutSubviews and follow the finger through the touch
+// hooks (the mouse is the finger). Frames are kept in floating point so geometry
+// arithmetic is exact; the widget's own geometry is the frame rounded.
+class View : public QWidget {
+    Q_OBJECT
+public:
+    explicit View(QWidget* parent = nullptr);
+    ~View() override;
+
+    QRectF frame() const;
+    void setFrame(const QRectF& frame);
+    QRectF bounds() const;
+    QPointF center() const;
+    void setCenter(const QPointF& center);
+
+    std::optional<QColor> backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<QColor> color);
+    // The view's own tint, else its nearest tinted superview's, else the system tint.
+    QColor tintColor() const;
+    void setTintColor(std::optional<QColor> color);
+
+    // Layer appearance: rounded corners, clipping of the background to them, border.
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+    bool clipsToBounds() const { return clipsToBounds_; }
+    void setClipsToBounds(bool clips);
+    std::optional<QColor> borderColor() const { return borderColor_; }
+    void setBorderColor(std::optional<QColor> color);
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width);
+
+    // Tags find subviews by number; any widget can carry one.
+    int tag() const { return tag(this); }
+    void setTag(int tag) { setTag(this, tag); }
+    static int tag(const QWidget* widget);
+    static void setTag(QWidget* widget, int tag);
+    // The widget itself or its first descendant with the tag; nullptr when none.
+    static QWidget* viewWithTag(QWidget* root, int tag);
+
+    void addSubview(QWidget* subview);
+    void setNeedsDisplay();
+    void setNeedsDisplayInRect(const QRectF& rect);
+    void setNeedsLayout();
+    void layoutIfNeeded();
+    // Takes the keyboard away from any text field inside the view.
+    bool endEditing(bool force);
+
+    void addGestureRecognizer(std::unique_ptr<TapGestureRecognizer> recognizer);
+    // A container that took over the finger (a pager turning a page) cancels the touch:
+    // the view hears touchesCancelled and no touchesEnded.
+    void cancelTouches() { touchesCancelled(); }
+
+protected:
+    virtual void drawRect(QPainter& painter, const QRectF& rect);
+    virtual void layoutSubviews() {}
+    virtual void touchesBegan(const Touch&) {}
+    virtual void touchesMoved(const Touch&) {}
+    virtual void touchesEnded(const Touch&) {}
+    virtual void touchesCancelled() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void syncFrameFromGeometry();
+    void recognizeTaps(int tapCount);
+
+    QRectF frame_;
+    std::optional<QColor> backgroundColor_;
+    std::optional<QColor> tintColor_;
+    std::optional<QColor> borderColor_;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    bool clipsToBounds_ = false;
+    bool needsLayout_ = true;
+    bool layoutPosted_ = false;
+    int tapCount_ = 1;
+    std::vector<std::unique_ptr<TapGestureRecognizer>> recognizers_;
+};

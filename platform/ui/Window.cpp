@@ -1,0 +1,99 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/ViewController.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+QPointer<Window> key;
+const char* const kOverlayProperty = "windowOverlay";
+}
+
+Window::Window()
+{
+    setFixedSize(kWidth, kHeight);
+    setFrame(QRectF(0, 0, kWidth, kHeight));
+    setBackgroundColor(SystemColor::systemBackground());
+}
+
+Window::~Window()
+{
+    root_.reset();
+}
+
+Window* Window::keyWindow()
+{
+    return key.data();
+}
+
+void Window::makeKeyAndVisible()
+{
+    key = this;
+    show();
+    if (root_ && !root_->isAppeared()) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+}
+
+void Window::setRootViewController(std::unique_ptr<ViewController> root)
+{
+    if (root_ && root_->isAppeared()) {
+        root_->beginAppearanceTransition(false, false);
+        root_->endAppearanceTransition();
+    }
+    root_ = std::move(root);
+    if (!root_)
+        return;
+    View* view = root_->view();
+    view->setParent(this);
+    view->setFrame(bounds());
+    view->show();
+    view->lower();
+    if (isVisible()) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+}
+
+void Window::addPresentedView(View* view)
+{
+    view->setParent(this);
+    view->setFrame(bounds());
+    view->show();
+    raiseOverlays();
+}
+
+void Window::addOverlay(QWidget* overlay)
+{
+    overlay->setProperty(kOverlayProperty, true);
+    overlay->setParent(this);
+    overlay->raise();
+}
+
+void Window::raiseOverlays()
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->property(kOverlayProperty).toBool())
+            child->raise();
+    }
+}
+
+void Window::layoutSubviews()
+{
+    if (root_ && root_->isViewLoaded())
+        root_->view()->setFrame(bounds());
+}
+
+void Window::applyInterfaceStyle(SystemColor::InterfaceStyle style)
+{
+    SystemColor::setInterfaceStyle(style);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(top))
+            window->setBackgroundColor(SystemColor::systemBackground());
+        top->update();
+        for (QWidget* child : top->findChildren<QWidget*>())
+            child->update();
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+
+class ViewController;
+
+// The application's one portrait window, 390 x 844. Its root screen fills it;
+// presented screens lie above the root and overlays (progress, snackbar) above all.
+class Window : public View {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 390;
+    static constexpr int kHeight = 844;
+
+    Window();
+    ~Window() override;
+
+    // The window made key last, while it exists.
+    static Window* keyWindow();
+    void makeKeyAndVisible();
+
+    ViewController* rootViewController() const { return root_.get(); }
+    void setRootViewController(std::unique_ptr<ViewController> root);
+
+    // A presented screen's view, over the whole window, below the overlays.
+    void addPresentedView(View* view);
+    // A view that stays above everything else until it is hidden or destroyed.
+    void addOverlay(QWidget* overlay);
+
+    // Switches light and dark colours and repaints every window.
+    static void applyInterfaceStyle(SystemColor::InterfaceStyle style);
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void raiseOverlays();
+    std::unique_ptr<ViewController> root_;
+};

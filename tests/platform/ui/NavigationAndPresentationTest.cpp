@@ -1,0 +1,185 @@
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ViewAnimation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NavigationControllerTest, PushAndPopRunTheLifeCycleAndShowTheBackButton)
+{
+    QStringList log;
+    auto nav = std::make_unique<NavigationController>(std::make_unique<RecordingViewController>("A", &log));
+    NavigationController* navigation = nav.get();
+    auto window = showWindow(std::move(nav));
+    EXPECT_EQ(log, QStringList({"A.didLoad", "A.willAppear", "A.didAppear"}));
+    EXPECT_EQ(navigation->navigationBar()->title(), "A");
+    EXPECT_FALSE(navigation->navigationBar()->backButton()->isVisible());
+
+    log.clear();
+    navigation->pushViewController(std::make_unique<RecordingViewController>("B", &log), true);
+    ASSERT_TRUE(settle([&] { return log.contains("B.didAppear"); }));
+    EXPECT_EQ(log, QStringList({"B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->navigationBar()->title(), "B");
+    ASSERT_TRUE(navigation->navigationBar()->backButton()->isVisible());
+    EXPECT_TRUE(navigation->navigationBar()->backButton()->text().contains("A"));
+
+    log.clear();
+    QPointer<ViewController> pushed = navigation->topViewController();
+    navigation->navigationBar()->backButton()->click();
+    ASSERT_TRUE(settle([&] { return pushed.isNull(); }));
+    EXPECT_EQ(log, QStringList({"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(navigation->navigationBar()->title(), "A");
+}
+
+TEST(NavigationControllerTest, BarButtonItemsActWhenTapped)
+{
+    QStringList log;
+    auto root = std::make_unique<RecordingViewController>("A", &log);
+    int taps = 0;
+    root->navigationItem().setRightBarButtonItem(
+        BarButtonItem::withTitle("Edit", BarButtonItem::Style::Plain, [&](BarButtonItem&) { ++taps; }));
+    auto nav = std::make_unique<NavigationController>(std::move(root));
+    NavigationController* navigation = nav.get();
+    auto window = showWindow(std::move(nav));
+    QToolButton* button = navigation->navigationBar()->buttonForItem(navigation->topViewController()->navigationItem().rightBarButtonItem());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Edit");
+    button->click();
+    EXPECT_EQ(taps, 1);
+}
+
+struct PresentationCase {
+    ViewController::ModalPresentationStyle style;
+    QStringList expected;
+};
+
+class PresentationTest : public ::testing::TestWithParam<PresentationCase> {};
+
+// A covering screen makes the one below disappear; one laid over it does not. Either
+// way dismissal runs its completion after the screen is gone.
+TEST_P(PresentationTest, PresentAndDismissRunCompletionsInOrder)
+{
+    QStringList log;
+    auto rootOwned = std::make_unique<RecordingViewController>("Root", &log);
+    ViewController* root = rootOwned.get();
+    auto window = showWindow(std::move(rootOwned));
+    log.clear();
+
+    auto modal = std::make_unique<RecordingViewController>("Modal", &log);
+    modal->setModalPresentationStyle(GetParam().style);
+    bool presented = false;
+    ViewController* shown = root->presentViewController(std::move(modal), true, [&] { presented = true; });
+    EXPECT_FALSE(presented) << "presenting never blocks";
+    ASSERT_TRUE(settle([&] { return presented; }));
+    EXPECT_EQ(root->presentedViewController(), shown);
+    EXPECT_EQ(shown->presentingViewController(), root);
+    EXPECT_EQ(shown->view()->window(), window.get());
+
+    bool dismissed = false;
+    QPointer<ViewController> guard(shown);
+    shown->dismissViewControllerAnimated(true, [&] {
+        log.append("completion");
+        dismissed = true;
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    });
+    EXPECT_FALSE(dismissed);
+    ASSERT_TRUE(settle([&] { return dismissed && guard.isNull(); }));
+    EXPECT_EQ(log, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, PresentationTest,
+    ::testing::Values(
+        PresentationCase{ViewController::ModalPresentationStyle::FullScreen,
+                         {"Modal.didLoad", "Root.willDisappear", "Modal.willAppear", "Modal.didAppear", "Root.didDisappear",
+                          "Modal.willDisappear", "Root.willAppear", "Modal.didDisappear", "Root.didAppear", "completion"}},
+        PresentationCase{ViewController::ModalPresentationStyle::OverFullScreen,
+                         {"Modal.didLoad", "Modal.willAppear", "Modal.didAppear", "Modal.willDisappear",
+                          "Modal.didDisappear", "completion"}}));
+
+TEST(PresentationTest, DismissingFromInsideAPresentedNavigationStackDismissesTheStack)
+{
+    QStringList log;
+    auto rootOwned = std::make_unique<RecordingViewController>("Root", &log);
+    ViewController* root = rootOwned.get();
+    auto window = showWindow(std::move(rootOwned));
+    auto inner = std::make_unique<RecordingViewController>("Inner", &log);
+    ViewController* innerScreen = inner.get();
+    root->presentViewController(std::make_unique<NavigationController>(std::move(inner)), false);
+    ASSERT_TRUE(settle([&] { return innerScreen->isAppeared(); }));
+    EXPECT_EQ(innerScreen->presentingViewController(), root);
+
+    bool done = false;
+    innerScreen->dismissViewControllerAnimated(false, [&] { done = true; });
+    ASSERT_TRUE(settle([&] { return done; }));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST(AlertControllerTest, ATapOnAnActionByItsTitleDismissesThenRunsItsHandlerWithTheTypedText)
+{
+    QStringList log;
+    auto rootOwned = std::make_unique<RecordingViewController>("Root", &log);
+    ViewController* root = rootOwned.get();
+    auto window = showWindow(std::move(rootOwned));
+    Presenter::shared().clearHistory();
+
+    auto alertOwned = AlertController::alertControllerWithTitle("Name", "Type a name", AlertController::Style::Alert);
+    AlertController* alert = alertOwned.get();
+    alert->addTextFieldWithConfigurationHandler([](QLineEdit& field) { field.setText("Ann"); });
+    QString typed;
+    bool cancelled = false;
+    alert->addAction({"Cancel", AlertController::Action::Style::Cancel, [&] { cancelled = true; }});
+    alert->addAction({"OK", AlertController::Action::Style::Default, [&] {
+                          typed = alert->textFields().front()->text();
+                          EXPECT_EQ(Presenter::shared().topAlert(), nullptr) << "the alert is gone before the handler";
+                      }});
+    root->presentViewController(std::move(alertOwned), true);
+    ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; }));
+    EXPECT_EQ(Presenter::shared().topAlert(), alert);
+    EXPECT_TRUE(root->isAppeared()) << "an alert lies over the screen";
+
+    QTest::keyClicks(alert->textFields().front(), "e");
+    EXPECT_FALSE(alert->tapButtonWithTitle("Nope"));
+    ASSERT_TRUE(alert->tapButtonWithTitle("OK"));
+    ASSERT_TRUE(settle([&] { return !typed.isEmpty(); }));
+    EXPECT_EQ(typed, "Anne");
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Presenter::shared().alertTitles(), std::vector<QString>{"Name"});
+}
+
+TEST(AlertControllerTest, ActionSheetsKeepCancelLastAndATapRunsOneHandlerOnly)
+{
+    QStringList log;
+    auto rootOwned = std::make_unique<RecordingViewController>("Root", &log);
+    ViewController* root = rootOwned.get();
+    auto window = showWindow(std::move(rootOwned));
+    auto sheet = AlertController::alertControllerWithTitle("", "", AlertController::Style::ActionSheet);
+    AlertController* shown = sheet.get();
+    int runs = 0;
+    sheet->addAction({"Cancel", AlertController::Action::Style::Cancel, [&] { ++runs; }});
+    sheet->addAction({"Delete", AlertController::Action::Style::Destructive, [&] { ++runs; }});
+    root->presentViewController(std::move(sheet), false);
+    ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; }));
+    QPushButton* cancel = shown->buttonWithTitle("Cancel");
+    QPushButton* remove = shown->buttonWithTitle("Delete");
+    ASSERT_TRUE(cancel && remove);
+    EXPECT_GT(cancel->mapTo(shown->view(), QPoint()).y(), remove->mapTo(shown->view(), QPoint()).y());
+    remove->click();
+    cancel->click();
+    ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() == nullptr; }));
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace

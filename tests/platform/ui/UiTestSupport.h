@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// A screen that writes down its life cycle as "<name>.<event>".
+class RecordingViewController : public ViewController {
+public:
+    RecordingViewController(QString name, QStringList* log) : name_(std::move(name)), log_(log) { setTitle(name_); }
+
+protected:
+    void viewDidLoad() override { log_->append(name_ + ".didLoad"); }
+    void viewWillAppear(bool) override { log_->append(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { log_->append(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_->append(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_->append(name_ + ".didDisappear"); }
+
+private:
+    QString name_;
+    QStringList* log_;
+};
+
+// A shown window whose root is given; events are pumped until it is settled.
+inline std::unique_ptr<Window> showWindow(std::unique_ptr<ViewController> root)
+{
+    auto window = std::make_unique<Window>();
+    window->setRootViewController(std::move(root));
+    window->makeKeyAndVisible();
+    DispatchQueue::main().runUntilIdle();
+    return window;
+}
+
+inline bool settle(const std::function<bool()>& condition)
+{
+    return DispatchQueue::main().runUntil(condition, 5);
+}
+
+// A finger tap at a point of a widget.
+inline void tap(QWidget* widget, QPointF point)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point.toPoint());
+}
+
+// A finger drag across a widget, in steps, from one point to another.
+inline void drag(QWidget* widget, QPoint from, QPoint to, int steps = 6)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(widget, from + (to - from) * i / steps);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '[' << list.join(", ").toStdString() << ']';
+}
