@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// The month grid's text routine. Lines are placed from the rectangle's lower edge
+// upwards, each exactly lineHeight apart, as the grid's rectangles expect: the first
+// line's baseline lies lineHeight minus the font's descent above the lower edge, and
+// only the lines whose height fits in the rectangle are drawn. Lines never wrap; a line
+// wider than the rectangle starts at its left edge and is cut at its right edge.
+class KVNTextDrawing {
+public:
+    enum Alignment : quint8 { Left = 0, Right = 1, Centered = 2, Justified = 3, Natural = 4 };
+
+    // A null string draws nothing.
+    static void kvn_drawString(QPainter& context, const QString& string, const QRectF& rect, float fontSize,
+                               const QString& fontName, const QColor& color, quint8 alignment, double lineHeight);
+};

@@ -1,0 +1,172 @@
+#include "Korvane/shell/ViewControllerConveniences.h"
+
+#include "Korvane/data/DateUtil.h"
+#include "Korvane/data/KVNAppUtil.h"
+#include "Korvane/data/UIDeviceHardware.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QSysInfo>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+QString localized(const char* key)
+{
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+
+std::optional<ViewControllerConveniences::SupportSettings>& overriddenSettings()
+{
+    static std::optional<ViewControllerConveniences::SupportSettings> settings;
+    return settings;
+}
+
+void presentOKAlert(ViewController& screen, const QString& title, const QString& message)
+{
+    auto alert = AlertController::alertControllerWithTitle(title, message, AlertController::Style::Alert);
+    alert->addAction({localized("OK"), AlertController::Action::Style::Default, {}});
+    screen.presentViewController(std::move(alert), true);
+}
+}
+
+ViewControllerConveniences::SupportSettings ViewControllerConveniences::supportSettings()
+{
+    if (overriddenSettings())
+        return *overriddenSettings();
+    const Bundle& bundle = Bundle::mainBundle();
+    return {bundle.objectForInfoDictionaryKey(QStringLiteral("KVNAppStoreWebHost")).toString(),
+            bundle.objectForInfoDictionaryKey(QStringLiteral("KVNSupportWebHost")).toString(),
+            bundle.objectForInfoDictionaryKey(QStringLiteral("KVNHelpCenterGroupID")).toString()};
+}
+
+void ViewControllerConveniences::setSupportSettings(const SupportSettings& settings)
+{
+    if (settings.storeWebHost.isEmpty() && settings.supportWebHost.isEmpty() && settings.helpCenterGroupId.isEmpty())
+        overriddenSettings().reset();
+    else
+        overriddenSettings() = settings;
+}
+
+void ViewControllerConveniences::showAlert(ViewController& screen, const QString& title, const QString& message)
+{
+    presentOKAlert(screen, title, message);
+}
+
+void ViewControllerConveniences::showMessage(ViewController& screen, const QString& title)
+{
+    presentOKAlert(screen, title, {});
+}
+
+void ViewControllerConveniences::showCalendarAccessError(ViewController& screen)
+{
+    auto alert = AlertController::alertControllerWithTitle(localized("CalendarAccessErrorTitle"),
+                                                           localized("CalendarAccessErrorMessage"),
+                                                           AlertController::Style::Alert);
+    alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
+    alert->addAction({localized("OpenAppSettings"), AlertController::Action::Style::Default, [] { KVNAppUtil::openAppSettings(); }});
+    screen.presentViewController(std::move(alert), true);
+}
+
+void ViewControllerConveniences::kvn_closeButtonTapped(ViewController& screen)
+{
+    screen.view()->endEditing(true);
+    screen.dismissViewControllerAnimated(true);
+}
+
+void ViewControllerConveniences::showViewController(ViewController& screen, std::unique_ptr<ViewController> shown)
+{
+    if (NavigationController* navigation = screen.navigationController()) {
+        navigation->pushViewController(std::move(shown), true);
+        return;
+    }
+    screen.presentViewController(std::make_unique<NavigationController>(std::move(shown)), true);
+}
+
+void ViewControllerConveniences::showHelpCenter(ViewController& screen)
+{
+    SupportService::HelpCenterConfiguration helpCenter;
+    helpCenter.groupType = 2;
+    helpCenter.groupIds = QStringList{supportSettings().helpCenterGroupId};
+    showViewController(screen, SupportService::shared().helpCenterOverviewController(helpCenter, supportRequestConfiguration()));
+}
+
+SupportService::RequestConfiguration ViewControllerConveniences::supportRequestConfiguration()
+{
+    const Bundle& bundle = Bundle::mainBundle();
+    const QVariant shortVersion = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString"));
+    const QVariant build = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion"));
+    const QString versionTag = shortVersion.isValid() && build.isValid()
+        ? shortVersion.toString() + QLatin1Char('-') + build.toString()
+        : QString();
+    return {localized("AppName") + QLatin1Char(' ') + localized("Feedback"),
+            {QStringLiteral("iOS"), QStringLiteral("Korvane"), versionTag, UIDeviceHardware::getDeviceName(),
+             QSysInfo::productVersion()}};
+}
+
+void ViewControllerConveniences::openAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        return;
+    URLOpener::shared().open(url);
+}
+
+void ViewControllerConveniences::openAppStoreReview(const QString& appId)
+{
+    openAddress(supportSettings().storeWebHost + QStringLiteral("/app/id%1?action=write-review").arg(appId));
+}
+
+void ViewControllerConveniences::openSupportArticle(const QString& articleId)
+{
+    const QString language = KVNAppUtil::isJapaneseLanguage() ? QStringLiteral("ja") : QStringLiteral("en-us");
+    openAddress(supportSettings().supportWebHost + QStringLiteral("/hc/") + language + QStringLiteral("/articles/") + articleId);
+}
+
+QString ViewControllerConveniences::monthTitle(Date date)
+{
+    if (KVNAppUtil::isJapaneseLanguage())
+        return QStringLiteral("%1年%2月").arg(DateUtil::year(date)).arg(DateUtil::month(date));
+    // Made once, with the locale current at that moment, and kept for the process.
+    static const DateFormatter monthTitleFormatter(QStringLiteral("MMM yyyy"));
+    return monthTitleFormatter.stringFromDate(date);
+}
+
+ViewController* ViewControllerConveniences::topViewController()
+{
+    Window* window = Window::keyWindow();
+    ViewController* top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    return top;
+}
+
+ViewController* ViewControllerConveniences::topViewControllerOrSelf(ViewController& screen)
+{
+    ViewController* top = topViewController();
+    return top ? top : &screen;
+}
+
+ViewController* ViewControllerConveniences::getMessageBaseViewController(ViewController& screen)
+{
+    NavigationController* navigation = screen.navigationController();
+    return navigation ? static_cast<ViewController*>(navigation) : &screen;
+}
+
+QString ViewControllerConveniences::getScreenName(const ViewController& screen)
+{
+    return QString::fromLatin1(screen.metaObject()->className());
+}
+
+void ViewControllerConveniences::showSafariViewWithUrlString(ViewController& screen, const QString& address)
+{
+    // The desktop's browser stands in for the in-app one.
+    Q_UNUSED(screen);
+    openAddress(address);
+}

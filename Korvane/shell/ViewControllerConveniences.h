@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+#include "platform/services/SupportService.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class KVNUser;
+class ViewController;
+
+// The chores every screen shares: standard alerts, the dialog that names or renames a
+// person, the calendar-access error, closing a modal screen, showing a screen pushed or
+// presented, the support screens, links to the store's review page and to support
+// articles, and month titles. The screen acting is the first argument. Titles,
+// messages and button labels are localization keys.
+class ViewControllerConveniences {
+public:
+    // Addresses and identifiers of the store and the support site: Info values
+    // "KVNAppStoreWebHost", "KVNSupportWebHost" and "KVNHelpCenterGroupID".
+    struct SupportSettings {
+        QString storeWebHost;
+        QString supportWebHost;
+        QString helpCenterGroupId;
+    };
+    static SupportSettings supportSettings();
+    // Replaces the Info values (nullopt-like empty settings: back to them).
+    static void setSupportSettings(const SupportSettings& settings);
+
+    static void showAlert(ViewController& screen, const QString& title, const QString& message);
+    static void showMessage(ViewController& screen, const QString& title);
+    static void showCalendarAccessError(ViewController& screen);
+    // Renames `user` (or adds a person when it is null) with the typed name; the
+    // completion hears whether a name was stored.
+    static void showUserNameDialog(ViewController& screen, KVNUser* user, std::function<void(bool)> completion);
+    static void kvn_closeButtonTapped(ViewController& screen);
+    static void showViewController(ViewController& screen, std::unique_ptr<ViewController> shown);
+    static void showHelpCenter(ViewController& screen);
+    static SupportService::RequestConfiguration supportRequestConfiguration();
+    static void openAppStoreReview(const QString& appId);
+    static void openSupportArticle(const QString& articleId);
+    static QString monthTitle(Date date);
+
+    static ViewController* topViewController();
+    static ViewController* topViewControllerOrSelf(ViewController& screen);
+    static ViewController* getMessageBaseViewController(ViewController& screen);
+    static QString getScreenName(const ViewController& screen);
+    static void showSafariViewWithUrlString(ViewController& screen, const QString& address);
+
+private:
+    // Opens an address outside the application when the text forms a valid one.
+    static void openAddress(const QString& address);
+};
