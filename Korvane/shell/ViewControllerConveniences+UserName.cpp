@@ -1,0 +1,62 @@
+#include "Korvane/shell/ViewControllerConveniences.h"
+
+#include "Korvane/data/KVNDataController.h"
+#include "Korvane/data/KVNUser.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ProgressHUD.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+QString localized(const char* key)
+{
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+
+// The typed name, as typed (white space is a name too).
+void storeName(KVNUser* user, const QString& name)
+{
+    auto dataController = KVNDataController::dataController();
+    if (user) {
+        user->setName(name);
+        dataController->save();
+        ProgressHUD::showSuccessWithStatus(localized("UserNameIsChanged"));
+    } else {
+        dataController->addUserWithName(name);
+        ProgressHUD::showSuccessWithStatus(localized("TapInShiftTableToInputShift"));
+    }
+}
+}
+
+void ViewControllerConveniences::showUserNameDialog(ViewController& screen, KVNUser* user,
+                                                    std::function<void(bool)> completion)
+{
+    auto alertOwned = AlertController::alertControllerWithTitle(localized(user ? "ChangeUserName" : "AddNewUser"),
+                                                                localized("PleaseInputUsername"),
+                                                                AlertController::Style::Alert);
+    AlertController* alert = alertOwned.get();
+    const QString current = user ? user->name() : QString();
+    alert->addTextFieldWithConfigurationHandler([current](QLineEdit& field) { field.setText(current); });
+    auto report = std::make_shared<std::function<void(bool)>>(std::move(completion));
+    alert->addAction({localized("Cancel"), AlertController::Action::Style::Default, [report] {
+                          if (*report)
+                              (*report)(false);
+                      }});
+    QPointer<ViewController> presenter(&screen);
+    alert->addAction({localized("OK"), AlertController::Action::Style::Default, [alert, user, presenter, report] {
+                          const QString name = alert->textFields().front()->text();
+                          if (!name.isEmpty()) {
+                              storeName(user, name);
+                              if (*report)
+                                  (*report)(true);
+                              return;
+                          }
+                          if (presenter)
+                              ProgressHUD::showErrorWithStatus(localized("PleaseInputUsername"));
+                          if (*report)
+                              (*report)(false);
+                      }});
+    screen.presentViewController(std::move(alertOwned), true);
+}

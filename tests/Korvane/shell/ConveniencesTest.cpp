@@ -1,0 +1,229 @@
+#include "Korvane/data/KVNCoreDataManager.h"
+#include "Korvane/data/KVNDataController.h"
+#include "Korvane/data/KVNUser.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool settle(const std::function<bool()>& condition)
+{
+    return DispatchQueue::main().runUntil(condition, 5);
+}
+
+QString text(const char* key)
+{
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+
+// A shown window over a plain screen, an empty store and an opener that opens nothing.
+class ConveniencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KVNCoreDataManager::sharedManager().deleteAllData();
+        Presenter::shared().clearHistory();
+        ProgressHUD::dismiss();
+        previousHandler_ = URLOpener::shared().setHandler([](const QUrl&) { return true; });
+        auto root = std::make_unique<ViewController>();
+        screen = root.get();
+        window.setRootViewController(std::move(root));
+        window.makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        URLOpener::shared().setHandler(previousHandler_);
+        ViewControllerConveniences::setSupportSettings({});
+    }
+
+    AlertController* shownAlert()
+    {
+        EXPECT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; }));
+        return Presenter::shared().topAlert();
+    }
+
+    // Types the name into the dialog's field and taps OK; returns the completion's answer.
+    std::optional<bool> answerDialog(KVNUser* user, const QString& typed)
+    {
+        std::optional<bool> answer;
+        ViewControllerConveniences::showUserNameDialog(*screen, user, [&](bool stored) { answer = stored; });
+        AlertController* alert = shownAlert();
+        if (!alert)
+            return std::nullopt;
+        QLineEdit* field = alert->textFields().front();
+        field->clear();
+        QTest::keyClicks(field, typed);
+        alert->tapButtonWithTitle(text("OK"));
+        settle([&] { return answer.has_value(); });
+        return answer;
+    }
+
+    ScopedLocale locale{QStringLiteral("en_US")};
+    Window window;
+    ViewController* screen = nullptr;
+    KVNDataController controller;
+    URLOpener::Handler previousHandler_;
+};
+
+TEST_F(ConveniencesTest, RenamingStoresTheNameAsTypedSpacesIncluded)
+{
+    KVNUser* owner = controller.defaultUser();
+    owner->setName(QStringLiteral("Aiko"));
+    controller.save();
+    EXPECT_EQ(answerDialog(owner, QStringLiteral("   ")), true);
+    EXPECT_EQ(owner->name(), "   ");
+    EXPECT_EQ(Presenter::shared().alertTitles().front(), text("ChangeUserName"));
+    EXPECT_EQ(ProgressHUD::state(), Presenter::HUDState::Success);
+    EXPECT_EQ(ProgressHUD::status(), text("UserNameIsChanged"));
+}
+
+TEST_F(ConveniencesTest, AnEmptyNameIsRefusedWithTheErrorStatusAndNothingIsStored)
+{
+    KVNUser* owner = controller.defaultUser();
+    owner->setName(QString());
+    controller.save();
+    std::optional<bool> answer;
+    ViewControllerConveniences::showUserNameDialog(*screen, owner, [&](bool stored) { answer = stored; });
+    AlertController* alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->textFields().front()->text(), "");
+    alert->tapButtonWithTitle(text("OK"));
+    ASSERT_TRUE(settle([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, false);
+    EXPECT_EQ(ProgressHUD::state(), Presenter::HUDState::Error);
+    EXPECT_EQ(ProgressHUD::status(), text("PleaseInputUsername"));
+    EXPECT_EQ(controller.userCount(), 1u);
+}
+
+TEST_F(ConveniencesTest, WithoutAPersonTheDialogAddsOneAndCancelAddsNothing)
+{
+    controller.defaultUser();
+    controller.save();
+    EXPECT_EQ(answerDialog(nullptr, QStringLiteral("Ben")), true);
+    EXPECT_EQ(controller.userCount(), 2u);
+    EXPECT_EQ(controller.allUsers().back()->name(), "Ben");
+    EXPECT_EQ(ProgressHUD::status(), text("TapInShiftTableToInputShift"));
+
+    std::optional<bool> answer;
+    ViewControllerConveniences::showUserNameDialog(*screen, nullptr, [&](bool stored) { answer = stored; });
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(Presenter::shared().alertTitles().back(), text("AddNewUser"));
+    shownAlert()->tapButtonWithTitle(text("Cancel"));
+    ASSERT_TRUE(settle([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, false);
+    EXPECT_EQ(controller.userCount(), 2u);
+}
+
+TEST_F(ConveniencesTest, TheCalendarAccessErrorOpensTheApplicationsSettings)
+{
+    ViewControllerConveniences::showCalendarAccessError(*screen);
+    AlertController* alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), text("CalendarAccessErrorTitle"));
+    const int before = URLOpener::shared().openedURLs().size();
+    ASSERT_TRUE(alert->tapButtonWithTitle(text("OpenAppSettings")));
+    ASSERT_TRUE(settle([&] { return URLOpener::shared().openedURLs().size() == before + 1; }));
+    EXPECT_EQ(URLOpener::shared().openedURLs().back(), URLOpener::openSettingsURL());
+}
+
+TEST_F(ConveniencesTest, ShowViewControllerPushesOrWrapsInANewNavigationStack)
+{
+    auto shownOwned = std::make_unique<ViewController>();
+    ViewController* shown = shownOwned.get();
+    ViewControllerConveniences::showViewController(*screen, std::move(shownOwned));
+    ASSERT_TRUE(settle([&] { return shown->isAppeared(); }));
+    NavigationController* wrapped = shown->navigationController();
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(screen->presentedViewController(), wrapped);
+
+    auto pushedOwned = std::make_unique<ViewController>();
+    ViewController* pushed = pushedOwned.get();
+    ViewControllerConveniences::showViewController(*shown, std::move(pushedOwned));
+    ASSERT_TRUE(settle([&] { return pushed->isAppeared(); }));
+    EXPECT_EQ(wrapped->viewControllers().size(), 2u);
+}
+
+TEST_F(ConveniencesTest, ShowMessageAndShowAlertHaveOneOKButton)
+{
+    ViewControllerConveniences::showAlert(*screen, QStringLiteral("T"), QStringLiteral("M"));
+    AlertController* alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "M");
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions().front().title, text("OK"));
+    alert->tapButtonWithTitle(text("OK"));
+    ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() == nullptr; }));
+    ViewControllerConveniences::showMessage(*screen, QStringLiteral("Only a title"));
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->message(), "");
+}
+
+TEST_F(ConveniencesTest, LinksAreOpenedOnlyWhenTheyFormAnAddress)
+{
+    ViewControllerConveniences::setSupportSettings({QStringLiteral("https://store.example"), QStringLiteral("https://help.example"), QStringLiteral("42")});
+    const int before = URLOpener::shared().openedURLs().size();
+    ViewControllerConveniences::openAppStoreReview(QStringLiteral("123"));
+    ViewControllerConveniences::openSupportArticle(QStringLiteral("900"));
+    {
+        ScopedLocale japanese(QStringLiteral("ja_JP"));
+        ViewControllerConveniences::openSupportArticle(QStringLiteral("901"));
+    }
+    const auto opened = URLOpener::shared().openedURLs().mid(before);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[0].toString(), "https://store.example/app/id123?action=write-review");
+    EXPECT_EQ(opened[1].toString(), "https://help.example/hc/en-us/articles/900");
+    EXPECT_EQ(opened[2].toString(), "https://help.example/hc/ja/articles/901");
+
+    ViewControllerConveniences::setSupportSettings({QStringLiteral("not an address"), QStringLiteral(""), QStringLiteral("1")});
+    ViewControllerConveniences::openAppStoreReview(QStringLiteral("123"));
+    ViewControllerConveniences::openSupportArticle(QStringLiteral("900"));
+    EXPECT_EQ(URLOpener::shared().openedURLs().size(), before + 3);
+}
+
+TEST_F(ConveniencesTest, SupportRequestsCarryTheSubjectAndFiveTags)
+{
+    const auto request = ViewControllerConveniences::supportRequestConfiguration();
+    EXPECT_EQ(request.subject, text("AppName") + " " + text("Feedback"));
+    ASSERT_EQ(request.tags.size(), 5);
+    EXPECT_EQ(request.tags[0], "iOS");
+    EXPECT_EQ(request.tags[1], "Korvane");
+    EXPECT_EQ(request.tags[2], Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString").toString() + "-"
+                                   + Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion").toString());
+
+    ViewControllerConveniences::setSupportSettings({QStringLiteral("https://store.example"), {}, QStringLiteral("77")});
+    const size_t before = SupportService::shared().helpCenterRequests().size();
+    ViewControllerConveniences::showHelpCenter(*screen);
+    ASSERT_EQ(SupportService::shared().helpCenterRequests().size(), before + 1);
+    EXPECT_EQ(SupportService::shared().helpCenterRequests().back().groupType, 2);
+    EXPECT_EQ(SupportService::shared().helpCenterRequests().back().groupIds, QStringList{"77"});
+    ASSERT_TRUE(settle([&] { return screen->presentedViewController() != nullptr; }));
+}
+
+TEST(MonthTitleTest, JapaneseAndEnglishTitles)
+{
+    ScopedTimeZone zone(QStringLiteral("Asia/Tokyo"));
+    const Date lastDay = localDate(2023, 12, 31, 8);
+    {
+        ScopedLocale japanese(QStringLiteral("ja_JP"));
+        EXPECT_EQ(ViewControllerConveniences::monthTitle(lastDay), "2023年12月");
+        EXPECT_EQ(ViewControllerConveniences::monthTitle(localDate(2024, 3, 1, 8)), "2024年3月");
+    }
+    ScopedLocale english(QStringLiteral("en_US"));
+    EXPECT_EQ(ViewControllerConveniences::monthTitle(lastDay), "Dec 2023");
+}
+
+} // namespace
