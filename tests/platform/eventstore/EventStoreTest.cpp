@@ -12,18 +12,43 @@
 #include <QFile>
 #include <QProcess>
 
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
 
+// The answer of an access request, waited for (at most five seconds).
+struct AccessAnswer {
+    bool granted = false;
+    std::thread::id thread;
+    std::optional<QString> error;
+};
+
+std::optional<AccessAnswer> askForAccess(EventStore& store)
+{
+    // Shared with the answer, which may come after a timed-out wait has returned.
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::optional<AccessAnswer> answer;
+    };
+    auto pending = std::make_shared<Pending>();
+    store.requestFullAccessToEvents([pending](bool granted, std::optional<QString> error) {
+        std::lock_guard lock(pending->mutex);
+        pending->answer = AccessAnswer{granted, std::this_thread::get_id(), error};
+        pending->arrived.notify_one();
+    });
+    std::unique_lock lock(pending->mutex);
+    pending->arrived.wait_for(lock, std::chrono::seconds(5), [&] { return pending->answer.has_value(); });
+    return pending->answer;
+}
+
 bool requestAccess(EventStore& store)
 {
-    std::promise<bool> answer;
-    store.requestFullAccessToEvents([&answer](bool granted, std::optional<QString>) { answer.set_value(granted); });
-    std::future<bool> future = answer.get_future();
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    return future.get();
+    const std::optional<AccessAnswer> answer = askForAccess(store);
+    EXPECT_TRUE(answer);
+    return answer && answer->granted;
 }
 
 QString filePath(const EventCalendar& calendar)
@@ -70,15 +95,11 @@ TEST(EventStoreAccess, StartsUndeterminedHidesEverythingAndIsGrantedUnlessDenied
     EXPECT_FALSE(store.saveEvent(event, true, &error));
     EXPECT_FALSE(error.isEmpty());
 
-    std::thread::id answeredOn;
-    std::promise<bool> answer;
-    store.requestFullAccessToEvents([&](bool granted, std::optional<QString> failure) {
-        answeredOn = std::this_thread::get_id();
-        EXPECT_FALSE(failure);
-        answer.set_value(granted);
-    });
-    ASSERT_TRUE(answer.get_future().get());
-    EXPECT_NE(answeredOn, std::this_thread::get_id());
+    const std::optional<AccessAnswer> answer = askForAccess(store);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->granted);
+    EXPECT_FALSE(answer->error);
+    EXPECT_NE(answer->thread, std::this_thread::get_id());
     EXPECT_EQ(static_cast<int>(EventStore::authorizationStatus()), 3);
     EXPECT_EQ(store.calendars().size(), 3u);
 

@@ -20,8 +20,8 @@
 #include <QFile>
 
 #include <atomic>
-#include <future>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -469,12 +469,21 @@ TEST_F(CalSyncTest, AnEntryDeletedBeforeItsQueuedUpdateRunsIsNotMirrored)
 {
     KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
     syncInto(defaultCalendar());
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    manager().syncQueue().async([opened] { opened.wait(); });
+    // Hold the queue so that the update is still waiting when the entry goes.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    manager().syncQueue().async([&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return open; });
+    });
     controller.updateEvent(entry);
     controller.deleteEvent(entry);
-    gate.set_value();
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+    }
+    released.notify_one();
     waitForSyncQueue();
     EXPECT_TRUE(mirrors(defaultCalendar()).empty());
 }
