@@ -3,6 +3,8 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 
+#include <future>
+
 MainQueue& DispatchQueue::main()
 {
     static MainQueue queue;
@@ -13,4 +15,18 @@ GlobalQueue& DispatchQueue::global()
 {
     static GlobalQueue queue;
     return queue;
+}
+
+void DispatchQueue::runAndWait(const Work& work)
+{
+    if (isCurrent()) {
+        work();
+        return;
+    }
+    std::promise<void> done;
+    async([&] {
+        work();
+        done.set_value();
+    });
+    done.get_future().wait();
 }

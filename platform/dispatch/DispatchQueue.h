@@ -21,4 +21,8 @@ public:
     virtual void async(Work work) = 0;
     virtual void sync(const Work& work) = 0;
     virtual bool isCurrent() const = 0;
+
+protected:
+    // sync() for queues that run work elsewhere: inline when already here, else queue and wait.
+    void runAndWait(const Work& work);
 };

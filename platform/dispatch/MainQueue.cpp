@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <future>
 
 void MainQueue::post(const QObject* context, Work work)
 {
@@ -42,16 +41,12 @@ bool MainQueue::isCurrent() const
 
 void MainQueue::sync(const Work& work)
 {
-    if (isCurrent() || !QCoreApplication::instance()) {
+    // Without an application there is no loop to wait for: run the work here.
+    if (!QCoreApplication::instance()) {
         work();
         return;
     }
-    std::promise<void> done;
-    async([&] {
-        work();
-        done.set_value();
-    });
-    done.get_future().wait();
+    runAndWait(work);
 }
 
 void MainQueue::after(double seconds, const QObject* context, Work work)

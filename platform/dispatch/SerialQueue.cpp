@@ -1,7 +1,5 @@
 #include "platform/dispatch/SerialQueue.h"
 
-#include <future>
-
 namespace {
 thread_local const SerialQueue* currentQueue = nullptr;
 }
@@ -46,16 +44,7 @@ void SerialQueue::async(Work work)
 
 void SerialQueue::sync(const Work& work)
 {
-    if (isCurrent()) {
-        work();
-        return;
-    }
-    std::promise<void> done;
-    async([&] {
-        work();
-        done.set_value();
-    });
-    done.get_future().wait();
+    runAndWait(work);
 }
 
 bool SerialQueue::isCurrent() const

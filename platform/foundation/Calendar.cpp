@@ -50,6 +50,18 @@ constexpr std::array<FieldOfUnit, 12> kFields{{
     {CalendarUnit::Second, UCAL_SECOND},
 }};
 
+// Weekday-like units count as days or weeks when they measure an amount of time.
+UCalendarDateFields amountField(const FieldOfUnit& entry)
+{
+    switch (entry.unit) {
+    case CalendarUnit::Weekday: return UCAL_DATE;
+    case CalendarUnit::WeekdayOrdinal:
+    case CalendarUnit::WeekOfMonth: return UCAL_WEEK_OF_YEAR;
+    case CalendarUnit::YearForWeekOfYear: return UCAL_YEAR;
+    default: return entry.field;
+    }
+}
+
 // ICU months count from 0; ours from 1.
 int fromIcuValue(UCalendarDateFields field, int32_t value)
 {
@@ -216,15 +228,7 @@ DateComponents Calendar::components(CalendarUnits units, Date from, Date to) con
     for (const auto& entry : kFields) {
         if (!units.testFlag(entry.unit))
             continue;
-        // Weekday-like units count as days or weeks when measuring a distance.
-        UCalendarDateFields field = entry.field;
-        if (entry.unit == CalendarUnit::Weekday)
-            field = UCAL_DATE;
-        else if (entry.unit == CalendarUnit::WeekdayOrdinal || entry.unit == CalendarUnit::WeekOfMonth)
-            field = UCAL_WEEK_OF_YEAR;
-        else if (entry.unit == CalendarUnit::YearForWeekOfYear)
-            field = UCAL_YEAR;
-        result.setValue(entry.unit, cal.fieldDifference(toMillis(to), field, status));
+        result.setValue(entry.unit, cal.fieldDifference(toMillis(to), amountField(entry), status));
     }
     if (units.testFlag(CalendarUnit::Nanosecond)) {
         const double rest = to.timeIntervalSince1970() * 1000.0 - cal.getTime(status);
@@ -252,14 +256,7 @@ std::optional<Date> Calendar::dateByAddingComponents(const DateComponents& amoun
         const auto amount = amounts.value(entry.unit);
         if (!amount || *amount == 0)
             continue;
-        UCalendarDateFields field = entry.field;
-        if (entry.unit == CalendarUnit::Weekday)
-            field = UCAL_DATE;
-        else if (entry.unit == CalendarUnit::WeekdayOrdinal || entry.unit == CalendarUnit::WeekOfMonth)
-            field = UCAL_WEEK_OF_YEAR;
-        else if (entry.unit == CalendarUnit::YearForWeekOfYear)
-            field = UCAL_YEAR;
-        cal.add(field, *amount, status);
+        cal.add(amountField(entry), *amount, status);
     }
     if (amounts.nanosecond)
         cal.add(UCAL_MILLISECOND, *amounts.nanosecond / 1000000, status);
