@@ -84,14 +84,35 @@ QList<KVNEvent*> KVNShiftPattern::events() const
     return objectsCast<KVNEvent>(objectsValue(EventsRelation));
 }
 
+namespace {
+
+// Parsing is the costly part of computing an entry's start, and a company has a handful
+// of start texts: the moments are kept per time zone and text.
+std::optional<Date> parsedStartTime(const QString& text)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::optional<Date>> parsed;
+    const QString key = TimeZone::system().identifier() + QLatin1Char('|') + text;
+    {
+        std::lock_guard lock(mutex);
+        auto found = parsed.constFind(key);
+        if (found != parsed.constEnd())
+            return *found;
+    }
+    const std::optional<Date> moment = KVNShiftPattern::dateFormatterDefault().dateFromString(text);
+    std::lock_guard lock(mutex);
+    parsed.insert(key, moment);
+    return moment;
+}
+
+} // namespace
+
 Date KVNShiftPattern::startDate()
 {
     if (startTimeString().isEmpty())
         setStartTimeString(kDefaultStartTime);
-    const DateFormatter& formatter = dateFormatterDefault();
     // A text that is not a time of day reads as the default start rather than as no start.
-    return formatter.dateFromString(startTimeString())
-        .value_or(*formatter.dateFromString(kDefaultStartTime));
+    return parsedStartTime(startTimeString()).value_or(*parsedStartTime(kDefaultStartTime));
 }
 
 Date KVNShiftPattern::endDate()

@@ -64,7 +64,6 @@ void buildStore()
     std::vector<KVNUser*> people{owner};
     for (int i = 1; i < kPeople; ++i)
         people.push_back(controller.addUserWithName(QStringLiteral("Person %1").arg(i)));
-    std::vector<KVNShiftPattern*> patterns;
     for (int i = 0; i < 4; ++i) {
         KVNShiftPattern* pattern = controller.createShiftPattern();
         pattern->setName(QStringLiteral("P%1").arg(i));
@@ -72,12 +71,7 @@ void buildStore()
         pattern->setCompany(owner->defaultCompany());
         pattern->setPosition(i);
     }
-    patterns = [&] {
-        std::vector<KVNShiftPattern*> list;
-        for (auto* p : controller.shiftPatternsWithCompany(owner->defaultCompany()))
-            list.push_back(p);
-        return list;
-    }();
+    const QList<KVNShiftPattern*> patterns = controller.shiftPatternsWithCompany(owner->defaultCompany());
     const Calendar calendar;
     int made = 0;
     for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
@@ -89,7 +83,7 @@ void buildStore()
             const int length = calendar.rangeOfUnit(CalendarUnit::Day, CalendarUnit::Month, *calendar.dateFromComponents(c))->length;
             for (int day = 1; day <= length; ++day) {
                 for (size_t p = 0; p < people.size(); ++p) {
-                    controller.createShiftEventWithUser(people[p], patterns[(day + p) % patterns.size()], year, month, day, false);
+                    controller.createShiftEventWithUser(people[p], patterns[static_cast<qsizetype>((day + p) % patterns.size())], year, month, day, false);
                     controller.createNoteEventWithUser(people[p], year, month, day, 0, QStringLiteral("🎂"), QStringLiteral("note"), false);
                     made += 2;
                 }
@@ -147,13 +141,17 @@ struct Plain {
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        prepare(&day, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = ? AND year = ? AND month = ? AND day = ? LIMIT 1"));
-        prepare(&holiday, QStringLiteral("SELECT %1 FROM KVNEvent WHERE isHoliday = 1 AND year = ? AND month = ? AND day = ? LIMIT 1"));
-        prepare(&month, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = 0 AND year = ? AND month = ? ORDER BY startDateTime"));
-        prepare(&insert, QStringLiteral("INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, isAllday, "
-                                        "isHoliday, createDate, updateDate, googleSyncDate, shiftPattern, user) "
-                                        "VALUES (0, ?, ?, ?, ?, 540, 0, 0, ?, ?, 0, ?, ?)%1"));
-        prepare(&owner, QStringLiteral("SELECT Z_PK FROM KVNUser WHERE isDefault = 1 LIMIT 1%1"));
+        const QString columns = QString::fromLatin1(kColumns);
+        prepare(&day, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = ? AND year = ? AND month = ? "
+                                     "AND day = ? LIMIT 1").arg(columns));
+        prepare(&holiday, QStringLiteral("SELECT %1 FROM KVNEvent WHERE isHoliday = 1 AND year = ? AND month = ? "
+                                         "AND day = ? LIMIT 1").arg(columns));
+        prepare(&month, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = 0 AND year = ? "
+                                       "AND month = ? ORDER BY startDateTime").arg(columns));
+        prepare(&insert, QStringLiteral("INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, "
+                                        "isAllday, isHoliday, createDate, updateDate, googleSyncDate, shiftPattern, "
+                                        "user) VALUES (0, ?, ?, ?, ?, 540, 0, 0, ?, ?, 0, ?, ?)"));
+        prepare(&owner, QStringLiteral("SELECT Z_PK FROM KVNUser WHERE isDefault = 1 LIMIT 1"));
     }
     ~Plain()
     {
@@ -163,9 +161,7 @@ struct Plain {
     }
     void prepare(sqlite3_stmt** statement, const QString& sql)
     {
-        const QByteArray text = sql.contains("%1") ? sql.arg(QString::fromLatin1(sql.startsWith("INSERT") || sql.contains("KVNUser") ? "" : kColumns)).toUtf8()
-                                                   : sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), -1, statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, statement, nullptr) != SQLITE_OK)
             std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(db));
     }
     // Steps and reads every column of every row, as the store does.

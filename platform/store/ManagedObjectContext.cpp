@@ -6,8 +6,6 @@
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace {
@@ -446,11 +444,12 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
         return true;
 
     const auto& level = changes_[entityIndex];
-    QSet<qint64> seen;
+    std::vector<qint64> seen; // the objects the level below answered with
+    seen.reserve(rows.size());
     std::vector<FetchedRow> overlaid;
     overlaid.reserve(rows.size());
     for (auto& row : rows) {
-        seen.insert(row.primaryKey);
+        seen.push_back(row.primaryKey);
         auto change = level.constFind(row.primaryKey);
         if (change != level.constEnd()) {
             if (change->state == State::Deleted)
@@ -461,8 +460,9 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
         }
         overlaid.push_back(std::move(row));
     }
+    std::sort(seen.begin(), seen.end());
     for (auto change = level.cbegin(); change != level.cend(); ++change) {
-        if (change->state == State::Deleted || seen.contains(change.key()))
+        if (change->state == State::Deleted || std::binary_search(seen.begin(), seen.end(), change.key()))
             continue;
         if (change->state == State::Inserted) {
             if (predicate.matches(change->values))

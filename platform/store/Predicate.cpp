@@ -9,11 +9,15 @@ Predicate::Predicate(QString key, Comparison comparison, StoreValue value)
     conditions_.push_back({std::move(key), comparison, std::move(value)});
 }
 
-Predicate Predicate::operator&&(const Predicate& other) const
+Predicate Predicate::operator&&(const Predicate& other) const&
 {
-    Predicate joined = *this;
-    joined.conditions_.insert(joined.conditions_.end(), other.conditions_.begin(), other.conditions_.end());
-    return joined;
+    return Predicate(*this) && other;
+}
+
+Predicate Predicate::operator&&(const Predicate& other) &&
+{
+    conditions_.insert(conditions_.end(), other.conditions_.begin(), other.conditions_.end());
+    return std::move(*this);
 }
 
 StoreValue Key::toStoreValue(const ManagedObject* object)

@@ -29,7 +29,8 @@ public:
     Predicate() = default;
     Predicate(QString key, Comparison comparison, StoreValue value);
 
-    Predicate operator&&(const Predicate& other) const;
+    Predicate operator&&(const Predicate& other) const&;
+    Predicate operator&&(const Predicate& other) &&;
     const std::vector<Condition>& conditions() const { return conditions_; }
     bool isEmpty() const { return conditions_.empty(); }
 
