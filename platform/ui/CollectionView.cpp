@@ -6,21 +6,19 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QScroller>
 
 namespace {
 constexpr double kTapSlop = 8;
 }
 
 CollectionView::CollectionView(QWidget* parent)
-    : View(parent), scroll_(new QScrollArea(this)), content_(new QWidget), reuse_(content_)
+    : View(parent), scroll_(new QScrollArea(this)), content_(new QWidget), reuse_(content_), scroller_(scroll_)
 {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(content_);
     scroll_->viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
-    QScroller::grabGesture(scroll_->viewport(), QScroller::LeftMouseButtonGesture);
     qApp->installEventFilter(this);
 }
 
@@ -126,7 +124,7 @@ void CollectionView::layoutSubviews()
 bool CollectionView::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !content_->isAncestorOf(widget) || qobject_cast<QAbstractButton*>(widget))
@@ -134,8 +132,13 @@ bool CollectionView::eventFilter(QObject* watched, QEvent* event)
     const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
     if (type == QEvent::MouseButtonPress) {
         pressPoint_ = global;
+        scroller_.handle(type, global);
         return false;
     }
+    if (scroller_.handle(type, global))
+        return true;
+    if (type == QEvent::MouseMove)
+        return false;
     if ((global - pressPoint_).manhattanLength() < kTapSlop) {
         if (auto indexPath = indexPathForItemAtPoint(content_->mapFromGlobal(global)))
             tapItemAtIndexPath(*indexPath);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CellReuseQueue.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/KineticScroller.h"
 #include "platform/ui/View.h"
 
 #include <QMarginsF>
@@ -85,6 +86,7 @@ private:
     QScrollArea* scroll_;
     QWidget* content_;
     CellReuseQueue reuse_;
+    KineticScroller scroller_;
     std::vector<Item> items_;
     std::vector<int> itemCounts_;
     QPointF pressPoint_;

@@ -168,7 +168,7 @@ void NavigationController::setViewControllers(std::vector<std::unique_ptr<ViewCo
 void NavigationController::transition(ViewController* from, ViewController* to, bool forward, bool animated,
                                       std::vector<ViewController*> removed)
 {
-    const bool onScreen = isAppeared();
+    const bool onScreen = isAppearingOrAppeared();
     if (onScreen) {
         if (from)
             from->beginAppearanceTransition(false, animated);

@@ -81,7 +81,7 @@ void PageViewController::setViewControllers(std::vector<std::unique_ptr<ViewCont
     const QRectF bounds = view()->bounds();
     const double width = bounds.width();
     const double sign = direction == NavigationDirection::Forward ? 1 : -1;
-    const bool slides = animated && leaving && arriving && isAppeared();
+    const bool slides = animated && leaving && arriving && isAppearingOrAppeared();
     if (arriving) {
         View* page = arriving->view();
         page->hide();
@@ -92,7 +92,7 @@ void PageViewController::setViewControllers(std::vector<std::unique_ptr<ViewCont
     }
     current_ = arriving;
     const int generation = ++generation_;
-    if (isAppeared()) {
+    if (isAppearingOrAppeared()) {
         if (leaving)
             leaving->beginAppearanceTransition(false, slides);
         if (arriving)
@@ -190,7 +190,7 @@ void PageViewController::beginDrag(int direction)
     pageView->show();
     if (delegate_)
         delegate_->pageViewController(*this, std::vector<ViewController*>{pending_});
-    if (isAppeared()) {
+    if (isAppearingOrAppeared()) {
         current_->beginAppearanceTransition(false, true);
         pending_->beginAppearanceTransition(true, true);
     }
@@ -219,7 +219,7 @@ void PageViewController::endDrag(bool flick)
     pending_ = nullptr;
     if (completed) {
         current_ = pending;
-    } else if (isAppeared()) {
+    } else if (isAppearingOrAppeared()) {
         // The pages swap roles back: the one that was leaving stays.
         pending->beginAppearanceTransition(false, true);
         previous->beginAppearanceTransition(true, true);

@@ -84,8 +84,14 @@ bool StoryboardSegue::unwind(const QString& identifier, const QString& action, V
     StoryboardSegue segue(identifier, source, target);
     source->prepareForSegue(segue, sender);
     target->unwindSegueAction(action, segue);
-    if (target->rootAncestor()->presentedViewController())
-        target->rootAncestor()->dismissViewControllerAnimated(true);
+    // The screen in the destination's hierarchy that presented the way up goes back to it.
+    for (ViewController* presenter = source->rootAncestor()->presentingViewController(); presenter;
+         presenter = presenter->rootAncestor()->presentingViewController()) {
+        if (presenter->rootAncestor() == target->rootAncestor()) {
+            presenter->dismissViewControllerAnimated(true);
+            break;
+        }
+    }
     ViewController* child = target;
     for (ViewController* up = target->parentViewController(); up; child = up, up = up->parentViewController()) {
         if (auto* navigation = dynamic_cast<NavigationController*>(up)) {

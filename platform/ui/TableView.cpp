@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScroller>
 #include <QToolButton>
 
 namespace {
@@ -19,7 +18,7 @@ const QString kDefaultIdentifier = QStringLiteral("TableViewCell");
 }
 
 TableView::TableView(Style style, QWidget* parent)
-    : View(parent), style_(style), scroll_(new QScrollArea(this)), content_(new QWidget), reuse_(content_)
+    : View(parent), style_(style), scroll_(new QScrollArea(this)), content_(new QWidget), reuse_(content_), scroller_(scroll_)
 {
     setBackgroundColor(style == Style::Grouped ? SystemColor::systemGroupedBackground() : SystemColor::systemBackground());
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -28,7 +27,6 @@ TableView::TableView(Style style, QWidget* parent)
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
-    QScroller::grabGesture(scroll_->viewport(), QScroller::LeftMouseButtonGesture);
     qApp->installEventFilter(this);
 }
 
@@ -241,16 +239,21 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
             cell->raise();
             return true;
         }
+        scroller_.handle(type, point);
         return false;
     }
     if (type == QEvent::MouseMove) {
         if (!reordering_)
-            return false;
+            return scroller_.handle(type, point);
         reordering_->cell->setFrame(reordering_->frame.translated(0, point.y() - pressPoint_.y()));
         return true;
     }
     if (reordering_) {
         finishReorder(reordering_->frame.center().y() + point.y() - pressPoint_.y());
+        return true;
+    }
+    if (scroller_.handle(type, point)) {
+        pressedCell_.clear();
         return true;
     }
     const bool tap = pressedCell_ && pressedCell_ == cell && (point - pressPoint_).manhattanLength() < kTapSlop;

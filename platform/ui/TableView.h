@@ -2,6 +2,7 @@
 
 #include "platform/ui/CellReuseQueue.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/KineticScroller.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
@@ -109,6 +110,7 @@ private:
     QScrollArea* scroll_;
     QWidget* content_;
     CellReuseQueue reuse_;
+    KineticScroller scroller_;
     std::vector<Row> rows_;
     std::vector<int> rowCounts_;
     std::vector<QWidget*> headers_;

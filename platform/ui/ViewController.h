@@ -96,6 +96,8 @@ public:
     // Appearance transitions, called by containers and presentation; forwarded to the
     // children whose views lie inside this one's.
     bool isAppeared() const { return appearance_ == Appearance::Appeared; }
+    // Appeared or on its way to appear: transitions inside it run their appearance calls.
+    bool isAppearingOrAppeared() const { return appearance_ == Appearance::Appearing || isAppeared(); }
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
 

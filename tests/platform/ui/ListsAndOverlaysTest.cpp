@@ -1,0 +1,207 @@
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Snackbar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewAnimation.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list of names in one section that can be deleted and reordered.
+class NamesSource : public TableViewDataSource, public TableViewDelegate {
+public:
+    QStringList names{"Ann", "Ben", "Cid", "Dee"};
+    std::vector<IndexPath> selected;
+    int made = 0;
+
+    int tableViewNumberOfRowsInSection(TableView&, int) override { return names.size(); }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override
+    {
+        TableViewCell* cell = table.dequeueReusableCellWithIdentifier("NameCell");
+        cell->textLabel()->setText(names[indexPath.row]);
+        return cell;
+    }
+    bool tableViewCanMoveRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
+    void tableViewCommitEditingStyle(TableView& table, EditingStyle, const IndexPath& indexPath) override
+    {
+        names.removeAt(indexPath.row);
+        table.deleteRowsAtIndexPaths({indexPath});
+    }
+    void tableViewMoveRowAtIndexPath(TableView&, const IndexPath& from, const IndexPath& to) override
+    {
+        names.move(from.row, to.row);
+    }
+    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) override { selected.push_back(indexPath); }
+};
+
+QStringList shownNames(TableView& table)
+{
+    QStringList shown;
+    for (int row = 0; row < table.numberOfRowsInSection(0); ++row)
+        shown << table.cellForRowAtIndexPath({0, row})->textLabel()->text();
+    return shown;
+}
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        table.setFrame(QRectF(0, 0, 390, 600));
+        table.registerCellForReuseIdentifier("NameCell", [this] {
+            ++source.made;
+            return std::make_unique<TableViewCell>();
+        });
+        table.setDataSource(&source);
+        table.setDelegate(&source);
+        table.show();
+        table.reloadData();
+    }
+    NamesSource source;
+    TableView table;
+};
+
+TEST_F(TableViewTest, RowsComeFromTheSourceAndCellsAreReused)
+{
+    EXPECT_EQ(shownNames(table), QStringList({"Ann", "Ben", "Cid", "Dee"}));
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 2}), QRectF(0, 88, 390, 44));
+    table.reloadData();
+    table.reloadData();
+    EXPECT_EQ(source.made, 4) << "reloading reuses the cells";
+
+    TableViewCell* cid = table.cellForRowAtIndexPath({0, 2});
+    tap(cid, QPointF(100, 20));
+    ASSERT_EQ(source.selected.size(), 1u);
+    EXPECT_EQ(source.selected.front(), (IndexPath{0, 2}));
+    EXPECT_TRUE(cid->isSelected());
+}
+
+TEST_F(TableViewTest, EditingDeletesAfterConfirmationAndMovesByTheHandle)
+{
+    table.setEditing(true);
+    TableViewCell* ben = table.cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(ben->deleteControl(), nullptr);
+    EXPECT_FALSE(ben->deleteConfirmationButton()->isVisible());
+    ben->deleteControl()->click();
+    ASSERT_TRUE(ben->deleteConfirmationButton()->isVisible());
+    ben->deleteConfirmationButton()->click();
+    EXPECT_EQ(shownNames(table), QStringList({"Ann", "Cid", "Dee"}));
+
+    // Drag Ann's handle down to Dee's place.
+    QWidget* handle = table.cellForRowAtIndexPath({0, 0})->reorderControl();
+    ASSERT_NE(handle, nullptr);
+    drag(handle, QPoint(10, 20), QPoint(10, 20 + 2 * 44 + 5));
+    EXPECT_EQ(source.names, QStringList({"Cid", "Dee", "Ann"}));
+    EXPECT_EQ(shownNames(table), QStringList({"Cid", "Dee", "Ann"}));
+    EXPECT_TRUE(source.selected.empty()) << "editing taps select nothing";
+
+    table.setEditing(false);
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->deleteControl(), nullptr);
+}
+
+class Squares : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return 7; }
+    CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) override
+    {
+        return view.dequeueReusableCellWithReuseIdentifier("Square", indexPath);
+    }
+    void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath) override { picked.push_back(indexPath.item()); }
+    std::vector<int> picked;
+};
+
+TEST(CollectionViewTest, ItemsFlowIntoLinesAndATapPicksOne)
+{
+    Squares squares;
+    CollectionView view;
+    view.setFrame(QRectF(0, 0, 200, 400));
+    view.setItemSize(QSizeF(50, 40));
+    view.setMinimumInteritemSpacing(10);
+    view.setMinimumLineSpacing(5);
+    view.setSectionInset(QMarginsF(10, 10, 10, 10));
+    view.registerCellForReuseIdentifier("Square", [] { return std::make_unique<CollectionViewCell>(); });
+    EXPECT_EQ(view.dequeueReusableCellWithReuseIdentifier("Unknown", {}), nullptr);
+    view.setDataSource(&squares);
+    view.setDelegate(&squares);
+    view.show();
+    view.reloadData();
+    // 10 + 50 + 10 + 50 + 10 + 50 = 180 fits in 200 - 10: three a line.
+    const std::pair<int, QRectF> placed[] = {{0, {10, 10, 50, 40}}, {2, {130, 10, 50, 40}}, {3, {10, 55, 50, 40}}, {6, {10, 100, 50, 40}}};
+    for (const auto& [item, frame] : placed)
+        EXPECT_EQ(view.cellForItemAtIndexPath({0, item})->frame(), frame) << item;
+    tap(view.cellForItemAtIndexPath({0, 4}), QPointF(25, 20));
+    EXPECT_EQ(squares.picked, std::vector<int>{4});
+}
+
+TEST(OverlaysTest, StatusesGoAwayByThemselvesAndAreRecorded)
+{
+    auto window = showWindow(std::make_unique<ViewController>());
+    Presenter::shared().clearHistory();
+    ProgressHUD::showWithStatus("Loading");
+    EXPECT_TRUE(ProgressHUD::isVisible());
+    ProgressHUD::showSuccessWithStatus("Saved");
+    EXPECT_EQ(ProgressHUD::state(), Presenter::HUDState::Success);
+    ASSERT_TRUE(DispatchQueue::main().runUntil([] { return !ProgressHUD::isVisible(); }, ProgressHUD::displayDuration("Saved") + 2));
+    ProgressHUD::showErrorWithStatus("Failed");
+    ProgressHUD::dismiss();
+    const std::vector<Presenter::HUDState> states{Presenter::HUDState::Status, Presenter::HUDState::Success, Presenter::HUDState::Dismissed,
+                                                  Presenter::HUDState::Error, Presenter::HUDState::Dismissed};
+    ASSERT_EQ(Presenter::shared().hudHistory().size(), states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_EQ(Presenter::shared().hudHistory()[i].state, states[i]) << i;
+    EXPECT_EQ(Presenter::shared().hudHistory()[1].status, "Saved");
+
+    bool undone = false;
+    Snackbar::show("Deleted", "Undo", [&] { undone = true; }, 10);
+    EXPECT_EQ(Snackbar::text(), "Deleted");
+    ASSERT_TRUE(Snackbar::tapAction());
+    EXPECT_TRUE(undone);
+    EXPECT_FALSE(Snackbar::isVisible());
+    EXPECT_FALSE(Snackbar::tapAction());
+    Snackbar::show("Plain", 0.05);
+    ASSERT_TRUE(DispatchQueue::main().runUntil([] { return !Snackbar::isVisible(); }, 2));
+    EXPECT_EQ(Presenter::shared().snackbarHistory(), (std::vector<QString>{"Deleted", "Plain"}));
+}
+
+} // namespace
+
+namespace {
+
+class ManyRows : public TableViewDataSource, public TableViewDelegate {
+public:
+    int tableViewNumberOfRowsInSection(TableView&, int) override { return 100; }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView& table, const IndexPath&) override
+    {
+        return table.dequeueReusableCellWithIdentifier("Row");
+    }
+    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath&) override { ++selections; }
+    int selections = 0;
+};
+
+TEST(KineticScrollingTest, ADragScrollsTheListAndSelectsNothing)
+{
+    ManyRows rows;
+    TableView table;
+    table.setFrame(QRectF(0, 0, 390, 400));
+    table.setDataSource(&rows);
+    table.setDelegate(&rows);
+    table.show();
+    table.reloadData();
+    TableViewCell* cell = table.cellForRowAtIndexPath({0, 5});
+    const QPoint before = cell->mapTo(&table, QPoint());
+    drag(cell, QPoint(100, 30), QPoint(100, -170));
+    DispatchQueue::main().runUntil([] { return false; }, 0.6);
+    const QPoint after = cell->mapTo(&table, QPoint());
+    EXPECT_LE(after.y(), before.y() - 200) << "moved with the finger, then on";
+    EXPECT_EQ(rows.selections, 0);
+}
+
+} // namespace
