@@ -208,7 +208,14 @@ void ManagedObjectContext::deleteObject(ManagedObject* object)
 bool ManagedObjectContext::isDeletedHere(const ManagedObject& object) const
 {
     std::lock_guard lock(mutex_);
-    return object.deleted_;
+    if (object.deleted_)
+        return true;
+    // Also deleted by a child that saved its deletion into this context.
+    const size_t entityIndex = static_cast<size_t>(object.entity().modelIndex());
+    if (entityIndex >= changes_.size())
+        return false;
+    auto change = changes_[entityIndex].constFind(object.primaryKey());
+    return change != changes_[entityIndex].constEnd() && change->state == State::Deleted;
 }
 
 StoreValue ManagedObjectContext::valueOf(const ManagedObject& object, int property) const
@@ -330,7 +337,7 @@ ManagedObject* ManagedObjectContext::objectFor(const EntityDescription& entity, 
 {
     auto registered = objects_.find(primaryKey);
     if (registered != objects_.end() && &registered->second->entity() == &entity)
-        return registered->second->deleted_ ? nullptr : registered->second.get();
+        return isDeletedHere(*registered->second) ? nullptr : registered->second.get();
     std::optional<StoreRow> row = rowFor(entity, primaryKey);
     if (!row)
         return nullptr;

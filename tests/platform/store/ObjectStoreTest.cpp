@@ -329,3 +329,23 @@ TEST_F(StoreTest, StoreMovesToANewPlace)
     EXPECT_EQ(error.code, StoreError::Code::DestinationExists);
     EXPECT_EQ(column(newPath, "SELECT count(*) FROM Entry"), QStringList({"2"}));
 }
+
+// An object the parent holds and a child deletes is gone for the parent as soon as the
+// child saves: it reads as deleted, is not fetched and no reference leads to it.
+TEST_F(StoreTest, DeletionSavedByAChildShowsInTheParent)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* a = member(stack.main, "A");
+    ManagedObject* e1 = entry(stack.main, a, 0, 1, 100, "e1");
+    ASSERT_TRUE(stack.saveChain());
+    stack.background.performAndWait([&] {
+        stack.background.deleteObject(stack.background.existingObject("Member", a->primaryKey()));
+        ASSERT_TRUE(stack.background.save());
+    });
+    EXPECT_TRUE(a->isDeleted());
+    EXPECT_EQ(stack.main.existingObject("Member", a->primaryKey()), nullptr);
+    EXPECT_TRUE(e1->isDeleted()) << "the cascade of the child reaches the parent";
+    EXPECT_EQ(stack.main.countForFetchRequest(FetchRequest("Member")), 0);
+    ASSERT_TRUE(stack.saveChain());
+    EXPECT_EQ(column(path(), "SELECT count(*) FROM Entry"), QStringList({"0"}));
+}
