@@ -97,12 +97,12 @@ KVNCalSyncManager& KVNCalSyncManager::sharedManager()
 KVNCalSyncManager::KVNCalSyncManager()
     : eventStore_(std::make_unique<EventStore>()), syncQueue_(QStringLiteral("KVNCalSyncManager.sync"))
 {
+    // Made first, so it is gone last: work still queued at exit may save the store.
+    KVNCoreDataManager::sharedManager();
 }
 
-KVNCalSyncManager::~KVNCalSyncManager()
-{
-    syncQueue_.drain();
-}
+// The queue finishes what is queued before the event store goes.
+KVNCalSyncManager::~KVNCalSyncManager() = default;
 
 bool KVNCalSyncManager::shouldSync() const
 {
@@ -203,6 +203,7 @@ std::optional<EventCalendar> KVNCalSyncManager::resolveSyncCalendar(const SyncSe
             shared.setCalSyncCalendarName(std::nullopt);
             shared.save();
         });
+        Log::write(QStringLiteral("cal:(null)"));
         return std::nullopt;
     }
     if (!calendar && !targetStored)
