@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <atomic>
 
 TEST_F(CalendarStoreTest, OwnerIsMadeOnceOnAnEmptyStore)
@@ -214,8 +216,16 @@ TEST_F(CalendarStoreTest, DeletingAPersonDeletesTheirEntries)
     controller.updateOrCreateShiftEventWithUser(ken, day, 2024, 3, 10);
     controller.createNoteEventWithUser(ken, 2024, 3, 11, 0, QString(), QStringLiteral("n"), false);
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    QList<int> kenDays = days(ken->events()); // a to-many relation has no order
+    std::sort(kenDays.begin(), kenDays.end());
+    EXPECT_EQ(kenDays, QList<int>({10, 11}));
+    EXPECT_EQ(owner->defaultCompany()->users().size(), 2);
+    EXPECT_EQ(owner->defaultCompany()->shiftPatterns(), QList<KVNShiftPattern*>({day}));
+    EXPECT_EQ(day->events().size(), 2);
 
     controller.deleteUser(ken);
+    EXPECT_EQ(owner->defaultCompany()->users(), QList<KVNUser*>({owner}));
+    EXPECT_EQ(day->events().size(), 1);
     EXPECT_EQ(controller.userCount(), 1u);
     EXPECT_EQ(controller.countOfEventsWithPredicate(Predicate()), 1);
     EXPECT_EQ(controller.shiftEventWithUser(owner, 2024, 3, 10)->shiftPattern(), day);
