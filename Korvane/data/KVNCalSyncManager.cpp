@@ -197,26 +197,31 @@ std::optional<EventCalendar> KVNCalSyncManager::resolveSyncCalendar(const SyncSe
         // calendar would put shifts where the user never asked for them: stop instead.
         Log::write(QStringLiteral("cal: target calendar %1 no longer exists; sync stopped")
                        .arg(settings.calendarName.value_or(settings.calendarID.value_or(QString()))));
-        onMainThread([] {
-            UserDefaultsRepository& shared = UserDefaultsRepository::shared();
-            shared.setCalSyncCalendarID(std::nullopt);
-            shared.setCalSyncCalendarName(std::nullopt);
-            shared.save();
-        });
+        rewriteTarget(settings, std::nullopt);
         Log::write(QStringLiteral("cal:(null)"));
         return std::nullopt;
     }
     if (!calendar && !targetStored)
         calendar = eventStore_->defaultCalendarForNewEvents();
     Log::write(QStringLiteral("cal:%1").arg(describe(calendar)));
-    if (calendar && (settings.calendarID != calendar->calendarIdentifier() || settings.calendarName != calendar->title())) {
-        onMainThread([title = calendar->title(), identifier = calendar->calendarIdentifier()] {
-            UserDefaultsRepository& shared = UserDefaultsRepository::shared();
-            shared.setCalSyncCalendarName(title);
-            shared.setCalSyncCalendarID(identifier);
-        });
-    }
+    if (calendar && (settings.calendarID != calendar->calendarIdentifier() || settings.calendarName != calendar->title()))
+        rewriteTarget(settings, calendar);
     return calendar;
+}
+
+void KVNCalSyncManager::rewriteTarget(const SyncSettings& resolved, const std::optional<EventCalendar>& calendar)
+{
+    onMainThread([resolved, calendar] {
+        UserDefaultsRepository& shared = UserDefaultsRepository::shared();
+        // A target the user chose after this work was queued stays as chosen.
+        if (shared.calSyncCalendarID() != resolved.calendarID || shared.calSyncCalendarName() != resolved.calendarName)
+            return;
+        shared.setCalSyncCalendarID(calendar ? std::optional(calendar->calendarIdentifier()) : std::nullopt);
+        shared.setCalSyncCalendarName(calendar ? std::optional(calendar->title()) : std::nullopt);
+        // Stopping is saved at once; a renamed or defaulted target waits for the next save.
+        if (!calendar)
+            shared.save();
+    });
 }
 
 void KVNCalSyncManager::createCalEventWithKVNEvent(KVNEvent* event)

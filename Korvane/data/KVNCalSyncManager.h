@@ -82,6 +82,9 @@ private:
 
     KVNCalSyncManager();
     std::optional<EventCalendar> resolveSyncCalendar(const SyncSettings& settings);
+    // Writes the resolved target (none: sync stops) into the settings on the main thread,
+    // unless they changed since `resolved` was read.
+    static void rewriteTarget(const SyncSettings& resolved, const std::optional<EventCalendar>& calendar);
     void createCalEvent(KVNEvent* event, const SyncSettings& settings, bool commit);
     void updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings);
     void setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings);

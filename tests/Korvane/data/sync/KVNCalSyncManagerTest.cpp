@@ -45,6 +45,32 @@ void waitForSyncQueue()
     DispatchQueue::main().runUntilIdle();
 }
 
+// Holds the sync queue until released, so that work queued meanwhile waits.
+class QueueGate {
+public:
+    QueueGate()
+    {
+        manager().syncQueue().async([this] {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return open_; });
+        });
+    }
+    ~QueueGate() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        released_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+};
+
 // Records how a completion was called.
 struct CompletionProbe {
     std::atomic<int> calls{0};
@@ -334,6 +360,27 @@ TEST_F(CalSyncTest, ATargetDeletedOutsideStopsTheSyncInsteadOfUsingAnotherCalend
     EXPECT_FALSE(manager().shouldSync());
 }
 
+TEST_F(CalSyncTest, AStopQueuedBeforeTheUserChoseAnotherTargetLeavesTheChoice)
+{
+    QString error;
+    const EventCalendar old = *manager().createNewCalendar("Old", QColor(Qt::gray), std::nullopt, &error);
+    manager().setSyncCalendar(old);
+    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    ASSERT_TRUE(QFile::remove(EventStore::directory() + old.calendarIdentifier() + ".ics"));
+
+    QueueGate gate;
+    controller.updateShiftEvent(entry, late);
+    const EventCalendar chosen = *manager().createNewCalendar("New", QColor(Qt::green), std::nullopt, &error);
+    manager().setSyncCalendar(chosen);
+    gate.release();
+    waitForSyncQueue();
+
+    EXPECT_EQ(settings().calSyncCalendarID(), chosen.calendarIdentifier());
+    const std::vector<CalendarEvent> mirrored = mirrors(chosen);
+    ASSERT_EQ(mirrored.size(), 1u);
+    EXPECT_EQ(mirrored[0].title(), "Late");
+}
+
 TEST_F(CalSyncTest, TargetResolution)
 {
     const EventCalendar local = defaultCalendar();
@@ -469,21 +516,10 @@ TEST_F(CalSyncTest, AnEntryDeletedBeforeItsQueuedUpdateRunsIsNotMirrored)
 {
     KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
     syncInto(defaultCalendar());
-    // Hold the queue so that the update is still waiting when the entry goes.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool open = false;
-    manager().syncQueue().async([&] {
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return open; });
-    });
+    QueueGate gate;
     controller.updateEvent(entry);
     controller.deleteEvent(entry);
-    {
-        std::lock_guard lock(mutex);
-        open = true;
-    }
-    released.notify_one();
+    gate.release();
     waitForSyncQueue();
     EXPECT_TRUE(mirrors(defaultCalendar()).empty());
 }
