@@ -12,7 +12,7 @@ struct SortDescriptor {
 };
 
 // Which objects of one entity to fetch, in which order, and how many at most
-// (0: no limit). Without sort descriptors the order is unspecified.
+// (0: no limit). Without sort descriptors any order may come back.
 struct FetchRequest {
     FetchRequest() = default;
     explicit FetchRequest(QString entity) : entityName(std::move(entity)) {}
