@@ -3,7 +3,6 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 
-#include <QFile>
 
 #include <algorithm>
 
