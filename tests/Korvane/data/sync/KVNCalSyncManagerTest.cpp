@@ -221,6 +221,7 @@ TEST_F(CalSyncTest, ShiftMirrorsFollowThePatternAndTheSettings)
 TEST_F(CalSyncTest, OnlyTheOwnersEntriesAreMirrored)
 {
     syncInto(defaultCalendar());
+    settings().setSyncMemoToCal(true);
     KVNUser* colleague = controller.addUserWithName("Colleague");
     KVNEvent* theirs = controller.createShiftEventWithUser(colleague, early, 2024, 5, 12);
     KVNEvent* theirNote = controller.createNoteEventWithUser(colleague, 2024, 5, 12, 0, "", "Lunch", true);
