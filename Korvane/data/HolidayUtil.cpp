@@ -15,6 +15,8 @@
 #include <QSslConfiguration>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 // Completions run here, one at a time, never on the main thread: the caller's
 // store work then goes through the background context.
@@ -153,4 +155,17 @@ void HolidayUtil::getHolidayAtCountry(const QString& identifier, Block block)
         return finish(std::move(block), std::nullopt, downloadError("the holiday service is not configured"));
     const QNetworkRequest request = holidayRequest(settings, *name);
     DispatchQueue::main().async([request, block = std::move(block)]() mutable { send(request, std::move(block)); });
+}
+
+std::optional<QDate> HolidayUtil::holidayDateOfItem(const QJsonObject& item)
+{
+    const QString text = item.value("start").toObject().value("date").toString();
+    const bool digitsWhereDigitsBelong = text.size() == 10 && text[4] == '-' && text[7] == '-'
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c == '-' || (c >= '0' && c <= '9'); });
+    if (!digitsWhereDigitsBelong)
+        return std::nullopt;
+    const QDate day(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
 }

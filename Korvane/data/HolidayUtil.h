@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -26,6 +27,10 @@ public:
     // identifier: region word, "__", language code ("japanese__ja"). The block runs
     // once, on the session's own delegate queue (a background thread).
     static void getHolidayAtCountry(const QString& identifier, Block block);
+
+    // The day of one item: its "start" "date" text, "yyyy-MM-dd" with digits only,
+    // naming a real day. Anything else gives none, and the item is skipped.
+    static std::optional<QDate> holidayDateOfItem(const QJsonObject& item);
 
     // Answers larger than this are cut off and count as a failed download.
     static constexpr qint64 kMaximumAnswerBytes = 4 * 1024 * 1024;

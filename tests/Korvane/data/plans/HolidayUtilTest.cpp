@@ -1,12 +1,11 @@
 #include "Korvane/data/HolidayUtil.h"
 #include "platform/dispatch/MainQueue.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/Korvane/data/plans/Fixtures.h"
-#include "tests/Korvane/data/plans/HolidayServiceFixture.h"
+#include "tests/Korvane/data/plans/LoopbackHolidayService.h"
 
-#include "Korvane/data/HolidayServiceSettings.h"
+#include <gtest/gtest.h>
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QThread>
 
 #include <atomic>
@@ -36,7 +35,16 @@ std::optional<Outcome> fetch(const QString& identifier, double waitSeconds = 10)
 }
 }
 
-class HolidayUtilTest : public HolidayServiceFixture {};
+class HolidayUtilTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(service.isReady()) << "openssl could not make the test certificate"; }
+    void configure(bool withKey = true, double timeoutSeconds = 1.5) { service.configure(withKey, timeoutSeconds); }
+
+    static constexpr const char* kApiKey = LoopbackHolidayService::kApiKey;
+    static constexpr const char* kReferer = LoopbackHolidayService::kReferer;
+    LoopbackHolidayService service;
+    LoopbackHttpsServer* server = service.server();
+};
 
 TEST_F(HolidayUtilTest, RequestCarriesPathQueryInOrderAndRefererOverTls)
 {
@@ -78,7 +86,7 @@ struct AnswerCase {
     std::optional<HolidayError::Kind> errorKind; // none: no error
 };
 
-class HolidayAnswerTest : public HolidayServiceFixture, public ::testing::WithParamInterface<AnswerCase> {};
+class HolidayAnswerTest : public HolidayUtilTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(HolidayAnswerTest, AnswerBecomesItemsOrError)
 {
@@ -126,16 +134,8 @@ TEST_F(HolidayUtilTest, ServerThatNeverAnswersTimesOut)
 
 TEST_F(HolidayUtilTest, UntrustedCertificateIsAFailedDownload)
 {
-    configure();
     // Without the test CA the self-signed server must be refused, not believed.
-    QFile file(HolidayServiceSettings::configurationFilePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    settings.remove("caCertificates");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(settings).toJson());
-    file.close();
+    service.configure(true, 1.5, false);
     server->setReply(LoopbackHttpsServer::Reply{200, fixture("holidays-japan-2025.json")});
 
     const std::optional<Outcome> outcome = fetch("japanese__ja");

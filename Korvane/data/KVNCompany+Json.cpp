@@ -1,0 +1,6 @@
+#include "Korvane/data/KVNCompany.h"
+
+QJsonObject KVNCompany::dictionaryForJson() const
+{
+    return {{"name", name()}, {"uuid", uuid()}};
+}

@@ -1,0 +1,100 @@
+#include "tests/Korvane/data/plans/StoreFixture.h"
+
+#include "Korvane/data/KVNCompany.h"
+#include "Korvane/data/KVNCoreDataManager.h"
+#include "Korvane/data/KVNEvent.h"
+#include "Korvane/data/KVNShiftPattern.h"
+#include "Korvane/data/KVNUser.h"
+#include "Korvane/data/UserDefaultsRepository.h"
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+QString text(const StoreValue& value)
+{
+    if (isNull(value))
+        return "null";
+    if (std::holds_alternative<qint64>(value))
+        return QString::number(std::get<qint64>(value));
+    if (std::holds_alternative<double>(value))
+        return QString::number(std::get<double>(value), 'g', 17);
+    return '"' + std::get<QString>(value) + '"';
+}
+} // namespace
+
+void StoreFixture::SetUp()
+{
+    zone = std::make_unique<ScopedTimeZone>("Asia/Tokyo");
+    KVNCoreDataManager::sharedManager().deleteAllData();
+    for (const char* key : {"KVNInitialShiftPattern", "CorrectShiftPatternDurationDone", "CorrectShiftPatternStarDateDone2"})
+        UserDefaults::standardUserDefaults().removeObjectForKey(key);
+    UserDefaultsRepository::shared().setCountryOfHoliday("none");
+    UserDefaultsRepository::shared().save();
+    owner();
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+}
+
+void StoreFixture::TearDown()
+{
+    // Work a test started must not run into the next test's store.
+    DispatchQueue::global().waitForDone();
+    DispatchQueue::main().runUntilIdle();
+    zone.reset();
+}
+
+KVNShiftPattern* StoreFixture::addPattern(const PatternSpec& spec, KVNCompany* company)
+{
+    KVNShiftPattern* pattern = data.createShiftPattern();
+    pattern->setName(spec.name);
+    pattern->setStartTimeString(spec.start);
+    pattern->setDuration(spec.duration);
+    pattern->setBreakTime(spec.breakTime);
+    pattern->setIsHoliday(spec.dayOff);
+    pattern->setFontColorHex(spec.colorHex);
+    KVNCompany* target = company ? company : owner()->defaultCompany();
+    pattern->setCompany(target);
+    pattern->setPosition(int(target->shiftPatterns().size()) - 1);
+    data.save();
+    return pattern;
+}
+
+QString StoreFixture::storeDump()
+{
+    QStringList rows;
+    ManagedObjectContext* context = data.managedObjectContext();
+    for (const QString& entity : {KVNCompany::entityName(), KVNEvent::entityName(), KVNShiftPattern::entityName(),
+                                  KVNUser::entityName()}) {
+        const auto objects = context->executeFetchRequest(FetchRequest(entity));
+        if (!objects)
+            return "fetch failed";
+        for (ManagedObject* object : *objects) {
+            QStringList values{entity, QString::number(object->primaryKey())};
+            for (int property = 0; property < object->entity().propertyCount(); ++property) {
+                const PropertyDescription& description = object->entity().property(property);
+                if (description.isStored())
+                    values << description.name + "=" + text(object->value(property));
+            }
+            rows << values.join(' ');
+        }
+    }
+    rows.sort();
+    return rows.join('\n');
+}
+
+QByteArray StoreFixture::storeFileBytes()
+{
+    QByteArray bytes;
+    const QString path = KVNCoreDataManager::sharedManager().persistentStoreUrl();
+    for (const QString& file : {path, path + "-wal"}) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            bytes += f.readAll();
+    }
+    return bytes;
+}
