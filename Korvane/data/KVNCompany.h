@@ -3,6 +3,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include <QList>
+#include <QJsonObject>
 #include <QString>
 
 class KVNShiftPattern;
@@ -25,4 +26,8 @@ public:
 
     QList<KVNShiftPattern*> shiftPatterns() const;
     QList<KVNUser*> users() const;
+
+    // ==== Share-file codec (KVNCompany+Json.cpp)
+    QJsonObject dictionaryForJson() const;
+    // ==== end of share-file codec
 };

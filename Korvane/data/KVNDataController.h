@@ -4,10 +4,16 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/Predicate.h"
 
+#include <QByteArray>
+#include <QDate>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class KVNCalSyncManager;
 class KVNCompany;
@@ -15,6 +21,7 @@ class KVNEvent;
 class KVNShiftPattern;
 class KVNUser;
 class ManagedObjectContext;
+class ShareDocument;
 
 // The data-access object of every screen and service. Not shared: each caller makes
 // its own. The context is chosen on every call: the main context on the main thread,
@@ -109,6 +116,48 @@ public:
     void updateUserOrder(const QList<KVNUser*>& users);
     // Deletes the person and, with it, the person's entries.
     void deleteUser(KVNUser* user);
+
+    // ==== Repeating plans, first-run patterns, one-time corrections (KVNDataController+Plans.cpp),
+    // ==== share file (+Share.cpp) and public holidays (+Holidays.cpp)
+
+    // Stamps every calendar day from the start's day to the end's day with the sequence,
+    // repeated, on a background queue; then writes the store file and calls the block
+    // with YES on the main queue. An empty sequence or an end before the start: the
+    // block gets NO at once, on the calling thread, and nothing is touched.
+    void setRepetitionShiftFrom(Date from, Date toDate, const QList<KVNShiftPattern*>& repetitionShift,
+                                KVNUser* user, std::function<void(bool)> block);
+    // The six patterns a new installation starts with, once ("KVNInitialShiftPattern").
+    void createInitialShiftPatterns();
+    // Repairs of pattern data of older versions, once each.
+    void correctShiftPatternDuration();
+    void correctShiftPatternStartDate();
+
+    // The owner's shifts of one month as a share document; none when there are none.
+    std::optional<QByteArray> getJsonDataAtMonth(int month, int atYear);
+    // Imports a received month (one import at a time); the block gets the imported
+    // person on the main queue, or nullptr after the failure was shown.
+    void saveReceivedJsonData(const QByteArray& data, std::function<void(KVNUser*)> block = {});
+
+    // Holidays are shown and none lies 60 days or more ahead.
+    bool shouldUpdateHolidays();
+    // Removes every holiday entry, then downloads those of the chosen region.
+    void updateHolidays();
+    // Deletes every holiday entry from the current context, unsaved.
+    void deleteAllHolidayEvents();
+    // A holiday entry of the owner for one item of the service's answer; nullptr when the
+    // item names no real day.
+    KVNEvent* createHolidayEventWithJsonDictionary(const QJsonObject& item);
+    KVNEvent* holidayEventAtYear(int year, int month, int day);
+    bool isHolidayAtYear(int year, int month, int day);
+    // By start, from the date on.
+    QList<KVNEvent*> holidayEventsFromDay(Date date);
+    QList<KVNEvent*> allHolidayEvents();
+
+private:
+    void stampDays(QDate firstDay, QDate lastDay, const QStringList& patternUUIDs, const QString& userUUID);
+    // False when the document's person is the owner; the document was checked whole before.
+    bool importShareDocument(const ShareDocument& document);
+    // ==== end of plans, share file and holidays
 
 private:
     // Runs the work on the context's queue and waits for it (inline on the main thread).

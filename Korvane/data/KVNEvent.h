@@ -3,6 +3,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QJsonObject>
 #include <QString>
 
 class KVNShiftPattern;
@@ -85,4 +86,10 @@ public:
     bool hasEmojiIcons() const;
     // The emoji icons joined by one space, icon first.
     QString emojiIcons() const;
+
+    // ==== Share-file codec (KVNEvent+Json.cpp)
+    // Recomputes the start first (so it writes the entry).
+    QJsonObject dictionaryForJson();
+    void setValuesWithJsonDic(const QJsonObject& dictionary);
+    // ==== end of share-file codec
 };

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -84,4 +85,9 @@ public:
     static const DateFormatter& dateFormatterGMT();
     // Short time style of the current locale (display).
     static const DateFormatter& dateFormatterShortTime();
+
+    // ==== Share-file codec (KVNShiftPattern+Json.cpp)
+    QJsonObject dictionaryForJson() const;
+    void setValuesWithJsonDic(const QJsonObject& dictionary);
+    // ==== end of share-file codec
 };

@@ -3,6 +3,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include <QList>
+#include <QJsonObject>
 #include <QString>
 
 class KVNCompany;
@@ -30,4 +31,9 @@ public:
 
     // The name is still the localized default name of a new person.
     bool isDefaultName() const;
+
+    // ==== Share-file codec (KVNUser+Json.cpp)
+    QJsonObject dictionaryForJson() const;
+    void setValuesWithJsonDic(const QJsonObject& dictionary);
+    // ==== end of share-file codec
 };
