@@ -156,5 +156,6 @@ TEST_F(HolidayUpdateTest, UpdateIsDueUnlessAHolidayLiesSixtyDaysAhead)
         EXPECT_EQ(data.shouldUpdateHolidays(), row.expected) << row.name;
     }
     StoreFixture::SetUp();
+    setRegion("japanese__ja");
     EXPECT_TRUE(data.shouldUpdateHolidays()) << "no holidays at all";
 }

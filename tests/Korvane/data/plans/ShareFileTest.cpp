@@ -5,6 +5,7 @@
 #include "Korvane/data/KVNShiftPattern.h"
 #include "Korvane/data/KVNUser.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/Korvane/data/plans/Fixtures.h"
@@ -84,7 +85,7 @@ TEST_F(ShareFileTest, ExportOfTheExampleMonthIsExactlyTheDocument)
     EXPECT_EQ(pattern.value("fontColor").toInteger(), 4294939904);
     EXPECT_EQ(pattern.value("backColor").toInteger(), 0);
     EXPECT_EQ(top[5].toArray()[0].toObject().value("startDatetime").toInteger(), 1714518000000);
-    EXPECT_TRUE(document->contains("\"startDatetime\": 1714518000000\n")) << "a number without a fraction";
+    EXPECT_TRUE(document->contains("\"startDatetime\": 1714518000000,")) << "a number without a fraction";
 }
 
 TEST_F(ShareFileTest, EmptyMonthExportsNothingAndAPatternlessCompanyAnEmptyList)

@@ -30,6 +30,7 @@ QString text(const StoreValue& value)
 
 void StoreFixture::SetUp()
 {
+    zone.reset(); // a test may set up again: the zone before it must come back first
     zone = std::make_unique<ScopedTimeZone>("Asia/Tokyo");
     KVNCoreDataManager::sharedManager().deleteAllData();
     for (const char* key : {"KVNInitialShiftPattern", "CorrectShiftPatternDurationDone", "CorrectShiftPatternStarDateDone2"})
