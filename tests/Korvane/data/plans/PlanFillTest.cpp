@@ -1,9 +1,12 @@
+#include "Korvane/data/KVNCalSyncManager.h"
 #include "Korvane/data/KVNCompany.h"
 #include "Korvane/data/KVNCoreDataManager.h"
 #include "Korvane/data/KVNEvent.h"
 #include "Korvane/data/KVNShiftPattern.h"
 #include "Korvane/data/KVNUser.h"
+#include "Korvane/data/UserDefaultsRepository.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/eventstore/EventStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/Korvane/data/plans/StoreFixture.h"
 
@@ -168,4 +171,34 @@ TEST_F(PlanFillTest, OverwritesShiftsInTheRangeOnlyAndKeepsNotesAndHolidays)
     ASSERT_TRUE(overwritten);
     EXPECT_EQ(overwritten->duration(), b->duration());
     EXPECT_EQ(overwritten->startDate(), localDate(2024, 5, 4, 13, 0));
+}
+
+TEST_F(PlanFillTest, WithDeviceCalendarSyncOnEveryStampedDayHasItsMirror)
+{
+    KVNCalSyncManager& sync = KVNCalSyncManager::sharedManager();
+    bool authorized = false;
+    sync.getAuthorizationWithBlock([&](bool granted, std::optional<QString>) { authorized = granted; });
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return authorized; }));
+    const EventCalendar target = *EventStore().defaultCalendarForNewEvents();
+    UserDefaultsRepository::shared().setCalSyncCalendarID(target.calendarIdentifier());
+    UserDefaultsRepository::shared().setCalSyncCalendarName(target.title());
+    ASSERT_TRUE(sync.shouldSync());
+    data.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 2); // mirrored before the fill
+    const QString earlierMirror = data.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier();
+
+    const std::optional<bool> result = fill(localDate(2024, 5, 1, 8), localDate(2024, 5, 4, 8), {a, b});
+    std::atomic<bool> drained{false};
+    sync.syncQueue().async([&] { drained = true; });
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return drained.load(); }, 20));
+
+    ASSERT_EQ(result, true);
+    QStringList mirrored;
+    for (KVNEvent* entry : data.shiftEventsWithUser(owner(), 2024, 5)) {
+        const std::optional<CalendarEvent> mirror = EventStore().eventWithIdentifier(entry->eventIdentifier());
+        mirrored << (mirror ? mirror->title() : "none");
+    }
+    EXPECT_EQ(mirrored, (QStringList{"A", "B", "A", "B"}));
+    EXPECT_EQ(data.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier(), earlierMirror)
+        << "the existing mirror is updated, not replaced";
+    EXPECT_EQ(EventStore().events(target).size(), 4u);
 }

@@ -36,6 +36,8 @@ void StoreFixture::SetUp()
     for (const char* key : {"KVNInitialShiftPattern", "CorrectShiftPatternDurationDone", "CorrectShiftPatternStarDateDone2"})
         UserDefaults::standardUserDefaults().removeObjectForKey(key);
     UserDefaultsRepository::shared().setCountryOfHoliday("none");
+    UserDefaultsRepository::shared().setCalSyncCalendarID(std::nullopt); // device-calendar sync off
+    UserDefaultsRepository::shared().setCalSyncCalendarName(std::nullopt);
     UserDefaultsRepository::shared().save();
     owner();
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
