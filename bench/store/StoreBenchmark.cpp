@@ -56,22 +56,45 @@ std::vector<Day> gridDays(int year, int month)
 QString homePath;
 QString plainPath;
 
-// Fills the shared store once and copies the file for the plain SQLite runs.
+// Writes the ten years into the store file with a stack of its own, which is then
+// closed: the benchmarks start like a launch on an existing store, with nothing in memory.
 void buildStore()
 {
-    KVNDataController controller;
-    KVNUser* owner = controller.defaultUser();
-    std::vector<KVNUser*> people{owner};
-    for (int i = 1; i < kPeople; ++i)
-        people.push_back(controller.addUserWithName(QStringLiteral("Person %1").arg(i)));
+    KVNCoreDataManager builder;
+    ManagedObjectContext* context = builder.managedObjectContextForPersistentStore();
+    auto* company = context->insertNewObject<KVNCompany>(KVNCompany::entityName());
+    company->setName(QStringLiteral("Company"));
+    std::vector<KVNUser*> people;
+    for (int i = 0; i < kPeople; ++i) {
+        auto* person = context->insertNewObject<KVNUser>(KVNUser::entityName());
+        person->setName(QStringLiteral("Person %1").arg(i));
+        person->setPosition(i);
+        person->setIsDefault(i == 0);
+        person->setDefaultCompany(company);
+        people.push_back(person);
+    }
+    std::vector<KVNShiftPattern*> patterns;
     for (int i = 0; i < 4; ++i) {
-        KVNShiftPattern* pattern = controller.createShiftPattern();
+        auto* pattern = context->insertNewObject<KVNShiftPattern>(KVNShiftPattern::entityName());
         pattern->setName(QStringLiteral("P%1").arg(i));
         pattern->setStartTimeString(QStringLiteral("%1:00").arg(6 + 4 * i));
-        pattern->setCompany(owner->defaultCompany());
+        pattern->setDuration(540);
+        pattern->setCompany(company);
         pattern->setPosition(i);
+        patterns.push_back(pattern);
     }
-    const QList<KVNShiftPattern*> patterns = controller.shiftPatternsWithCompany(owner->defaultCompany());
+    const double now = Date::now().timeIntervalSinceReferenceDate();
+    auto entry = [&](KVNUser* person, int type, int year, int month, int day) {
+        auto* event = context->insertNewObject<KVNEvent>(KVNEvent::entityName());
+        event->setUser(person);
+        event->setType(type);
+        event->setYear(year);
+        event->setMonth(month);
+        event->setDay(day);
+        event->setCreateDate(now);
+        event->setUpdateDate(now);
+        return event;
+    };
     const Calendar calendar;
     int made = 0;
     for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
@@ -80,30 +103,32 @@ void buildStore()
             c.year = year;
             c.month = month;
             c.day = 1;
-            const int length = calendar.rangeOfUnit(CalendarUnit::Day, CalendarUnit::Month, *calendar.dateFromComponents(c))->length;
+            const int length =
+                calendar.rangeOfUnit(CalendarUnit::Day, CalendarUnit::Month, *calendar.dateFromComponents(c))->length;
             for (int day = 1; day <= length; ++day) {
                 for (size_t p = 0; p < people.size(); ++p) {
-                    controller.createShiftEventWithUser(people[p], patterns[static_cast<qsizetype>((day + p) % patterns.size())], year, month, day, false);
-                    controller.createNoteEventWithUser(people[p], year, month, day, 0, QStringLiteral("🎂"), QStringLiteral("note"), false);
+                    KVNEvent* shift = entry(people[p], KVNEvent::EventTypeShift, year, month, day);
+                    shift->setShiftPattern(patterns[(day + p) % patterns.size()]);
+                    shift->setDuration(540);
+                    shift->updateStartDate();
+                    KVNEvent* note = entry(people[p], KVNEvent::EventTypeNote, year, month, day);
+                    note->setDuration(1440);
+                    note->setIsAllday(true);
+                    note->setIcon(QStringLiteral("🎂"));
+                    note->setNote(QStringLiteral("note"));
+                    note->updateStartDate();
                     made += 2;
                 }
                 if (day % 3 == 0 && month % 2 == 0) {
-                    KVNEvent* holiday = controller.createEvent();
-                    holiday->setType(KVNEvent::EventTypeHoliday);
+                    KVNEvent* holiday = entry(people[0], KVNEvent::EventTypeHoliday, year, month, day);
                     holiday->setIsHoliday(true);
-                    holiday->setUser(owner);
-                    holiday->setYear(year);
-                    holiday->setMonth(month);
-                    holiday->setDay(day);
                     holiday->setNote(QStringLiteral("holiday"));
                     holiday->updateStartDate();
                 }
             }
-            KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
         }
+        context->save();
     }
-    controller.save();
-    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     std::fprintf(stderr, "store holds %d shift and note entries\n", made);
 }
 

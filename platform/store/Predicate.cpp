@@ -98,7 +98,11 @@ bool CompiledPredicate::compile(const Predicate& predicate, const EntityDescript
 
 bool CompiledPredicate::matches(const StoreRow& row) const
 {
-    for (const auto& term : terms_) {
+    // Conditions are written broad to narrow (the person first, the day last), and the
+    // rows tested in memory are a context's pending changes, which mostly share the
+    // broad ones: testing from the last condition rejects soonest.
+    for (auto it = terms_.rbegin(); it != terms_.rend(); ++it) {
+        const Term& term = *it;
         const StoreValue& value = row[static_cast<size_t>(term.property)];
         if (isNull(term.value)) {
             const bool absent = isNull(value);
