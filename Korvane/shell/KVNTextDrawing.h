@@ -11,6 +11,7 @@ class QPainter;
 // line's baseline lies lineHeight minus the font's descent above the lower edge, and
 // only the lines whose height fits in the rectangle are drawn. Lines never wrap; a line
 // wider than the rectangle starts at its left edge and is cut at its right edge.
+// Each line is drawn once into an image that later draws of the same line copy.
 class KVNTextDrawing {
 public:
     enum Alignment : quint8 { Left = 0, Right = 1, Centered = 2, Justified = 3, Natural = 4 };

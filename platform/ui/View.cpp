@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextEdit>
@@ -206,7 +207,34 @@ void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     syncFrameFromGeometry();
+    // Measured from the size of the last pass: Qt may deliver a hidden widget's resizes
+    // as one event without its old size.
+    resizeSubviews(frame_.size() - autoresizedSize_);
+    autoresizedSize_ = frame_.size();
     setNeedsLayout();
+}
+
+// Flexible parts of each subview take the size change (margins before widths).
+void View::resizeSubviews(QSizeF delta)
+{
+    if (delta.isNull())
+        return;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        auto* subview = qobject_cast<View*>(child);
+        if (!subview || subview->autoresizingMask_ == None)
+            continue;
+        const unsigned mask = subview->autoresizingMask_;
+        QRectF frame = subview->frame();
+        if (mask & FlexibleWidth)
+            frame.setWidth(frame.width() + delta.width());
+        else if (mask & FlexibleLeftMargin)
+            frame.moveLeft(frame.left() + delta.width());
+        if (mask & FlexibleHeight)
+            frame.setHeight(frame.height() + delta.height());
+        else if (mask & FlexibleTopMargin)
+            frame.moveTop(frame.top() + delta.height());
+        subview->setFrame(frame);
+    }
 }
 
 void View::moveEvent(QMoveEvent* event)
@@ -233,8 +261,11 @@ void View::mousePressEvent(QMouseEvent* event)
 
 void View::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // The second press of a double tap is where it is recognized: some input paths send
+    // no release after it.
     tapCount_ = 2;
     touchesBegan({event->position(), tapCount_});
+    recognizeTaps(2);
     event->accept();
 }
 
@@ -248,7 +279,8 @@ void View::mouseReleaseEvent(QMouseEvent* event)
 {
     const int taps = tapCount_;
     touchesEnded({event->position(), taps});
-    recognizeTaps(taps);
+    if (taps == 1)
+        recognizeTaps(1);
     event->accept();
 }
 

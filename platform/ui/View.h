@@ -60,6 +60,19 @@ public:
     // The widget itself or its first descendant with the tag; nullptr when none.
     static QWidget* viewWithTag(QWidget* root, int tag);
 
+    // How the view's frame follows its superview's size changes (the platform's masks).
+    enum AutoresizingMask : unsigned {
+        None = 0,
+        FlexibleLeftMargin = 1,
+        FlexibleWidth = 2,
+        FlexibleRightMargin = 4,
+        FlexibleTopMargin = 8,
+        FlexibleHeight = 16,
+        FlexibleBottomMargin = 32,
+    };
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+
     void addSubview(QWidget* subview);
     void setNeedsDisplay();
     void setNeedsDisplayInRect(const QRectF& rect);
@@ -92,6 +105,7 @@ protected:
 
 private:
     void syncFrameFromGeometry();
+    void resizeSubviews(QSizeF delta);
     void recognizeTaps(int tapCount);
 
     QRectF frame_;
@@ -104,5 +118,7 @@ private:
     bool needsLayout_ = true;
     bool layoutPosted_ = false;
     int tapCount_ = 1;
+    unsigned autoresizingMask_ = None;
+    QSizeF autoresizedSize_{0, 0};
     std::vector<std::unique_ptr<TapGestureRecognizer>> recognizers_;
 };

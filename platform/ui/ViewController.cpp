@@ -98,6 +98,18 @@ std::unique_ptr<ViewController> ViewController::removeFromParentViewController()
     return self;
 }
 
+ViewController* ViewController::embedChildViewController(std::unique_ptr<ViewController> child, QWidget* container,
+                                                         const QRectF& frame)
+{
+    ViewController* added = addChildViewController(std::move(child));
+    View* childView = added->view();
+    childView->setParent(container);
+    childView->setFrame(frame);
+    childView->show();
+    added->didMoveToParentViewController(this);
+    return added;
+}
+
 void ViewController::willMoveToParentViewController(ViewController*) {}
 
 void ViewController::didMoveToParentViewController(ViewController* parent)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -57,6 +58,9 @@ public:
     std::vector<ViewController*> childViewControllers() const;
     ViewController* addChildViewController(std::unique_ptr<ViewController> child);
     std::unique_ptr<ViewController> removeFromParentViewController();
+    // Adds a child and puts its view in container (a view inside this one's) at frame.
+    ViewController* embedChildViewController(std::unique_ptr<ViewController> child, QWidget* container,
+                                             const QRectF& frame);
     virtual void willMoveToParentViewController(ViewController* parent);
     // The default lets a child added to a screen on display appear with it; call it
     // from overrides.

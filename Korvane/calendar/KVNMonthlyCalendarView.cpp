@@ -1,0 +1,368 @@
+#include "Korvane/calendar/KVNMonthlyCalendarView.h"
+
+#include "Korvane/data/KVNDataController.h"
+#include "Korvane/data/KVNEvent.h"
+#include "Korvane/data/KVNShiftPattern.h"
+#include "Korvane/data/QFCalendarUtil.h"
+#include "Korvane/data/StyleManager.h"
+#include "Korvane/data/UIColorUtil.h"
+#include "Korvane/data/UserDefaultsRepository.h"
+#include "Korvane/shell/KVNTextDrawing.h"
+#include "Korvane/shell/ViewGeometry.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr quint8 kCentered = KVNTextDrawing::Centered;
+constexpr double kEmojiFontSize = 13;
+const QString kEmojiFontName = QStringLiteral("Helvetica");
+
+bool sameColor(const QColor& a, const QColor& b)
+{
+    return a.rgba() == b.rgba();
+}
+}
+
+KVNMonthlyCalendarView::KVNMonthlyCalendarView(QWidget* parent)
+    : View(parent), styleManager_(StyleManager::shared()), userDefaults_(UserDefaultsRepository::shared())
+{
+    setup();
+}
+
+KVNMonthlyCalendarView::~KVNMonthlyCalendarView() = default;
+
+void KVNMonthlyCalendarView::setup()
+{
+    dataController_ = KVNDataController::dataController();
+    calendar_ = Calendar::gregorian();
+    selectedDay_ = 0;
+    selectedCol_ = selectedRow_ = -1;
+    addGestureRecognizer(std::make_unique<TapGestureRecognizer>([this](TapGestureRecognizer&) { doubleTapped(); }, 2));
+}
+
+// ---- Month layout --------------------------------------------------------------------
+
+qint64 KVNMonthlyCalendarView::startIndexFor(qint64 weekdayOfFirst, qint64 weekStart)
+{
+    // Both taken modulo 7, so a stored week start outside 0-6 still gives a cell of
+    // the first row.
+    const qint64 column = ((weekdayOfFirst - 1) % 7 + 7) % 7;
+    const qint64 start = ((weekStart % 7) + 7) % 7;
+    return ((column - start) % 7 + 7) % 7;
+}
+
+qint64 KVNMonthlyCalendarView::weekStartIndex() const
+{
+    return qint64(userDefaults_.weekStart() % 7);
+}
+
+void KVNMonthlyCalendarView::setupWithUser(KVNUser* user, qint64 year, qint64 month)
+{
+    user_ = user;
+    year_ = year;
+    month_ = month;
+    numberOfRows_ = numberOfRows();
+    weekHeaderHeight_ = kWeekHeaderHeight;
+}
+
+qint64 KVNMonthlyCalendarView::numberOfRows()
+{
+    monthDays_ = QFCalendarUtil::daysCountAtYear(year_, month_, calendar_);
+    const Date first = QFCalendarUtil::dateWithYear(year_, month_, 1, calendar_);
+    startIndex_ = startIndexFor(calendar_.component(CalendarUnit::Weekday, first), weekStartIndex());
+    endIndex_ = monthDays_ + startIndex_;
+    return qint64(std::ceil(double(endIndex_) / 7.0));
+}
+
+// ---- Geometry --------------------------------------------------------------------------
+
+double KVNMonthlyCalendarView::cellWidth() const
+{
+    return ViewGeometry::width(*this) / 7;
+}
+
+// Before the month is laid out there are no rows: cells have no height (rather than a
+// division by zero).
+double KVNMonthlyCalendarView::cellHeight() const
+{
+    if (numberOfRows_ <= 0)
+        return 0;
+    return (ViewGeometry::height(*this) - kWeekHeaderHeight) / double(numberOfRows_);
+}
+
+QRectF KVNMonthlyCalendarView::rectAtCol(qint64 col, qint64 row) const
+{
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    return QRectF(cw * col, kWeekHeaderHeight + ch * row, cw, ch - 1);
+}
+
+QRectF KVNMonthlyCalendarView::selectedRect() const
+{
+    return selectedDay_ == 0 ? QRectF() : rectAtCol(selectedCol_, selectedRow_);
+}
+
+qint64 KVNMonthlyCalendarView::rowWithIndex(qint64 index)
+{
+    return index <= 6 ? 0 : index / 7;
+}
+
+// ---- Selection -------------------------------------------------------------------------
+
+void KVNMonthlyCalendarView::resetSelectedDayFromRowCol()
+{
+    if (selectedCol_ < 0)
+        return;
+    const qint64 index = selectedCol_ + 7 * selectedRow_;
+    if (index < startIndex_) {
+        selectedYear_ = QFCalendarUtil::prevYearAtYear(year_, month_);
+        selectedMonth_ = QFCalendarUtil::prevMonthAtYear(year_, month_);
+        selectedDay_ = QFCalendarUtil::daysCountAtYear(selectedYear_, selectedMonth_, calendar_) - startIndex_ + index + 1;
+    } else if (index < endIndex_) {
+        selectedYear_ = year_;
+        selectedMonth_ = month_;
+        selectedDay_ = index - startIndex_ + 1;
+    } else {
+        selectedYear_ = QFCalendarUtil::nextYearAtYear(year_, month_);
+        selectedMonth_ = QFCalendarUtil::nextMonthAtYear(year_, month_);
+        selectedDay_ = index - endIndex_ + 1;
+    }
+    setNeedsDisplay();
+    if (KVNCalendarViewDelegate* delegate = delegate_.get())
+        delegate->daySelected(*this, selectedYear_, selectedMonth_, selectedDay_);
+}
+
+void KVNMonthlyCalendarView::selectDay(qint64 day)
+{
+    if (day < 1 || day > monthDays_)
+        return;
+    Log::write(QStringLiteral("selectDay:%1").arg(day));
+    selectedDay_ = day;
+    selectedMonth_ = month_;
+    selectedYear_ = year_;
+    const qint64 index = startIndex_ + day - 1;
+    selectedCol_ = index % 7;
+    selectedRow_ = rowWithIndex(index);
+    resetSelectedDayFromRowCol();
+}
+
+bool KVNMonthlyCalendarView::selectNextDay()
+{
+    if (selectedCol_ < 0)
+        return false;
+    if (selectedCol_ == 6) {
+        if (selectedRow_ == numberOfRows_ - 1)
+            return false;
+        selectedCol_ = 0;
+        ++selectedRow_;
+    } else {
+        ++selectedCol_;
+    }
+    resetSelectedDayFromRowCol();
+    return true;
+}
+
+bool KVNMonthlyCalendarView::selectPrevDay()
+{
+    if (selectedCol_ < 0)
+        return false;
+    if (selectedCol_ == 0) {
+        if (selectedRow_ == 0)
+            return false;
+        selectedCol_ = 6;
+        --selectedRow_;
+    } else {
+        --selectedCol_;
+    }
+    resetSelectedDayFromRowCol();
+    return true;
+}
+
+void KVNMonthlyCalendarView::layoutSubviews()
+{
+    View::layoutSubviews();
+    resetSelectedDayFromRowCol();
+}
+
+void KVNMonthlyCalendarView::touchesEnded(const Touch& touch)
+{
+    View::touchesEnded(touch);
+    const double x = touch.location.x();
+    const double y = touch.location.y();
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    for (qint64 row = 0; row < numberOfRows_; ++row) {
+        for (qint64 col = 0; col < 7; ++col) {
+            if (cw * col < x && x <= cw * (col + 1) && kWeekHeaderHeight + ch * row < y
+                && y <= kWeekHeaderHeight + ch * (row + 1)) {
+                selectedCol_ = col;
+                selectedRow_ = row;
+                resetSelectedDayFromRowCol();
+                return;
+            }
+        }
+    }
+}
+
+void KVNMonthlyCalendarView::doubleTapped()
+{
+    Log::write(QStringLiteral("%1/%2/%3").arg(selectedYear_).arg(selectedMonth_).arg(selectedDay_));
+    if (KVNCalendarViewDelegate* delegate = delegate_.get())
+        delegate->doubleTappedAtYear(selectedYear_, selectedMonth_, selectedDay_);
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+void KVNMonthlyCalendarView::drawRect(QPainter& context, const QRectF& rect)
+{
+    shiftNameFontSize_ = StyleManager::calendarShiftNameFontSize();
+    dayFontSize_ = StyleManager::calendarDayFontSize();
+    context.fillRect(bounds(), SystemColor::systemBackground());
+    if (rect.width() >= ViewGeometry::width(*this) && rect.height() >= ViewGeometry::height(*this))
+        drawGridLines(context);
+
+    const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar_);
+    const bool holidaysShown = userDefaults_.shouldShowsHolidays();
+    const Date first = QFCalendarUtil::dateWithYear(year_, month_, 1, calendar_);
+    const qint64 firstWeekday = calendar_.component(CalendarUnit::Weekday, first);
+    for (qint64 day = 1; day <= monthDays_; ++day) {
+        const qint64 index = startIndex_ + day - 1;
+        // Consecutive days: the weekday steps on from the 1st's.
+        const qint64 weekday = (firstWeekday - 1 + day - 1) % 7 + 1;
+        const bool holiday = holidaysShown && dataController_->isHolidayAtYear(int(year_), int(month_), int(day));
+        const QColor dayColor = holiday ? SystemColor::systemRed() : StyleManager::colorAtWeekDay(weekday);
+        drawInfoAtYear(context, year_, month_, day, index % 7, index / 7, dayColor, true, today);
+    }
+    const qint64 prevYear = QFCalendarUtil::prevYearAtYear(year_, month_);
+    const qint64 prevMonth = QFCalendarUtil::prevMonthAtYear(year_, month_);
+    const qint64 prevDays = QFCalendarUtil::daysCountAtYear(prevYear, prevMonth, calendar_);
+    for (qint64 i = 0; i < startIndex_; ++i)
+        drawInfoAtYear(context, prevYear, prevMonth, prevDays - startIndex_ + 1 + i, i, 0, lightGrayColor(), false, today);
+    const qint64 nextYear = QFCalendarUtil::nextYearAtYear(year_, month_);
+    const qint64 nextMonth = QFCalendarUtil::nextMonthAtYear(year_, month_);
+    for (qint64 k = endIndex_; k < 7 * numberOfRows_; ++k)
+        drawInfoAtYear(context, nextYear, nextMonth, k - endIndex_ + 1, k % 7, k / 7, lightGrayColor(), false, today);
+
+    if (showToday_ && selectedDay_ != 0) {
+        context.setPen(QPen(tintColor(), 3.2));
+        context.setBrush(Qt::NoBrush);
+        context.drawRect(selectedRect());
+    }
+}
+
+void KVNMonthlyCalendarView::drawGridLines(QPainter& context)
+{
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    const double w = ViewGeometry::width(*this);
+    const double h = ViewGeometry::height(*this);
+    context.setPen(QPen(SystemColor::label(), 0.2));
+    for (int i = 0; i <= 6; ++i)
+        context.drawLine(QPointF(cw * i, kWeekHeaderHeight), QPointF(cw * i, h));
+    context.drawLine(QPointF(0, kWeekHeaderHeight), QPointF(w, kWeekHeaderHeight));
+    for (qint64 j = 1; j <= numberOfRows_; ++j)
+        context.drawLine(QPointF(0, kWeekHeaderHeight + ch * j), QPointF(w, kWeekHeaderHeight + ch * j));
+    const double bottom = kWeekHeaderHeight + ch * numberOfRows_ - 0.5;
+    context.drawLine(QPointF(0, bottom), QPointF(w, bottom));
+}
+
+void KVNMonthlyCalendarView::drawInfoAtYear(QPainter& context, qint64 year, qint64 month, qint64 day, qint64 col,
+                                            qint64 row, const QColor& dayColor, bool thisMonth,
+                                            const DateComponents& today)
+{
+    KVNEvent* note = dataController_->noteEventWithUser(user_, int(year), int(month), int(day));
+    QColor numberColor = dayColor;
+    QColor dotColor = SystemColor::label();
+    if (note && !note->color().isEmpty()) {
+        fillColorAtRow(context, col, row, UIColorUtil::colorWithHex(note->color()));
+        if (sameColor(numberColor, SystemColor::label()))
+            numberColor = Qt::black;
+        dotColor = Qt::black;
+    }
+    if (note && !note->note().isEmpty())
+        drawCircleAtRow(context, col, row, dotColor);
+
+    const bool isToday = year == today.year && month == today.month && day == today.day;
+    if (showToday_ && thisMonth && isToday) {
+        drawTodayCircleAtRow(context, col, row, getTodayCircleColor(year, month, day, today));
+        drawDayStringAtRow(context, col, row, QString::number(day), Qt::white);
+    } else {
+        drawDayStringAtRow(context, col, row, QString::number(day), numberColor);
+    }
+
+    if (KVNEvent* shift = dataController_->shiftEventWithUser(user_, int(year), int(month), int(day)))
+        drawShiftNameAtRow(context, col, row, shift, thisMonth && shift->shiftPattern() ? shift->shiftPattern()->fontColor() : dayColor);
+    if (note && note->hasEmojiIcons())
+        drawIconAtRow(context, col, row, note);
+}
+
+void KVNMonthlyCalendarView::fillColorAtRow(QPainter& context, qint64 col, qint64 row, const QColor& color)
+{
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    context.fillRect(QRectF(cw * col + 0.8, kWeekHeaderHeight + ch * row + 0.8, cw - 1.6, ch - 1.6), color);
+}
+
+void KVNMonthlyCalendarView::drawCircleAtRow(QPainter& context, qint64 col, qint64 row, const QColor& color)
+{
+    const double d = dayFontSize_;
+    context.setPen(QPen(color, 1));
+    context.setBrush(color);
+    context.drawEllipse(QRectF(cellWidth() * col + 2 * d, kWeekHeaderHeight + cellHeight() * row + 0.6 * d, 0.4 * d, 0.4 * d));
+}
+
+QColor KVNMonthlyCalendarView::getTodayCircleColor(qint64 year, qint64 month, qint64 day, const DateComponents& today)
+{
+    if (userDefaults_.shouldShowsHolidays() && dataController_->isHolidayAtYear(int(year), int(month), int(day)))
+        return plainRedColor();
+    if (today.weekday == 1 || today.weekday == 7)
+        return StyleManager::colorAtWeekDay(*today.weekday);
+    return tintColor();
+}
+
+void KVNMonthlyCalendarView::drawTodayCircleAtRow(QPainter& context, qint64 col, qint64 row, const QColor& color)
+{
+    const double d = dayFontSize_;
+    context.setPen(QPen(color, 1));
+    context.setBrush(color);
+    context.drawEllipse(QRectF(cellWidth() * col + 3, kWeekHeaderHeight + cellHeight() * row + 1.5, 1.55 * d, 1.55 * d));
+}
+
+void KVNMonthlyCalendarView::drawDayStringAtRow(QPainter& context, qint64 col, qint64 row, const QString& string,
+                                                const QColor& color)
+{
+    const double d = dayFontSize_;
+    const QRectF rect(cellWidth() * col + 4, kWeekHeaderHeight + cellHeight() * row + 4, 1.4 * d, 1.8 * d);
+    KVNTextDrawing::kvn_drawString(context, string, rect, float(d), styleManager_.shiftFontName(), color, kCentered, d);
+}
+
+void KVNMonthlyCalendarView::drawShiftNameAtRow(QPainter& context, qint64 col, qint64 row, KVNEvent* shiftEvent,
+                                                const QColor& color)
+{
+    if (!shiftEvent || !shiftEvent->shiftPattern())
+        return;
+    const double s = shiftNameFontSize_;
+    const double cw = cellWidth();
+    const QRectF rect(cw * col + 2, kWeekHeaderHeight + cellHeight() * (row + 1) - 1.6 * s, cw - 4, 2 * s);
+    KVNTextDrawing::kvn_drawString(context, shiftEvent->shiftPattern()->name(), rect, float(s), styleManager_.shiftFontName(),
+                                   color, kCentered, s);
+}
+
+void KVNMonthlyCalendarView::drawIconAtRow(QPainter& context, qint64 col, qint64 row, KVNEvent* noteEvent)
+{
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    const QRectF rect(cw * col + cw / 10, kWeekHeaderHeight + ch * row + ch / 4, cw - cw / 5, ch / 2);
+    KVNTextDrawing::kvn_drawString(context, noteEvent->emojiIcons(), rect, float(kEmojiFontSize), kEmojiFontName,
+                                   SystemColor::label(), kCentered, emojiLineHeightForCellHeight(ch));
+}
+
+double KVNMonthlyCalendarView::emojiLineHeightForCellHeight(double cellHeight)
+{
+    return std::max(0.0, cellHeight / 2 - kEmojiFontSize);
+}

@@ -1,0 +1,194 @@
+#include "tests/Korvane/calendar/CalendarTestFixture.h"
+
+#include "Korvane/calendar/CalendarPageViewController.h"
+#include "Korvane/data/KVNNotificationNames.h"
+#include "Korvane/data/QFCalendarUtil.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SelectionFeedbackGenerator.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// The screen that embeds the pager, as the main screen will, and hears its reports.
+class HostScreen : public ViewController, public CalendarViewControllerDelegate {
+public:
+    CalendarPageViewController* pager = nullptr;
+    QStringList reports;
+
+    void daySelected(CalendarViewController& sender, qint64 year, qint64 month, qint64 day) override
+    {
+        EXPECT_EQ(sender.calendarView()->selectedDay(), day) << "the page is the sender";
+        reports << QStringLiteral("day %1-%2-%3").arg(year).arg(month).arg(day);
+    }
+
+protected:
+    void viewDidLoad() override
+    {
+        pager = static_cast<CalendarPageViewController*>(
+            embedChildViewController(std::make_unique<CalendarPageViewController>(), view(), QRectF(0, 0, 390, 800)));
+        pager->setCalendarDelegate(this);
+    }
+};
+
+class MonthPagerTest : public CalendarTest {
+protected:
+    void SetUp() override
+    {
+        CalendarTest::SetUp();
+        auto host = std::make_unique<HostScreen>();
+        screen = host.get();
+        auto navigation = std::make_unique<NavigationController>(std::move(host));
+        window.setRootViewController(std::move(navigation));
+        window.makeKeyAndVisible();
+        DispatchQueue::main().runUntilIdle();
+    }
+
+    void show(KVNUser* user, int year, int month)
+    {
+        pager()->setUser(user);
+        pager()->setBaseYear(year);
+        pager()->setBaseMonth(month);
+        pager()->showBaseMonth();
+        settled();
+    }
+
+    CalendarPageViewController* pager() { return screen->pager; }
+    CalendarViewController* page() { return pager()->currentCalendarViewController(); }
+    QString title() { return screen->navigationItem().title(); }
+    void settled()
+    {
+        DispatchQueue::main().runUntil([&] { return pager()->childViewControllers().size() == 1 && page()->isAppeared(); });
+        DispatchQueue::main().runUntilIdle();
+    }
+    void swipe(bool forward)
+    {
+        QWidget* grid = page()->calendarView();
+        const QPoint from(forward ? 300 : 90, 300);
+        const QPoint to(forward ? 90 : 300, 300);
+        QTest::mousePress(grid, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(grid, from + (to - from) * i / 5);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, to);
+        settled();
+    }
+    QString shownMonth() { return QStringLiteral("%1-%2").arg(page()->year()).arg(page()->month()); }
+
+    Window window;
+    HostScreen* screen = nullptr;
+};
+
+TEST_F(MonthPagerTest, SwipesTurnMonthsAcrossTheYearAndSelectDayOne)
+{
+    show(owner, 2025, 1);
+    EXPECT_EQ(shownMonth(), "2025-1");
+    EXPECT_EQ(title(), "Jan 2025");
+    const int feedbackBefore = SelectionFeedbackGenerator::selectionChangedCount();
+
+    swipe(false);
+    EXPECT_EQ(shownMonth(), "2024-12");
+    EXPECT_EQ(title(), "Dec 2024");
+    EXPECT_EQ(page()->selectedDay(), 1);
+    EXPECT_EQ(screen->reports.last(), "day 2024-12-1");
+
+    swipe(true);
+    swipe(true);
+    EXPECT_EQ(shownMonth(), "2025-2");
+    EXPECT_EQ(title(), "Feb 2025");
+    EXPECT_EQ(screen->reports.last(), "day 2025-2-1");
+    EXPECT_EQ(SelectionFeedbackGenerator::selectionChangedCount(), feedbackBefore + 3);
+    EXPECT_EQ(pager()->childViewControllers().size(), 1u) << "pages left behind are released";
+}
+
+TEST_F(MonthPagerTest, TheTitleNamesAnotherPersonButNotTheOwner)
+{
+    KVNUser* ben = controller.addUserWithName(QStringLiteral("Ben"));
+    show(ben, 2025, 1);
+    EXPECT_EQ(title(), "Ben:Jan 2025");
+    show(owner, 2025, 3);
+    EXPECT_EQ(title(), "Mar 2025");
+}
+
+TEST_F(MonthPagerTest, AdvanceToNextDayCrossesTheMonthEnd)
+{
+    show(owner, 2025, 1);
+    page()->calendarView()->selectDay(30);
+    pager()->advanceToNextDay();
+    EXPECT_EQ(page()->selectedDay(), 31);
+    EXPECT_EQ(shownMonth(), "2025-1");
+
+    screen->reports.clear();
+    pager()->advanceToNextDay();
+    settled();
+    EXPECT_EQ(shownMonth(), "2025-2");
+    EXPECT_EQ(title(), "Feb 2025");
+    EXPECT_EQ(page()->selectedDay(), 1);
+    EXPECT_EQ(screen->reports.last(), "day 2025-2-1") << "the new page reports to the pager's delegate";
+
+    // February 2025 starts on a Saturday: cell 0 is 26 January, greyed.
+    QTest::mouseClick(page()->calendarView(), Qt::LeftButton, {}, page()->calendarView()->rectAtCol(0, 0).center().toPoint());
+    EXPECT_EQ(page()->selectedMonth(), 1);
+    pager()->advanceToNextDay();
+    EXPECT_EQ(shownMonth(), "2025-2") << "a greyed day moves one cell on";
+    EXPECT_EQ(screen->reports.last(), "day 2025-1-27");
+}
+
+TEST_F(MonthPagerTest, WeekdayLabelsFollowTheWeekStartAndRedrawOnTheUpdateNotification)
+{
+    auto labelTexts = [&] {
+        QStringList texts;
+        for (int tag = 501; tag <= 507; ++tag)
+            texts << qobject_cast<QLabel*>(View::viewWithTag(page()->view(), tag))->text();
+        return texts;
+    };
+    auto labelColor = [&](int tag) {
+        return qobject_cast<QLabel*>(View::viewWithTag(page()->view(), tag))->palette().color(QPalette::WindowText);
+    };
+    show(owner, 2025, 1);
+    QStringList sundayFirst;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        sundayFirst << QFCalendarUtil::weekdayStringWithWeekday(weekday);
+    EXPECT_EQ(labelTexts(), sundayFirst);
+    EXPECT_EQ(labelColor(501), SystemColor::systemRed());
+    EXPECT_EQ(labelColor(507), SystemColor::systemBlue());
+
+    // The page redraws on the notification, with the new week start.
+    settings().setWeekStart(1);
+    int paints = 0;
+    class PaintCounter : public QObject {
+    public:
+        explicit PaintCounter(int* count) : count_(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count_;
+            return false;
+        }
+        int* count_;
+    } counter(&paints);
+    page()->calendarView()->installEventFilter(&counter);
+    DispatchQueue::main().runUntilIdle();
+    paints = 0;
+    NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
+    DispatchQueue::main().runUntil([&] { return paints > 0; }, 2);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(labelTexts().first(), QFCalendarUtil::weekdayStringWithWeekday(2));
+    EXPECT_EQ(labelTexts().last(), QFCalendarUtil::weekdayStringWithWeekday(1));
+    EXPECT_EQ(labelColor(501), SystemColor::label()) << "Monday in the label colour";
+    EXPECT_EQ(labelColor(507), SystemColor::systemRed()) << "Sunday last, in red";
+}
+
+TEST_F(MonthPagerTest, ATapOnAPageSelectsItsDayForTheEmbeddingScreen)
+{
+    show(owner, 2025, 1);
+    KVNMonthlyCalendarView* grid = page()->calendarView();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectAtCol(4, 2).center().toPoint()); // Thursday 16th
+    EXPECT_EQ(screen->reports.last(), "day 2025-1-16");
+}
+
+} // namespace
