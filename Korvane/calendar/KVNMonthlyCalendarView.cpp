@@ -223,7 +223,11 @@ void KVNMonthlyCalendarView::drawRect(QPainter& context, const QRectF& rect)
     shiftNameFontSize_ = StyleManager::calendarShiftNameFontSize();
     dayFontSize_ = StyleManager::calendarDayFontSize();
     context.fillRect(bounds(), SystemColor::systemBackground());
-    if (rect.width() >= ViewGeometry::width(*this) && rect.height() >= ViewGeometry::height(*this))
+    // A full redraw covers the widget's whole-pixel rectangle, less what opaque views over
+    // it hide (the page's weekday labels).
+    const QRect redrawn = rect.toAlignedRect();
+    const QRect visible = visibleRegion().boundingRect();
+    if (redrawn.contains(this->rect()) || (!visible.isEmpty() && redrawn.contains(visible)))
         drawGridLines(context);
 
     const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar_);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -108,8 +109,8 @@ void AlertController::loadView()
     }
     box->setFixedWidth(style_ == Style::Alert ? 270 : 374);
     box->adjustSize();
-    const int x = (390 - box->width()) / 2;
-    const int y = style_ == Style::Alert ? (844 - box->height()) / 2 : 844 - box->height() - 16;
+    const int x = (Window::kWidth - box->width()) / 2;
+    const int y = style_ == Style::Alert ? (Window::kHeight - box->height()) / 2 : Window::kHeight - box->height() - 16;
     box->setFrame(QRectF(x, y, box->width(), box->height()));
     if (!fields_.empty())
         fields_.front()->setFocus();

@@ -183,6 +183,19 @@ TEST_F(MonthPagerTest, WeekdayLabelsFollowTheWeekStartAndRedrawOnTheUpdateNotifi
     EXPECT_EQ(labelColor(507), SystemColor::systemRed()) << "Sunday last, in red";
 }
 
+TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
+{
+    show(owner, 2025, 1);
+    KVNMonthlyCalendarView* grid = page()->calendarView();
+    const QImage image = window.grab().toImage();
+    const QPoint origin = grid->mapTo(&window, QPoint());
+    // The line between the first two columns, halfway down the second row.
+    const int x = origin.x() + int(grid->cellWidth());
+    const int y = origin.y() + int(KVNMonthlyCalendarView::kWeekHeaderHeight + grid->cellHeight() * 1.5);
+    const int darkest = std::min({qGray(image.pixel(x - 1, y)), qGray(image.pixel(x, y)), qGray(image.pixel(x + 1, y))});
+    EXPECT_LT(darkest, 250) << "a grid line, not the plain background";
+}
+
 TEST_F(MonthPagerTest, ATapOnAPageSelectsItsDayForTheEmbeddingScreen)
 {
     show(owner, 2025, 1);
