@@ -33,6 +33,8 @@ TEST_F(CalendarTest, MonthLayoutForEachWeekStartAndShape)
         EXPECT_EQ(view->endIndex(), c.startIndex + c.monthDays) << c.name;
         EXPECT_EQ(view->numberOfRows(), c.rows) << c.name;
         EXPECT_DOUBLE_EQ(view->cellHeight(), 600.0 / double(c.rows)) << c.name;
+        const double ch = 600.0 / double(c.rows);
+        EXPECT_EQ(view->rectAtCol(3, c.rows - 1), QRectF(390.0 / 7 * 3, 20 + ch * double(c.rows - 1), 390.0 / 7, ch - 1)) << c.name;
     }
 }
 
