@@ -185,6 +185,7 @@ TEST_F(PlanFillTest, WithDeviceCalendarSyncOnEveryStampedDayHasItsMirror)
     ASSERT_TRUE(sync.shouldSync());
     data.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 2); // mirrored before the fill
     const QString earlierMirror = data.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier();
+    const size_t mirrorsBefore = EventStore().events(target).size(); // the calendar outlives the store wipes
 
     const std::optional<bool> result = fill(localDate(2024, 5, 1, 8), localDate(2024, 5, 4, 8), {a, b});
     std::atomic<bool> drained{false};
@@ -200,5 +201,5 @@ TEST_F(PlanFillTest, WithDeviceCalendarSyncOnEveryStampedDayHasItsMirror)
     EXPECT_EQ(mirrored, (QStringList{"A", "B", "A", "B"}));
     EXPECT_EQ(data.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier(), earlierMirror)
         << "the existing mirror is updated, not replaced";
-    EXPECT_EQ(EventStore().events(target).size(), 4u);
+    EXPECT_EQ(EventStore().events(target).size(), mirrorsBefore + 3) << "three new days, one updated";
 }
