@@ -51,15 +51,15 @@ void StoreFixture::TearDown()
     zone.reset();
 }
 
-KVNShiftPattern* StoreFixture::addPattern(const PatternSpec& spec, KVNCompany* company)
+KVNShiftPattern* StoreFixture::addPattern(const PatternValues& values, KVNCompany* company)
 {
     KVNShiftPattern* pattern = data.createShiftPattern();
-    pattern->setName(spec.name);
-    pattern->setStartTimeString(spec.start);
-    pattern->setDuration(spec.duration);
-    pattern->setBreakTime(spec.breakTime);
-    pattern->setIsHoliday(spec.dayOff);
-    pattern->setFontColorHex(spec.colorHex);
+    pattern->setName(values.name);
+    pattern->setStartTimeString(values.start);
+    pattern->setDuration(values.duration);
+    pattern->setBreakTime(values.breakTime);
+    pattern->setIsHoliday(values.dayOff);
+    pattern->setFontColorHex(values.colorHex);
     KVNCompany* target = company ? company : owner()->defaultCompany();
     pattern->setCompany(target);
     pattern->setPosition(int(target->shiftPatterns().size()) - 1);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    struct PatternSpec {
+    struct PatternValues {
         QString name;
         QString start = "8:00";
         int duration = 540;
@@ -29,7 +29,7 @@ protected:
         bool dayOff = false;
         QString colorHex = "FF9500";
     };
-    KVNShiftPattern* addPattern(const PatternSpec& spec, KVNCompany* company = nullptr);
+    KVNShiftPattern* addPattern(const PatternValues& values, KVNCompany* company = nullptr);
     KVNUser* owner() { return data.defaultUser(); }
 
     // Every row of every entity, one line each, ordered: equal dumps mean equal stores.
