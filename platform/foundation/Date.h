@@ -1,5 +1,9 @@
 #pragma once
 
+// Qt's moc (6.4) cannot read the standard <compare> header before it has read a Qt header;
+// a screen header that reaches this file first would otherwise fail to build.
+#include <QtGlobal>
+
 #include <compare>
 
 // A moment: seconds since 2001-01-01 00:00:00 UTC, the form the store keeps.

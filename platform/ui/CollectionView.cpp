@@ -2,8 +2,6 @@
 
 #include "platform/ui/CollectionViewCell.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
 
@@ -11,21 +9,9 @@ namespace {
 constexpr double kTapSlop = 8;
 }
 
-CollectionView::CollectionView(QWidget* parent)
-    : View(parent), scroll_(new QScrollArea(this)), content_(new QWidget), reuse_(content_), scroller_(scroll_)
-{
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(content_);
-    scroll_->viewport()->setAutoFillBackground(false);
-    content_->setAutoFillBackground(false);
-    qApp->installEventFilter(this);
-}
+CollectionView::CollectionView(QWidget* parent) : ScrollingListView(parent) {}
 
-CollectionView::~CollectionView()
-{
-    qApp->removeEventFilter(this);
-}
+CollectionView::~CollectionView() = default;
 
 void CollectionView::registerCellForReuseIdentifier(const QString& identifier, CellFactory factory)
 {
@@ -121,15 +107,10 @@ void CollectionView::layoutSubviews()
         reloadData();
 }
 
-bool CollectionView::eventFilter(QObject* watched, QEvent* event)
+bool CollectionView::contentMouseEvent(QWidget*, QMouseEvent* event)
 {
     const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !content_->isAncestorOf(widget) || qobject_cast<QAbstractButton*>(widget))
-        return false;
-    const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+    const QPointF global = event->globalPosition();
     if (type == QEvent::MouseButtonPress) {
         pressPoint_ = global;
         scroller_.handle(type, global);

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "platform/ui/CellReuseQueue.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/KineticScroller.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrollingListView.h"
 
 #include <QMarginsF>
 #include <QPointer>
@@ -16,7 +14,6 @@
 
 class CollectionView;
 class CollectionViewCell;
-class QScrollArea;
 
 class CollectionViewDataSource {
 public:
@@ -38,7 +35,7 @@ public:
 // Items in a flow layout: left to right, wrapping into lines, sections one under
 // another, inside a kinetic scroll area. Cells come by reuse identifier; a tap selects
 // an item and tells the delegate.
-class CollectionView : public View {
+class CollectionView : public ScrollingListView {
     Q_OBJECT
 public:
     explicit CollectionView(QWidget* parent = nullptr);
@@ -69,7 +66,7 @@ public:
 
 protected:
     void layoutSubviews() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool contentMouseEvent(QWidget* widget, QMouseEvent* event) override;
 
 private:
     struct Item {
@@ -83,10 +80,6 @@ private:
     double interitemSpacing_ = 10;
     double lineSpacing_ = 10;
     QMarginsF sectionInset_;
-    QScrollArea* scroll_;
-    QWidget* content_;
-    CellReuseQueue reuse_;
-    KineticScroller scroller_;
     std::vector<Item> items_;
     std::vector<int> itemCounts_;
     QPointF pressPoint_;

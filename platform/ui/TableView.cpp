@@ -17,23 +17,12 @@ constexpr double kTapSlop = 8;
 const QString kDefaultIdentifier = QStringLiteral("TableViewCell");
 }
 
-TableView::TableView(Style style, QWidget* parent)
-    : View(parent), style_(style), scroll_(new QScrollArea(this)), content_(new QWidget), reuse_(content_), scroller_(scroll_)
+TableView::TableView(Style style, QWidget* parent) : ScrollingListView(parent), style_(style)
 {
     setBackgroundColor(style == Style::Grouped ? SystemColor::systemGroupedBackground() : SystemColor::systemBackground());
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(content_);
-    scroll_->setWidgetResizable(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    content_->setAutoFillBackground(false);
-    qApp->installEventFilter(this);
 }
 
-TableView::~TableView()
-{
-    qApp->removeEventFilter(this);
-}
+TableView::~TableView() = default;
 
 void TableView::registerCellForReuseIdentifier(const QString& identifier, CellFactory factory)
 {
@@ -217,15 +206,10 @@ TableViewCell* TableView::cellAncestor(QWidget* widget) const
     return nullptr;
 }
 
-bool TableView::eventFilter(QObject* watched, QEvent* event)
+bool TableView::contentMouseEvent(QWidget* widget, QMouseEvent* event)
 {
     const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !content_->isAncestorOf(widget) || qobject_cast<QAbstractButton*>(widget))
-        return false;
-    const QPointF point = static_cast<QMouseEvent*>(event)->globalPosition();
+    const QPointF point = event->globalPosition();
     TableViewCell* cell = cellAncestor(widget);
     if (type == QEvent::MouseButtonPress) {
         pressPoint_ = point;

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "platform/ui/CellReuseQueue.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/KineticScroller.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrollingListView.h"
 
 #include <QPointer>
 
@@ -12,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class TableView;
 class TableViewCell;
 
@@ -47,7 +44,7 @@ public:
 // editing, deletable rows show a delete control (then a confirmation button) and
 // movable rows a handle that is dragged to a new place. Every row of the list is laid
 // out (the lists of a phone calendar are short), inside a kinetic scroll area.
-class TableView : public View {
+class TableView : public ScrollingListView {
     Q_OBJECT
 public:
     enum class Style { Plain, Grouped };
@@ -91,7 +88,7 @@ public:
 
 protected:
     void layoutSubviews() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool contentMouseEvent(QWidget* widget, QMouseEvent* event) override;
 
 private:
     struct Row {
@@ -107,10 +104,6 @@ private:
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* delegate_ = nullptr;
     double rowHeight_ = 44;
-    QScrollArea* scroll_;
-    QWidget* content_;
-    CellReuseQueue reuse_;
-    KineticScroller scroller_;
     std::vector<Row> rows_;
     std::vector<int> rowCounts_;
     std::vector<QWidget*> headers_;
