@@ -59,9 +59,9 @@ void KVNEvent::updateStartDate()
 {
     const Calendar& calendar = startCalendar();
     // Every field of the current moment is replaced below, so the components are
-    // built directly in the system time zone.
+    // built directly in the system time zone: the calendar's own, which spares the
+    // calendar switching zones for every entry.
     DateComponents components;
-    components.timeZone = calendar.timeZone();
     components.year = year();
     components.month = month();
     components.day = day();

@@ -26,7 +26,7 @@ quint64 allProperties(const EntityDescription& entity)
 }
 
 // Records a change coming from above (or made here) on top of what this level holds.
-void mergeChange(QHash<qint64, ObjectChange>& level, qint64 primaryKey, const ObjectChange& incoming)
+void mergeInto(QHash<qint64, ObjectChange>& level, qint64 primaryKey, const ObjectChange& incoming)
 {
     auto existing = level.find(primaryKey);
     if (existing == level.end()) {
@@ -133,6 +133,14 @@ void ManagedObjectContext::ensureChangeSetSize()
     const ManagedObjectModel* m = model();
     if (m && changes_.size() < m->entities().size())
         changes_.resize(m->entities().size());
+    while (m && pendingIndexes_.size() < changes_.size())
+        pendingIndexes_.emplace_back(m->entities()[pendingIndexes_.size()]);
+}
+
+void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, const ObjectChange& incoming)
+{
+    mergeInto(changes_[entityIndex], primaryKey, incoming);
+    pendingIndexes_[entityIndex].touch(primaryKey);
 }
 
 ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey,
@@ -161,7 +169,9 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
     const qint64 primaryKey = newPrimaryKey();
     ObjectChange change{State::Inserted, entity->defaultRow(), allProperties(*entity)};
     ManagedObject* object = registeredObject(*entity, primaryKey, change.values);
-    changes_[static_cast<size_t>(entity->modelIndex())].insert(primaryKey, std::move(change));
+    const size_t entityIndex = static_cast<size_t>(entity->modelIndex());
+    changes_[entityIndex].insert(primaryKey, std::move(change));
+    pendingIndexes_[entityIndex].touch(primaryKey);
     return object;
 }
 
@@ -185,8 +195,8 @@ void ManagedObjectContext::deleteObject(ManagedObject* object)
         return;
     ensureChangeSetSize();
     // Mark first, so that a cascade that leads back here stops.
-    auto& level = changes_[static_cast<size_t>(object->entity().modelIndex())];
-    mergeChange(level, object->primaryKey(), ObjectChange{State::Deleted, {}, 0});
+    mergeChange(static_cast<size_t>(object->entity().modelIndex()), object->primaryKey(),
+                ObjectChange{State::Deleted, {}, 0});
     object->deleted_ = true;
 
     const EntityDescription& entity = object->entity();
@@ -256,12 +266,14 @@ void ManagedObjectContext::setValueOf(ManagedObject& object, int property, Store
     if (object.deleted_)
         return;
     ensureChangeSetSize();
-    auto& level = changes_[static_cast<size_t>(object.entity().modelIndex())];
+    const size_t entityIndex = static_cast<size_t>(object.entity().modelIndex());
+    auto& level = changes_[entityIndex];
     auto change = level.find(object.primaryKey());
     if (change == level.end())
         change = level.insert(object.primaryKey(), ObjectChange{State::Updated, StoreRow(object.snapshot_.size()), 0});
     change->values[static_cast<size_t>(property)] = std::move(value);
     change->changed |= quint64(1) << property;
+    pendingIndexes_[entityIndex].touch(object.primaryKey());
 }
 
 bool ManagedObjectContext::prepare(const FetchRequest& request, const EntityDescription*& entity,
@@ -364,6 +376,8 @@ void ManagedObjectContext::clearChanges()
         }
         level.clear();
     }
+    for (auto& index : pendingIndexes_)
+        index.clear();
 }
 
 bool ManagedObjectContext::save(StoreError* error)
@@ -388,7 +402,7 @@ bool ManagedObjectContext::applyChanges(const ChangeSet& changes, StoreError*)
     ensureChangeSetSize();
     for (size_t entity = 0; entity < changes.size() && entity < changes_.size(); ++entity) {
         for (auto change = changes[entity].cbegin(); change != changes[entity].cend(); ++change)
-            mergeChange(changes_[entity], change.key(), *change);
+            mergeChange(entity, change.key(), *change);
     }
     return true;
 }
@@ -468,24 +482,31 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
         overlaid.push_back(std::move(row));
     }
     std::sort(seen.begin(), seen.end());
-    for (auto change = level.cbegin(); change != level.cend(); ++change) {
-        if (change->state == State::Deleted || std::binary_search(seen.begin(), seen.end(), change.key()))
-            continue;
-        if (change->state == State::Inserted) {
-            if (predicate.matches(change->values))
-                overlaid.push_back({change.key(), change->values});
-            continue;
+    const auto overlayUnseen = [&](qint64 primaryKey, const ObjectChange& change) {
+        if (change.state == State::Deleted || std::binary_search(seen.begin(), seen.end(), primaryKey))
+            return;
+        if (change.state == State::Inserted) {
+            if (predicate.matches(change.values))
+                overlaid.push_back({primaryKey, change.values});
+            return;
         }
         // Unless the change touches what the predicate reads, the level below
         // already answered for this object.
-        if (!(change->changed & predicate.propertyMask()) || !parent)
-            continue;
-        std::optional<StoreRow> values = parent->rowFor(entity, change.key());
+        if (!(change.changed & predicate.propertyMask()) || !parent)
+            return;
+        std::optional<StoreRow> values = parent->rowFor(entity, primaryKey);
         if (!values)
-            continue;
-        applyChanged(*values, *change);
+            return;
+        applyChanged(*values, change);
         if (predicate.matches(*values))
-            overlaid.push_back({change.key(), std::move(*values)});
+            overlaid.push_back({primaryKey, std::move(*values)});
+    };
+    if (const auto candidates = pendingIndexes_[entityIndex].candidates(level, predicate)) {
+        for (qint64 primaryKey : *candidates)
+            overlayUnseen(primaryKey, *level.constFind(primaryKey));
+    } else {
+        for (auto change = level.cbegin(); change != level.cend(); ++change)
+            overlayUnseen(change.key(), *change);
     }
     if (!sorts.empty())
         sortFetchedRows(overlaid, sorts);

@@ -2,6 +2,7 @@
 
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ObjectStoreLayer.h"
+#include "platform/store/PendingChangeIndex.h"
 #include "platform/store/StoreError.h"
 
 #include <QList>
@@ -90,6 +91,8 @@ private:
     bool prepare(const FetchRequest& request, const EntityDescription*& entity,
                  CompiledPredicate& predicate, std::vector<ResolvedSort>& sorts, StoreError* error) const;
     void ensureChangeSetSize();
+    // Records a change from above (or made here) and files it for fetches.
+    void mergeChange(size_t entityIndex, qint64 primaryKey, const ObjectChange& incoming);
     void clearChanges();
 
     ConcurrencyType type_;
@@ -100,5 +103,6 @@ private:
 
     mutable std::recursive_mutex mutex_;
     ChangeSet changes_;
+    std::vector<PendingChangeIndex> pendingIndexes_; // one per entry of changes_
     std::unordered_map<qint64, std::unique_ptr<ManagedObject>> objects_;
 };
