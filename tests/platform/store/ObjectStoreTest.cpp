@@ -157,6 +157,45 @@ TEST_F(StoreTest, FetchesSeeUnsavedChangesOfEveryLevelBelow)
     EXPECT_FALSE(stack.store.hasChanges());
 }
 
+// A fetch whose conditions cover a declared index finds a context's pending inserts by
+// their filed values: the filing follows every change made after an earlier fetch, here
+// and saved from a child, and changed objects from the file are still seen.
+TEST_F(StoreTest, IndexedFetchesFollowPendingChanges)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* a = member(stack.main, "A");
+    ManagedObject* saved = entry(stack.main, a, 0, 9, 50, "saved");
+    ASSERT_TRUE(stack.saveChain());
+    ManagedObject* moved = entry(stack.main, a, 0, 1, 100, "moved");
+    ManagedObject* dropped = entry(stack.main, a, 0, 1, 200, "dropped");
+    entry(stack.main, a, 0, 2, 300, "stays");
+    const auto onDay = [&](ManagedObjectContext& context, int day) {
+        return texts(context.executeFetchRequest(entries(Key("member") == a && Key("kind") == 0 && Key("day") == day)),
+                     "text");
+    };
+    EXPECT_EQ(onDay(stack.main, 1), QStringList({"moved", "dropped"}));
+
+    moved->setValueForKey("day", qint64(2));
+    stack.main.deleteObject(dropped);
+    saved->setValueForKey("day", qint64(2));
+    EXPECT_EQ(onDay(stack.main, 1), QStringList());
+    EXPECT_EQ(onDay(stack.main, 2), QStringList({"saved", "moved", "stays"}));
+
+    stack.background.performAndWait([&] {
+        stack.background.existingObject("Entry", moved->primaryKey())->setValueForKey("day", qint64(3));
+        EXPECT_TRUE(stack.background.save());
+    });
+    EXPECT_EQ(onDay(stack.main, 2), QStringList({"saved", "stays"}));
+    EXPECT_EQ(onDay(stack.main, 3), QStringList({"moved"}));
+
+    ASSERT_TRUE(stack.main.save());
+    EXPECT_EQ(onDay(stack.store, 3), QStringList({"moved"}));
+    EXPECT_EQ(onDay(stack.store, 9), QStringList());
+    ASSERT_TRUE(stack.store.save());
+    EXPECT_EQ(onDay(stack.main, 3), QStringList({"moved"}));
+    EXPECT_EQ(column(path(), "SELECT text FROM Entry WHERE day = 2 ORDER BY start"), QStringList({"saved", "stays"}));
+}
+
 // Saving a child moves its changes one level up; the child's changed properties win,
 // the parent's other unsaved changes stay.
 TEST_F(StoreTest, ChildChangesWinOverTheParentsOnSave)
