@@ -42,10 +42,12 @@ FetchRequest eventRequest(const Predicate& predicate)
     return request;
 }
 
+// Asked once per day cell and per stamp: the keys are literals, so no text is built.
 Predicate dayPredicate(KVNUser* user, int type, int year, int month, int day)
 {
-    return Key("user") == user && Key("type") == type && Key("year") == year && Key("month") == month
-           && Key("day") == day;
+    return Key(QStringLiteral("user")) == user && Key(QStringLiteral("type")) == type
+           && Key(QStringLiteral("year")) == year && Key(QStringLiteral("month")) == month
+           && Key(QStringLiteral("day")) == day;
 }
 
 template <class T>

@@ -492,13 +492,15 @@ bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, c
 bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity, qint64 primaryKey,
                  const ObjectChange& change, StoreError* error)
 {
-    const QString table = quoted(entity.name());
+    // Only a statement prepared for the first time needs the table's name.
+    const auto table = [&] { return quoted(entity.name()); };
     std::vector<StoreValue> bindings;
     switch (change.state) {
     case ObjectChange::State::Deleted:
-        return step(db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table); },
+        return step(db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
                     {primaryKey}, error);
     case ObjectChange::State::Inserted: {
+        bindings.reserve(static_cast<size_t>(entity.propertyCount()) + 1);
         bindings.push_back(primaryKey);
         for (int i = 0; i < entity.propertyCount(); ++i) {
             if (entity.property(i).isStored())
@@ -514,7 +516,7 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
                 marks += QStringLiteral("?");
             }
             return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+                .arg(table(), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
         }, bindings, error);
     }
     case ObjectChange::State::Updated: {
@@ -534,7 +536,7 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
                 if (columns & (quint64(1) << i))
                     assignments += quoted(entity.property(i).name) + QLatin1String(" = ?");
             }
-            return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", ")));
+            return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table(), assignments.join(QLatin1String(", ")));
         }, bindings, error);
     }
     }
