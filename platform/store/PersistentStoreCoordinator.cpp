@@ -203,7 +203,9 @@ QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPr
         key += sort.ascending ? 'a' : 'd';
     }
     key += '|';
-    key += QByteArray::number(extra);
+    // Raw bytes: the key is only ever compared, and a number's text would be built anew
+    // for every statement run.
+    key.append(reinterpret_cast<const char*>(&extra), sizeof extra);
     return key;
 }
 
