@@ -112,7 +112,9 @@ Date KVNShiftPattern::startDate()
     if (startTimeString().isEmpty())
         setStartTimeString(kDefaultStartTime);
     // A text that is not a time of day reads as the default start rather than as no start.
-    return parsedStartTime(startTimeString()).value_or(*parsedStartTime(kDefaultStartTime));
+    if (const auto start = parsedStartTime(startTimeString()))
+        return *start;
+    return *parsedStartTime(kDefaultStartTime);
 }
 
 Date KVNShiftPattern::endDate()
