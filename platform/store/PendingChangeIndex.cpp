@@ -36,6 +36,19 @@ void combine(size_t& key, size_t hash)
     key ^= hash + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
 }
 
+// The file of a row under an index; nullopt when a value cannot be filed.
+std::optional<size_t> rowKey(const std::vector<int>& properties, const StoreRow& values)
+{
+    size_t key = 0;
+    for (int property : properties) {
+        const auto hash = valueHash(values[static_cast<size_t>(property)]);
+        if (!hash)
+            return std::nullopt;
+        combine(key, *hash);
+    }
+    return key;
+}
+
 } // namespace
 
 PendingChangeIndex::PendingChangeIndex(const EntityDescription& entity)
@@ -105,19 +118,17 @@ void PendingChangeIndex::file(const Level& level, qint64 primaryKey)
     std::vector<size_t> keys;
     keys.reserve(indexes_.size());
     for (const Index& index : indexes_) {
-        size_t key = 0;
-        for (int property : index.properties) {
-            const auto hash = valueHash(change->values[static_cast<size_t>(property)]);
-            if (!hash) {
-                unfiled_.insert(primaryKey);
-                return;
-            }
-            combine(key, *hash);
+        const auto key = index.inUse ? rowKey(index.properties, change->values) : size_t(0);
+        if (!key) {
+            unfiled_.insert(primaryKey);
+            return;
         }
-        keys.push_back(key);
+        keys.push_back(*key);
     }
-    for (size_t i = 0; i < indexes_.size(); ++i)
-        indexes_[i].files.emplace(keys[i], primaryKey);
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        if (indexes_[i].inUse)
+            indexes_[i].files.emplace(keys[i], primaryKey);
+    }
     filedUnder_.emplace(primaryKey, std::move(keys));
 }
 
@@ -128,6 +139,8 @@ void PendingChangeIndex::unfile(qint64 primaryKey)
     if (filed == filedUnder_.end())
         return;
     for (size_t i = 0; i < indexes_.size(); ++i) {
+        if (!indexes_[i].inUse)
+            continue;
         auto [file, end] = indexes_[i].files.equal_range(filed->second[i]);
         file = std::find_if(file, end, [&](const auto& entry) { return entry.second == primaryKey; });
         indexes_[i].files.erase(file);
@@ -135,9 +148,9 @@ void PendingChangeIndex::unfile(qint64 primaryKey)
     filedUnder_.erase(filed);
 }
 
-const PendingChangeIndex::Index* PendingChangeIndex::indexFor(const CompiledPredicate& predicate, size_t& key) const
+PendingChangeIndex::Index* PendingChangeIndex::indexFor(const CompiledPredicate& predicate, size_t& key)
 {
-    for (const Index& index : indexes_) {
+    for (Index& index : indexes_) {
         key = 0;
         bool covered = true;
         for (int property : index.properties) {
@@ -161,9 +174,13 @@ std::optional<std::vector<qint64>> PendingChangeIndex::candidates(const Level& l
                                                                   const CompiledPredicate& predicate)
 {
     size_t key = 0;
-    const Index* index = indexFor(predicate, key);
+    Index* index = indexFor(predicate, key);
     if (!index)
         return std::nullopt;
+    if (!index->inUse) {
+        index->inUse = true;
+        clear(); // filed anew below, this index included
+    }
     refresh(level);
     std::vector<qint64> found(unfiled_.begin(), unfiled_.end());
     const auto [file, end] = index->files.equal_range(key);

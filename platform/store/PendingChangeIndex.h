@@ -14,9 +14,9 @@ class EntityDescription;
 
 // Finds a context's pending changes of one entity that a fetch has to look at, so that
 // a context holding many unsaved objects does not test every one of them per fetch.
-// Inserted objects are filed by the values of the columns of each index the entity
-// declares; a fetch whose equality conditions cover such an index only tests the
-// inserted objects filed under its values. Updated objects (and inserted ones with
+// Inserted objects are filed by the values of the columns of the indexes the entity
+// declares (those a fetch has used); a fetch whose equality conditions cover such an
+// index only tests the inserted objects filed under its values. Updated objects (and inserted ones with
 // a value that cannot be filed) are always handed out.
 //
 // The owner reports every change it makes to its level with `touch`; the files are
@@ -36,18 +36,20 @@ public:
 private:
     struct Index {
         std::vector<int> properties;
+        // Only indexes a fetch has asked for are kept: the others cost every change.
+        bool inUse = false;
         std::unordered_multimap<size_t, qint64> files;
     };
 
     void refresh(const Level& level);
     void file(const Level& level, qint64 primaryKey);
     void unfile(qint64 primaryKey);
-    const Index* indexFor(const CompiledPredicate& predicate, size_t& key) const;
+    Index* indexFor(const CompiledPredicate& predicate, size_t& key);
 
     std::vector<Index> indexes_;
     bool built_ = false;
     std::vector<qint64> touched_;
-    // Where each filed object is filed, one key per index.
+    // Where each filed object is filed, one key per index (0 for those not in use).
     std::unordered_map<qint64, std::vector<size_t>> filedUnder_;
     // Updated objects and inserted ones that could not be filed.
     std::unordered_set<qint64> unfiled_;
