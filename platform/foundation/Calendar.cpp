@@ -158,7 +158,7 @@ std::optional<Date> Calendar::dateFromComponents(const DateComponents& c) const
     std::unique_ptr<icu::TimeZone> savedZone;
     if (c.timeZone) {
         savedZone.reset(cal.getTimeZone().clone());
-        cal.setTimeZone(*icu::TimeZone::createTimeZone(icutext::toIcu(c.timeZone->identifier())));
+        cal.adoptTimeZone(icu::TimeZone::createTimeZone(icutext::toIcu(c.timeZone->identifier())));
     }
     cal.clear();
     cal.set(UCAL_ERA, c.era.value_or(1));
