@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the share import, as an opened file would, against a real
 // store in a throw-away home folder. Any crash, hang or sanitizer report is a finding.
-#include "Korvane/data/KVNCoreDataManager.h"
-#include "Korvane/data/KVNDataController.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
 

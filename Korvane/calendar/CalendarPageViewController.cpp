@@ -1,8 +1,8 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
-#include "Korvane/data/KVNUser.h"
-#include "Korvane/data/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/DateComponents.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"

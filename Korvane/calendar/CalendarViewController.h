@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Korvane/calendar/KVNCalendarViewDelegate.h"
-#include "Korvane/data/CalendarFontSize.h"
+#include "Korvane/data/settings/CalendarFontSize.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"

@@ -1,7 +1,7 @@
 #include "Korvane/shell/ViewControllerConveniences.h"
 
-#include "Korvane/data/KVNDataController.h"
-#include "Korvane/data/KVNUser.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressHUD.h"

@@ -1,8 +1,8 @@
 #include "Korvane/shell/ViewControllerConveniences.h"
 
-#include "Korvane/data/DateUtil.h"
-#include "Korvane/data/KVNAppUtil.h"
-#include "Korvane/data/UIDeviceHardware.h"
+#include "Korvane/data/dates/DateUtil.h"
+#include "Korvane/data/util/KVNAppUtil.h"
+#include "Korvane/data/util/UIDeviceHardware.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/services/URLOpener.h"

@@ -3,12 +3,12 @@
 // a person without entries, on a store of ten years of shifts and notes for five people
 // (about 36,500 entries). Target: the dense pass under 4 ms median.
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
-#include "Korvane/data/KVNCoreDataManager.h"
-#include "Korvane/data/KVNDataController.h"
-#include "Korvane/data/KVNEvent.h"
-#include "Korvane/data/KVNShiftPattern.h"
-#include "Korvane/data/KVNUser.h"
-#include "Korvane/data/UserDefaultsRepository.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
 

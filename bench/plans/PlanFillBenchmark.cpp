@@ -1,10 +1,10 @@
 // Ten years of one person's shifts stamped by the repeating-plan fill, beside plain
 // SQLite inserting the same rows in one transaction, on the same kind of file (WAL,
 // full synchronisation, the same indexes). The fill's target: within 5 times.
-#include "Korvane/data/KVNCoreDataManager.h"
-#include "Korvane/data/KVNDataController.h"
-#include "Korvane/data/KVNShiftPattern.h"
-#include "Korvane/data/KVNUser.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
 

@@ -1,11 +1,11 @@
 // The store against plain SQLite prepared statements doing the same work on a copy of
 // the same file: ten years of shifts and notes for five people (about 36,500 entries).
-#include "Korvane/data/KVNCompany.h"
-#include "Korvane/data/KVNCoreDataManager.h"
-#include "Korvane/data/KVNDataController.h"
-#include "Korvane/data/KVNEvent.h"
-#include "Korvane/data/KVNShiftPattern.h"
-#include "Korvane/data/KVNUser.h"
+#include "Korvane/data/model/KVNCompany.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"

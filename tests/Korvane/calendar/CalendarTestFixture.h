@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
-#include "Korvane/data/KVNCoreDataManager.h"
-#include "Korvane/data/KVNDataController.h"
-#include "Korvane/data/KVNEvent.h"
-#include "Korvane/data/KVNShiftPattern.h"
-#include "Korvane/data/KVNUser.h"
-#include "Korvane/data/UserDefaultsRepository.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,8 +1,8 @@
 #include "tests/Korvane/calendar/CalendarTestFixture.h"
 
 #include "Korvane/calendar/CalendarPageViewController.h"
-#include "Korvane/data/KVNNotificationNames.h"
-#include "Korvane/data/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNNotificationNames.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"

@@ -1,5 +1,5 @@
-#include "Korvane/data/StyleManager.h"
-#include "Korvane/data/UserDefaultsRepository.h"
+#include "Korvane/data/settings/StyleManager.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"

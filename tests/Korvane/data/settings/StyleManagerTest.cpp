@@ -1,5 +1,5 @@
-#include "Korvane/data/StyleManager.h"
-#include "Korvane/data/UserDefaultsRepository.h"
+#include "Korvane/data/settings/StyleManager.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SystemColor.h"
 #include "tests/support/TestEnvironment.h"

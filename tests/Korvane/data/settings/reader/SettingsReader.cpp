@@ -1,7 +1,7 @@
 // Loads the settings the way a launching application does and prints them as one JSON
 // object, so a test can compare what a fresh process reads with what it saved.
-#include "Korvane/data/StyleManager.h"
-#include "Korvane/data/UserDefaultsRepository.h"
+#include "Korvane/data/settings/StyleManager.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

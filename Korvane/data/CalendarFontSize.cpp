@@ -1,9 +1,0 @@
-#include "Korvane/data/CalendarFontSize.h"
-
-std::optional<CalendarFontSize> CalendarFontSize::fromRawValue(qint64 rawValue)
-{
-    for (CalendarFontSize size : allCases())
-        if (size.rawValue() == rawValue)
-            return size;
-    return std::nullopt;
-}

@@ -1,0 +1,97 @@
+#include "Korvane/data/model/KVNDataController.h"
+
+#include "Korvane/data/holidays/HolidayUtil.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNNotificationNames.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/Snackbar.h"
+
+namespace {
+constexpr double kHolidayHorizonSeconds = 60 * 86400.0;
+
+Predicate holidays()
+{
+    return Key("isHoliday") == true;
+}
+} // namespace
+
+bool KVNDataController::shouldUpdateHolidays()
+{
+    return UserDefaultsRepository::shared().shouldShowsHolidays()
+        && holidayEventsFromDay(Date::now().addingTimeInterval(kHolidayHorizonSeconds)).isEmpty();
+}
+
+void KVNDataController::updateHolidays()
+{
+    deleteAllHolidayEvents();
+    const UserDefaultsRepository& settings = UserDefaultsRepository::shared();
+    if (!settings.shouldShowsHolidays())
+        return;
+    HolidayUtil::getHolidayAtCountry(settings.countryOfHoliday(), [](const auto& items, const auto& error) {
+        KVNDataController dataController;
+        for (const QJsonObject& item : items.value_or(QList<QJsonObject>()))
+            dataController.createHolidayEventWithJsonDictionary(item);
+        dataController.save();
+        const bool failed = error.has_value();
+        DispatchQueue::main().async([failed] {
+            NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
+            Snackbar::show(Bundle::mainBundle().localizedString(failed ? QStringLiteral("HolidayUpdateError")
+                                                                       : QStringLiteral("HolidayUpdateSuccess")));
+        });
+    });
+}
+
+void KVNDataController::deleteAllHolidayEvents()
+{
+    const QList<KVNEvent*> events = allHolidayEvents();
+    managedObjectContext()->performAndWait([&] {
+        for (KVNEvent* event : events)
+            managedObjectContext()->deleteObject(event);
+    });
+}
+
+KVNEvent* KVNDataController::createHolidayEventWithJsonDictionary(const QJsonObject& item)
+{
+    const std::optional<QDate> day = HolidayUtil::holidayDateOfItem(item);
+    if (!day)
+        return nullptr;
+    KVNEvent* event = nullptr;
+    managedObjectContext()->performAndWait([&] {
+        event = createEvent();
+        event->setType(KVNEvent::EventTypeHoliday);
+        event->setIsHoliday(true);
+        event->setUser(defaultUser());
+        event->setYear(day->year());
+        event->setMonth(day->month());
+        event->setDay(day->day());
+        event->setNote(item.value("summary").toString());
+        event->updateStartDate();
+    });
+    Log::write(QStringLiteral("%1 %2").arg(day->toString(Qt::ISODate), item.value("summary").toString()));
+    return event;
+}
+
+KVNEvent* KVNDataController::holidayEventAtYear(int year, int month, int day)
+{
+    return fetchEventWithPredicate(holidays() && Key("year") == year && Key("month") == month && Key("day") == day);
+}
+
+bool KVNDataController::isHolidayAtYear(int year, int month, int day)
+{
+    return holidayEventAtYear(year, month, day) != nullptr;
+}
+
+QList<KVNEvent*> KVNDataController::holidayEventsFromDay(Date date)
+{
+    return fetchEventsWithPredicate(holidays() && Key("startDateTime") >= date);
+}
+
+QList<KVNEvent*> KVNDataController::allHolidayEvents()
+{
+    return fetchEventsWithPredicate(holidays());
+}

@@ -1,0 +1,208 @@
+#include "Korvane/data/model/KVNCoreDataManager.h"
+
+#include "Korvane/data/model/KVNCompany.h"
+#include "Korvane/data/model/KVNDataModel.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+const QString kStoreFileName = QStringLiteral("MainData.sqlite");
+
+QString describe(const StoreError& error)
+{
+    return error.userInfo.isEmpty() ? error.localizedDescription
+                                    : QStringLiteral("%1 (%2)").arg(error.localizedDescription, error.userInfo);
+}
+
+// Runs the work on the context's own queue and waits. The contexts guard their state
+// with a lock, so the main context is saved on the calling thread: a chain run from a
+// background thread then never waits for a busy main thread.
+void performAndWaitOn(ManagedObjectContext* context, const std::function<void()>& work)
+{
+    if (context->concurrencyType() == ManagedObjectContext::ConcurrencyType::PrivateQueue)
+        context->performAndWait(work);
+    else
+        work();
+}
+
+} // namespace
+
+KVNCoreDataManager& KVNCoreDataManager::sharedManager()
+{
+    static const std::unique_ptr<KVNCoreDataManager> manager = [] {
+        auto made = std::make_unique<KVNCoreDataManager>();
+        made->migrate();
+        return made;
+    }();
+    return *manager;
+}
+
+KVNCoreDataManager::KVNCoreDataManager() = default;
+
+KVNCoreDataManager::~KVNCoreDataManager()
+{
+    // Children first: a context's queue may still run work that reads its parent.
+    backgroundContext_.reset();
+    mainContext_.reset();
+    storeContext_.reset();
+}
+
+const ManagedObjectModel& KVNCoreDataManager::managedObjectModel() const
+{
+    return KVNDataModel::model();
+}
+
+PersistentStoreCoordinator* KVNCoreDataManager::persistentStoreCoordinator()
+{
+    std::lock_guard lock(creationMutex_);
+    if (coordinator_)
+        return coordinator_.get();
+    return persistentStoreCoordinatorWithStoreUrl(persistentStoreUrl());
+}
+
+PersistentStoreCoordinator* KVNCoreDataManager::persistentStoreCoordinatorWithStoreUrl(const QString& storeUrl)
+{
+    std::lock_guard lock(creationMutex_);
+    if (!coordinator_) {
+        coordinator_ = std::make_unique<PersistentStoreCoordinator>(managedObjectModel());
+        StoreError error;
+        // Without its store the coordinator still serves: fetches are empty, saves fail.
+        if (!coordinator_->addPersistentStore(storeUrl, &error))
+            Log::write(QStringLiteral("store creation failed %1").arg(describe(error)));
+    }
+    return coordinator_.get();
+}
+
+ManagedObjectContext* KVNCoreDataManager::managedObjectContextForPersistentStore()
+{
+    std::lock_guard lock(creationMutex_);
+    if (!storeContext_) {
+        PersistentStoreCoordinator* coordinator = persistentStoreCoordinator();
+        Log::write(QStringLiteral("Create managedObjectContextForStore"));
+        storeContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                               QStringLiteral("store.context.persistent"));
+        storeContext_->setPersistentStoreCoordinator(coordinator);
+    }
+    return storeContext_.get();
+}
+
+ManagedObjectContext* KVNCoreDataManager::managedObjectContext()
+{
+    std::lock_guard lock(creationMutex_);
+    if (!mainContext_) {
+        ManagedObjectContext* parent = managedObjectContextForPersistentStore();
+        Log::write(QStringLiteral("Create managedObjectContext"));
+        mainContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::MainQueue);
+        mainContext_->setParentContext(parent);
+    }
+    return mainContext_.get();
+}
+
+ManagedObjectContext* KVNCoreDataManager::managedObjectContextForBackground()
+{
+    std::lock_guard lock(creationMutex_);
+    if (!backgroundContext_) {
+        ManagedObjectContext* parent = managedObjectContext();
+        Log::write(QStringLiteral("Create managedObjectContextForBackground"));
+        backgroundContext_ = std::make_unique<ManagedObjectContext>(
+            ManagedObjectContext::ConcurrencyType::PrivateQueue, QStringLiteral("store.context.background"));
+        backgroundContext_->setParentContext(parent);
+    }
+    return backgroundContext_.get();
+}
+
+QString KVNCoreDataManager::persistentStoreUrl() const
+{
+    const QString url = QDir(FileManager::groupContainerDirectory()).filePath(kStoreFileName);
+    Log::write(QStringLiteral("persistentStorePath\n%1").arg(QUrl::fromLocalFile(url).toString()));
+    return url;
+}
+
+QString KVNCoreDataManager::oldPersistentStoreUrl() const
+{
+    const QString folder = QDir(FileManager::documentsDirectory()).filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(kStoreFileName);
+    Log::write(QStringLiteral("oldPersistentStorePath\n%1").arg(path));
+    return path;
+}
+
+void KVNCoreDataManager::migrate()
+{
+    const QString oldUrl = oldPersistentStoreUrl();
+    const QString newUrl = persistentStoreUrl();
+    if (!QFileInfo::exists(oldUrl))
+        return;
+    {
+        PersistentStoreCoordinator older(managedObjectModel());
+        StoreError error;
+        if (!older.addPersistentStore(oldUrl, &error)) {
+            Log::write(QStringLiteral("old store could not be opened %1").arg(describe(error)));
+            return;
+        }
+        if (!older.migratePersistentStore(newUrl, &error)) {
+            // The older file stays; the move is tried again at the next launch.
+            Log::write(QStringLiteral("store migration failed %1").arg(describe(error)));
+            return;
+        }
+    } // closes both files before the older one goes
+    saveContextToPersistentStore();
+    QFile::remove(oldUrl);
+}
+
+void KVNCoreDataManager::saveContext(ManagedObjectContext* context)
+{
+    if (!context)
+        return;
+    performAndWaitOn(context, [context] {
+        if (!context->hasChanges())
+            return;
+        StoreError error;
+        if (!context->save(&error))
+            Log::write(QStringLiteral("Unresolved error %1, %2").arg(error.localizedDescription, error.userInfo));
+    });
+}
+
+void KVNCoreDataManager::saveContextToPersistentStore()
+{
+    ManagedObjectContext* background = managedObjectContextForBackground();
+    ManagedObjectContext* main = managedObjectContext();
+    ManagedObjectContext* store = managedObjectContextForPersistentStore();
+    std::lock_guard chain(chainMutex_);
+    saveContext(background);
+    saveContext(main);
+    saveContext(store);
+    Log::write(QStringLiteral("saveToPersistentStore Finish"));
+}
+
+void KVNCoreDataManager::deleteAllObjectsAtEntity(const QString& entityName)
+{
+    ManagedObjectContext* context = managedObjectContext();
+    performAndWaitOn(context, [&] {
+        const auto objects = context->executeFetchRequest(FetchRequest(entityName));
+        for (ManagedObject* object : objects.value_or(QList<ManagedObject*>()))
+            context->deleteObject(object);
+        StoreError error;
+        if (!context->save(&error))
+            Log::write(error.localizedDescription);
+        else
+            Log::write(QStringLiteral("%1 deleted.").arg(entityName));
+    });
+}
+
+void KVNCoreDataManager::deleteAllData()
+{
+    for (const QString& entity : {KVNCompany::entityName(), KVNEvent::entityName(), KVNShiftPattern::entityName(),
+                                  KVNUser::entityName()})
+        deleteAllObjectsAtEntity(entity);
+    saveContextToPersistentStore();
+}

@@ -1,0 +1,203 @@
+#include "Korvane/data/model/KVNDataController.h"
+
+#include "Korvane/data/model/KVNCompany.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/util/UIColorUtil.h"
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/services/BackgroundTask.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const QString kInitialShiftPatternKey = QStringLiteral("KVNInitialShiftPattern");
+const QString kDurationRepairKey = QStringLiteral("CorrectShiftPatternDurationDone");
+const QString kStartTimeRepairKey = QStringLiteral("CorrectShiftPatternStarDateDone2");
+
+struct InitialPattern {
+    const char* nameKey;
+    bool dayOff;
+    const char* startTime; // none: the creation default
+    int duration;
+    QColor (*color)();
+};
+
+const InitialPattern kInitialPatterns[] = {
+    {"DefaultShiftName01", true, nullptr, 0, &UIColorUtil::kvnRed},
+    {"DefaultShiftName02", false, "8:00", 540, &UIColorUtil::kvnOrange},
+    {"DefaultShiftName03", false, "6:00", 540, &UIColorUtil::kvnYellow},
+    {"DefaultShiftName04", false, "13:00", 540, &UIColorUtil::kvnGreen},
+    {"DefaultShiftName05", false, "18:00", 360, &UIColorUtil::kvnTealBlue},
+    {"DefaultShiftName06", false, "0:00", 600, &UIColorUtil::kvnBlue},
+};
+
+QString storedHex(const QColor& color)
+{
+    return UIColorUtil::hexString(color).mid(1); // without the "#"
+}
+
+QDate calendarDay(const Calendar& calendar, Date moment)
+{
+    const DateComponents day =
+        calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, moment);
+    return QDate(day.year.value_or(0), day.month.value_or(0), day.day.value_or(0));
+}
+
+qint64 dayKey(int year, int month, int day)
+{
+    return qint64(year) * 10000 + month * 100 + day;
+}
+
+// What the fill needs to know of its arguments, read on the caller's context so that
+// the work on the background context can find the same objects again.
+struct PlanRequest {
+    QDate firstDay;
+    QDate lastDay;
+    QStringList patternUUIDs;
+    QString userUUID;
+};
+
+} // namespace
+
+void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QList<KVNShiftPattern*>& repetitionShift,
+                                               KVNUser* user, std::function<void(bool)> block)
+{
+    if (repetitionShift.isEmpty() || from > toDate || !user) {
+        if (block)
+            block(false);
+        return;
+    }
+    PlanRequest request;
+    const Calendar calendar(TimeZone::system(), Locale::current());
+    request.firstDay = calendarDay(calendar, from);
+    request.lastDay = calendarDay(calendar, toDate);
+    managedObjectContext()->performAndWait([&] {
+        for (KVNShiftPattern* pattern : repetitionShift)
+            request.patternUUIDs.append(pattern ? pattern->uuid() : QString());
+        request.userUUID = user->uuid();
+    });
+
+    auto task = std::make_shared<std::atomic<BackgroundTask::Identifier>>(BackgroundTask::kInvalid);
+    task->store(BackgroundTask::beginBackgroundTask(QStringLiteral("setRepetitionShift"), [task] {
+        BackgroundTask::endBackgroundTask(task->exchange(BackgroundTask::kInvalid));
+    }));
+    DispatchQueue::global().async([request, task, block = std::move(block)] {
+        KVNDataController dataController;
+        dataController.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
+        DispatchQueue::main().async([task, block] {
+            KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+            BackgroundTask::endBackgroundTask(task->exchange(BackgroundTask::kInvalid));
+            if (block)
+                block(true);
+        });
+    });
+}
+
+void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringList& patternUUIDs,
+                                  const QString& userUUID)
+{
+    // The whole walk runs on the background context's queue: each stamp's accesses
+    // then run inline instead of waiting for the queue once per access.
+    managedObjectContext()->performAndWait([&] {
+        KVNUser* user = userWithUUID(userUUID);
+        if (!user)
+            return;
+        QList<KVNShiftPattern*> sequence;
+        for (const QString& uuid : patternUUIDs)
+            sequence.append(uuid.isEmpty() ? nullptr : shiftPatternWithUUID(uuid)); // deleted meanwhile: none
+
+        // One query for the entries already in the range instead of one per day.
+        QHash<qint64, KVNEvent*> existing;
+        const Predicate inRangeYears = Key("user") == user && Key("type") == int(KVNEvent::EventTypeShift)
+            && Key("year") >= firstDay.year() && Key("year") <= lastDay.year();
+        for (KVNEvent* event : fetchEventsWithPredicate(inRangeYears))
+            existing.insert(dayKey(event->year(), event->month(), event->day()), event);
+
+        qsizetype k = 0;
+        for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+            KVNShiftPattern* pattern = sequence[k];
+            if (KVNEvent* event = existing.value(dayKey(day.year(), day.month(), day.day())))
+                updateShiftEvent(event, pattern);
+            else
+                createShiftEventWithUser(user, pattern, day.year(), day.month(), day.day());
+            k = (k + 1) % sequence.size();
+        }
+    });
+}
+
+void KVNDataController::createInitialShiftPatterns()
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(kInitialShiftPatternKey))
+        return;
+    managedObjectContext()->performAndWait([this] {
+        KVNCompany* company = defaultUser()->defaultCompany();
+        int position = 0;
+        for (const InitialPattern& row : kInitialPatterns) {
+            KVNShiftPattern* pattern = createShiftPattern();
+            pattern->setCompany(company);
+            pattern->setName(Bundle::mainBundle().localizedString(QString::fromLatin1(row.nameKey)));
+            pattern->setIsHoliday(row.dayOff);
+            pattern->setFontColorHex(storedHex(row.color()));
+            if (row.startTime) {
+                pattern->setStartTimeString(QString::fromLatin1(row.startTime));
+                pattern->setDuration(row.duration);
+                pattern->setBreakTime(60);
+            }
+            pattern->setPosition(position++);
+        }
+    });
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    defaults.setBool(kInitialShiftPatternKey, true);
+}
+
+void KVNDataController::correctShiftPatternDuration()
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(kDurationRepairKey))
+        return;
+    managedObjectContext()->performAndWait([this] {
+        for (KVNShiftPattern* pattern : shiftPatternsWithCompany(defaultUser()->defaultCompany())) {
+            if (pattern->duration() < 0)
+                pattern->setDuration(pattern->duration() + 1440);
+        }
+    });
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    defaults.setBool(kDurationRepairKey, true);
+}
+
+void KVNDataController::correctShiftPatternStartDate()
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(kStartTimeRepairKey))
+        return;
+    DateFormatter formatter(QStringLiteral("H:mm"));
+    formatter.setTimeZone(TimeZone::system());
+    formatter.setLocale(Locale::current());
+    managedObjectContext()->performAndWait([&] {
+        for (KVNShiftPattern* pattern : allShiftPatterns()) {
+            if (pattern->startTimeString().size() <= 5)
+                continue;
+            Log::write(QStringLiteral("startTimeString before:%1").arg(pattern->startTimeString()));
+            // A text the formatter cannot read is left as it is: there is no start to move to.
+            if (const std::optional<Date> start = formatter.dateFromString(pattern->startTimeString()))
+                pattern->setStartDate(*start);
+            Log::write(QStringLiteral("startTimeString after :%1").arg(pattern->startTimeString()));
+        }
+    });
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    defaults.setBool(kStartTimeRepairKey, true);
+}

@@ -1,0 +1,604 @@
+#include "Korvane/data/model/KVNDataController.h"
+
+#include "Korvane/data/sync/KVNCalSyncManager.h"
+#include "Korvane/data/model/KVNCompany.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UUID.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <type_traits>
+
+namespace {
+
+const QString kBlackSquares = QStringLiteral("■■■■■■■■■■■■■■■■■");
+
+void logFetchError(const StoreError& error)
+{
+    Log::write(QStringLiteral("Coredata ERROR!:%1").arg(error.localizedDescription));
+}
+
+void logPatternFetchError(const char* operation, const StoreError& error)
+{
+    Log::write(QStringLiteral("%1%2/%3 ERROR:%4")
+                   .arg(kBlackSquares, QStringLiteral("KVNDataController"), QLatin1String(operation),
+                        error.localizedDescription));
+}
+
+double now()
+{
+    return Date::now().timeIntervalSinceReferenceDate();
+}
+
+FetchRequest eventRequest(const Predicate& predicate)
+{
+    FetchRequest request(KVNEvent::entityName());
+    request.predicate = predicate;
+    return request;
+}
+
+// Asked once per day cell and per stamp: the keys are literals, so no text is built.
+Predicate dayPredicate(KVNUser* user, int type, int year, int month, int day)
+{
+    return Key(QStringLiteral("user")) == user && Key(QStringLiteral("type")) == type
+           && Key(QStringLiteral("year")) == year && Key(QStringLiteral("month")) == month
+           && Key(QStringLiteral("day")) == day;
+}
+
+template <class T>
+T* firstObject(ManagedObjectContext* context, const QString& entity, const Predicate& predicate)
+{
+    FetchRequest request(entity);
+    request.predicate = predicate;
+    request.fetchLimit = 1;
+    StoreError error;
+    const auto objects = context->executeFetchRequest(request, &error);
+    if (!objects)
+        logFetchError(error);
+    return objects && !objects->isEmpty() ? static_cast<T*>(objects->first()) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<KVNDataController> KVNDataController::dataController()
+{
+    return std::make_unique<KVNDataController>();
+}
+
+KVNDataController::KVNDataController() : calSyncManager_(&KVNCalSyncManager::sharedManager()) {}
+
+ManagedObjectContext* KVNDataController::managedObjectContext() const
+{
+    KVNCoreDataManager& manager = KVNCoreDataManager::sharedManager();
+    return DispatchQueue::main().isCurrent() ? manager.managedObjectContext()
+                                             : manager.managedObjectContextForBackground();
+}
+
+template <class Work>
+auto KVNDataController::onContext(Work&& work) -> decltype(work())
+{
+    ManagedObjectContext* context = managedObjectContext();
+    if (context->concurrencyType() == ManagedObjectContext::ConcurrencyType::MainQueue)
+        return work();
+    if constexpr (std::is_void_v<decltype(work())>) {
+        context->performAndWait(work);
+    } else {
+        decltype(work()) result{};
+        context->performAndWait([&] { result = work(); });
+        return result;
+    }
+}
+
+// ---- Saving ----------------------------------------------------------------------
+
+void KVNDataController::save()
+{
+    onContext([this] {
+        if (managedObjectContext()->hasChanges())
+            saveContext();
+    });
+}
+
+void KVNDataController::saveAsync()
+{
+    ManagedObjectContext* context = managedObjectContext();
+    context->perform([context] {
+        StoreError error;
+        if (context->hasChanges() && !context->save(&error))
+            Log::write(error.localizedDescription);
+    });
+}
+
+void KVNDataController::saveContext()
+{
+    onContext([this] {
+        StoreError error;
+        if (!managedObjectContext()->save(&error))
+            Log::write(error.localizedDescription);
+    });
+}
+
+// ---- Entries: creating and changing -------------------------------------------------
+
+KVNEvent* KVNDataController::createEvent()
+{
+    return onContext([this] {
+        auto* event = managedObjectContext()->insertNewObject<KVNEvent>(KVNEvent::entityName());
+        event->setCreateDate(now());
+        event->setUpdateDate(event->createDate());
+        event->setGoogleSyncDate(0);
+        return event;
+    });
+}
+
+KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
+                                                      int month, int day)
+{
+    return createShiftEventWithUser(user, shiftPattern, year, month, day, true);
+}
+
+KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
+                                                      int month, int day, bool sync)
+{
+    KVNEvent* event = onContext([&] {
+        KVNEvent* created = createEvent();
+        created->setType(KVNEvent::EventTypeShift);
+        created->setShiftPattern(shiftPattern);
+        created->setUser(user);
+        created->setYear(year);
+        created->setMonth(month);
+        created->setDay(day);
+        created->setDuration(shiftPattern ? shiftPattern->duration() : 0);
+        created->setIsAllday(false);
+        created->updateStartDate();
+        return created;
+    });
+    // The mirror is made at once so that its identifier is saved with the entry.
+    if (sync && calSyncManager_->shouldSync())
+        calSyncManager_->createCalEventWithKVNEvent(event);
+    save();
+    return event;
+}
+
+KVNEvent* KVNDataController::createNoteEventWithUser(KVNUser* user, int year, int month, int day, int iconType,
+                                                     const QString& icon, int iconType2, const QString& icon2,
+                                                     const QString& note, bool sync)
+{
+    KVNEvent* event = onContext([&] {
+        KVNEvent* created = createEvent();
+        created->setType(KVNEvent::EventTypeNote);
+        created->setUser(user);
+        created->setYear(year);
+        created->setMonth(month);
+        created->setDay(day);
+        created->setDuration(1440);
+        created->setIsAllday(true);
+        created->setIcon(icon);
+        created->setIconType(iconType);
+        created->setIcon2(icon2);
+        created->setIconType2(iconType2);
+        created->setNote(note);
+        created->updateStartDate();
+        return created;
+    });
+    if (sync && calSyncManager_->shouldSync())
+        calSyncManager_->createCalEventWithKVNEvent(event);
+    save();
+    return event;
+}
+
+KVNEvent* KVNDataController::createNoteEventWithUser(KVNUser* user, int year, int month, int day, int iconType,
+                                                     const QString& icon, const QString& note, bool sync)
+{
+    return createNoteEventWithUser(user, year, month, day, iconType, icon, 0, QString(), note, sync);
+}
+
+void KVNDataController::updateEvent(KVNEvent* event)
+{
+    if (!event)
+        return;
+    if (calSyncManager_->shouldSync())
+        calSyncManager_->updateOrCreateCalEventWithKVNEvent(event);
+    onContext([&] { event->setUpdateDate(now()); });
+    save();
+}
+
+void KVNDataController::updateShiftEvent(KVNEvent* event, KVNShiftPattern* shiftPattern)
+{
+    if (!event)
+        return;
+    onContext([&] {
+        event->setShiftPattern(shiftPattern);
+        event->setDuration(shiftPattern ? shiftPattern->duration() : 0);
+        event->updateStartDate();
+    });
+    updateEvent(event);
+}
+
+void KVNDataController::updateOrCreateShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
+                                                         int month, int day)
+{
+    if (KVNEvent* event = shiftEventWithUser(user, year, month, day))
+        updateShiftEvent(event, shiftPattern);
+    else
+        createShiftEventWithUser(user, shiftPattern, year, month, day);
+}
+
+void KVNDataController::deleteEvent(KVNEvent* event)
+{
+    if (!event)
+        return;
+    const QString identifier = onContext([&] { return event->eventIdentifier(); });
+    if (calSyncManager_->shouldSync() && !identifier.isEmpty())
+        calSyncManager_->removeCalEventWithIdentifier(identifier);
+    onContext([&] { managedObjectContext()->deleteObject(event); });
+    saveContext();
+}
+
+void KVNDataController::deleteShiftEventWithUser(KVNUser* user, int year, int month, int day)
+{
+    if (KVNEvent* event = shiftEventWithUser(user, year, month, day))
+        deleteEvent(event);
+}
+
+void KVNDataController::deleteShiftEventsWithUser(KVNUser* user, int year, int month)
+{
+    for (KVNEvent* event : shiftEventsWithUser(user, year, month))
+        deleteEvent(event);
+}
+
+// ---- Entries: queries ---------------------------------------------------------------
+
+KVNEvent* KVNDataController::fetchSingleEvent(const Predicate& predicate)
+{
+    return onContext([&] { return firstObject<KVNEvent>(managedObjectContext(), KVNEvent::entityName(), predicate); });
+}
+
+KVNEvent* KVNDataController::fetchEventWithPredicate(const Predicate& predicate)
+{
+    return fetchSingleEvent(predicate);
+}
+
+QList<KVNEvent*> KVNDataController::fetchEventsWithPredicate(const Predicate& predicate)
+{
+    return onContext([&] {
+        FetchRequest request = eventRequest(predicate);
+        request.sortDescriptors = {{QStringLiteral("startDateTime"), true}};
+        StoreError error;
+        const auto objects = managedObjectContext()->executeFetchRequest(request, &error);
+        if (!objects) {
+            logFetchError(error);
+            return QList<KVNEvent*>();
+        }
+        return objectsCast<KVNEvent>(*objects);
+    });
+}
+
+int KVNDataController::countOfEventsWithPredicate(const Predicate& predicate)
+{
+    return onContext([&] {
+        StoreError error;
+        const qint64 count = managedObjectContext()->countForFetchRequest(eventRequest(predicate), &error);
+        if (count < 0) {
+            logFetchError(error);
+            return 0;
+        }
+        return static_cast<int>(count);
+    });
+}
+
+KVNEvent* KVNDataController::shiftEventWithUser(KVNUser* user, int year, int month, int day)
+{
+    return fetchSingleEvent(dayPredicate(user, KVNEvent::EventTypeShift, year, month, day));
+}
+
+KVNEvent* KVNDataController::noteEventWithUser(KVNUser* user, int year, int month, int day)
+{
+    return fetchSingleEvent(dayPredicate(user, KVNEvent::EventTypeNote, year, month, day));
+}
+
+QList<KVNEvent*> KVNDataController::allEventsWithUser(KVNUser* user)
+{
+    return fetchEventsWithPredicate(Key("user") == user && Key("type") != int(KVNEvent::EventTypeHoliday));
+}
+
+QList<KVNEvent*> KVNDataController::allEventsWithUser(KVNUser* user, Date fromDate)
+{
+    return fetchEventsWithPredicate(Key("user") == user && Key("type") != int(KVNEvent::EventTypeHoliday)
+                                    && Key("startDateTime") >= fromDate);
+}
+
+QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, int year, int month)
+{
+    return fetchEventsWithPredicate(Key("user") == user && Key("type") == int(KVNEvent::EventTypeShift)
+                                    && Key("year") == year && Key("month") == month);
+}
+
+QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, Date fromDate, Date toDate)
+{
+    return fetchEventsWithPredicate(Key("user") == user && Key("type") == int(KVNEvent::EventTypeShift)
+                                    && Key("startDateTime") >= fromDate && Key("startDateTime") < toDate);
+}
+
+QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
+                                                        int month)
+{
+    return fetchEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
+                                    && Key("type") == int(KVNEvent::EventTypeShift) && Key("year") == year
+                                    && Key("month") == month);
+}
+
+QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate,
+                                                        Date toDate)
+{
+    return fetchEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
+                                    && Key("type") == int(KVNEvent::EventTypeShift)
+                                    && Key("startDateTime") >= fromDate && Key("startDateTime") < toDate);
+}
+
+namespace {
+
+Predicate daysWindow(KVNUser* user, int type, Date fromDate, unsigned days)
+{
+    const Date toDate = fromDate.addingTimeInterval(days * 86400.0);
+    return Key("user") == user && Key("type") == type && Key("startDateTime") > fromDate
+           && Key("startDateTime") <= toDate;
+}
+
+} // namespace
+
+QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, Date fromDate, unsigned days)
+{
+    return fetchEventsWithPredicate(daysWindow(user, KVNEvent::EventTypeShift, fromDate, days));
+}
+
+QList<KVNEvent*> KVNDataController::noteEventsWithUser(KVNUser* user, Date fromDate, unsigned days)
+{
+    return fetchEventsWithPredicate(daysWindow(user, KVNEvent::EventTypeNote, fromDate, days));
+}
+
+QList<KVNEvent*> KVNDataController::shiftEventsWithShiftPattern(KVNShiftPattern* shiftPattern)
+{
+    return fetchEventsWithPredicate(Key("shiftPattern") == shiftPattern);
+}
+
+int KVNDataController::shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month)
+{
+    return countOfEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
+                                      && Key("type") == int(KVNEvent::EventTypeShift) && Key("year") == year
+                                      && Key("month") == month);
+}
+
+int KVNDataController::shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate,
+                                               Date toDate)
+{
+    return countOfEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
+                                      && Key("type") == int(KVNEvent::EventTypeShift)
+                                      && Key("startDateTime") >= fromDate && Key("startDateTime") < toDate);
+}
+
+// ---- Shift patterns ------------------------------------------------------------------
+
+KVNShiftPattern* KVNDataController::createShiftPattern()
+{
+    return onContext([this] {
+        auto* pattern = managedObjectContext()->insertNewObject<KVNShiftPattern>(KVNShiftPattern::entityName());
+        pattern->setStartTimeString(QStringLiteral("10:00"));
+        pattern->setDuration(60);
+        pattern->setBreakTime(0);
+        pattern->setFontColorHex(QStringLiteral("000000"));
+        pattern->setUuid(UUID().uuidString());
+        return pattern;
+    });
+}
+
+FetchRequest KVNDataController::fetchRequestForShiftPatternsWithCompany(KVNCompany* company) const
+{
+    FetchRequest request(KVNShiftPattern::entityName());
+    request.predicate = Key("company") == company;
+    request.sortDescriptors = {{QStringLiteral("position"), true}};
+    return request;
+}
+
+QList<KVNShiftPattern*> KVNDataController::shiftPatternsWithCompany(KVNCompany* company)
+{
+    return onContext([&] {
+        StoreError error;
+        const auto objects =
+            managedObjectContext()->executeFetchRequest(fetchRequestForShiftPatternsWithCompany(company), &error);
+        if (!objects) {
+            logPatternFetchError("shiftPatternsWithCompany:", error);
+            return QList<KVNShiftPattern*>();
+        }
+        return objectsCast<KVNShiftPattern>(*objects);
+    });
+}
+
+QList<KVNShiftPattern*> KVNDataController::allShiftPatterns()
+{
+    return onContext([&] {
+        StoreError error;
+        const auto objects = managedObjectContext()->executeFetchRequest(FetchRequest(KVNShiftPattern::entityName()), &error);
+        if (!objects) {
+            logPatternFetchError("allShiftPatterns", error);
+            return QList<KVNShiftPattern*>();
+        }
+        return objectsCast<KVNShiftPattern>(*objects);
+    });
+}
+
+KVNShiftPattern* KVNDataController::shiftPatternWithUUID(const QString& uuid)
+{
+    return onContext([&] {
+        return firstObject<KVNShiftPattern>(managedObjectContext(), KVNShiftPattern::entityName(), Key("uuid") == uuid);
+    });
+}
+
+bool KVNDataController::isShiftPatternUsed(KVNShiftPattern* shiftPattern)
+{
+    return countOfEventsWithPredicate(Key("shiftPattern") == shiftPattern) > 0;
+}
+
+void KVNDataController::moveShirtPatternFromIndex(unsigned fromIndex, unsigned toIndex, KVNCompany* company)
+{
+    QList<KVNShiftPattern*> patterns = shiftPatternsWithCompany(company);
+    if (fromIndex >= static_cast<unsigned>(patterns.size()))
+        return;
+    KVNShiftPattern* moved = patterns.takeAt(fromIndex);
+    patterns.insert(std::min<qsizetype>(toIndex, patterns.size()), moved);
+    resetShiftPatternPositionWithShiftPatterns(patterns);
+}
+
+void KVNDataController::resetShiftPatternPositionWithShiftPatterns(const QList<KVNShiftPattern*>& shiftPatterns)
+{
+    onContext([&] {
+        for (qsizetype i = 0; i < shiftPatterns.size(); ++i)
+            shiftPatterns[i]->setPosition(static_cast<int>(i));
+    });
+    save();
+}
+
+void KVNDataController::deleteShiftPattern(KVNShiftPattern* shiftPattern)
+{
+    if (!shiftPattern)
+        return;
+    KVNCompany* company = onContext([&] { return shiftPattern->company(); });
+    for (KVNEvent* event : shiftEventsWithShiftPattern(shiftPattern))
+        deleteEvent(event);
+    onContext([&] { managedObjectContext()->deleteObject(shiftPattern); });
+    if (company)
+        resetShiftPatternPositionWithShiftPatterns(shiftPatternsWithCompany(company));
+    else
+        save();
+}
+
+void KVNDataController::updateShiftPattern(KVNShiftPattern* shiftPattern)
+{
+    for (KVNEvent* event : shiftEventsWithShiftPattern(shiftPattern))
+        updateShiftEvent(event, shiftPattern);
+    save();
+}
+
+// ---- Persons and companies --------------------------------------------------------------
+
+KVNCompany* KVNDataController::createCompany()
+{
+    return onContext([this] {
+        auto* company = managedObjectContext()->insertNewObject<KVNCompany>(KVNCompany::entityName());
+        company->setUuid(UUID().uuidString());
+        return company;
+    });
+}
+
+KVNCompany* KVNDataController::createCompanyWithUser(KVNUser* user)
+{
+    return onContext([&] {
+        KVNCompany* company = createCompany();
+        company->setName(user->name() + Bundle::mainBundle().localizedString(QStringLiteral("default_company_name")));
+        user->setDefaultCompany(company);
+        return company;
+    });
+}
+
+KVNCompany* KVNDataController::companyWithUUID(const QString& uuid)
+{
+    return onContext([&] {
+        return firstObject<KVNCompany>(managedObjectContext(), KVNCompany::entityName(), Key("uuid") == uuid);
+    });
+}
+
+KVNUser* KVNDataController::createUser()
+{
+    KVNUser* user = onContext([this] {
+        auto* created = managedObjectContext()->insertNewObject<KVNUser>(KVNUser::entityName());
+        created->setName(Bundle::mainBundle().localizedString(QStringLiteral("OwnerName")));
+        created->setPosition(static_cast<int>(userCount()) - 1);
+        created->setUuid(UUID().uuidString());
+        return created;
+    });
+    saveContext();
+    return user;
+}
+
+KVNUser* KVNDataController::defaultUser()
+{
+    return onContext([this] {
+        if (auto* owner = firstObject<KVNUser>(managedObjectContext(), KVNUser::entityName(), Key("isDefault") == true))
+            return owner;
+        KVNUser* owner = createUser();
+        owner->setIsDefault(true);
+        owner->setPosition(0);
+        createCompanyWithUser(owner);
+        return owner;
+    });
+}
+
+KVNUser* KVNDataController::userWithUUID(const QString& uuid)
+{
+    return onContext([&] {
+        return firstObject<KVNUser>(managedObjectContext(), KVNUser::entityName(), Key("uuid") == uuid);
+    });
+}
+
+QList<KVNUser*> KVNDataController::allUsers()
+{
+    return onContext([this] {
+        FetchRequest request(KVNUser::entityName());
+        request.sortDescriptors = {{QStringLiteral("position"), true}};
+        StoreError error;
+        const auto objects = managedObjectContext()->executeFetchRequest(request, &error);
+        if (!objects) {
+            logFetchError(error);
+            return QList<KVNUser*>{defaultUser()};
+        }
+        return objectsCast<KVNUser>(*objects);
+    });
+}
+
+unsigned KVNDataController::userCount()
+{
+    return onContext([this] {
+        StoreError error;
+        const qint64 count = managedObjectContext()->countForFetchRequest(FetchRequest(KVNUser::entityName()), &error);
+        if (count < 0) {
+            logFetchError(error);
+            return 0u;
+        }
+        return static_cast<unsigned>(count);
+    });
+}
+
+KVNUser* KVNDataController::addUserWithName(const QString& name)
+{
+    KVNUser* user = createUser();
+    onContext([&] {
+        user->setName(name);
+        user->setPosition(static_cast<int>(userCount()) - 1);
+        KVNUser* owner = defaultUser();
+        user->setDefaultCompany(owner ? owner->defaultCompany() : nullptr);
+    });
+    saveContext();
+    return user;
+}
+
+void KVNDataController::updateUserOrder(const QList<KVNUser*>& users)
+{
+    onContext([&] {
+        for (qsizetype i = 0; i < users.size(); ++i)
+            users[i]->setPosition(static_cast<int>(i));
+    });
+    saveContext();
+}
+
+void KVNDataController::deleteUser(KVNUser* user)
+{
+    if (!user)
+        return;
+    onContext([&] { managedObjectContext()->deleteObject(user); });
+    saveContext();
+}

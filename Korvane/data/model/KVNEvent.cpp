@@ -1,0 +1,131 @@
+#include "Korvane/data/model/KVNEvent.h"
+
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+
+#include <QHash>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// One calendar per time zone, made on first use and then only read, so that entries
+// follow the device's time zone even when it changes while the application runs.
+const Calendar& startCalendar()
+{
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const Calendar>> calendars;
+    const TimeZone zone = TimeZone::system();
+    std::lock_guard lock(mutex);
+    auto& calendar = calendars[zone.identifier()];
+    if (!calendar)
+        calendar = std::make_shared<const Calendar>(zone, Locale::posix());
+    return *calendar;
+}
+
+} // namespace
+
+const QString& KVNEvent::entityName()
+{
+    static const QString name = QStringLiteral("KVNEvent");
+    return name;
+}
+
+KVNShiftPattern* KVNEvent::shiftPattern() const
+{
+    return static_cast<KVNShiftPattern*>(objectValue(ShiftPatternRelation));
+}
+
+void KVNEvent::setShiftPattern(const KVNShiftPattern* pattern)
+{
+    setObjectValue(ShiftPatternRelation, pattern);
+}
+
+KVNUser* KVNEvent::user() const
+{
+    return static_cast<KVNUser*>(objectValue(UserRelation));
+}
+
+void KVNEvent::setUser(const KVNUser* user)
+{
+    setObjectValue(UserRelation, user);
+}
+
+void KVNEvent::updateStartDate()
+{
+    const Calendar& calendar = startCalendar();
+    // Every field of the current moment is replaced below, so the components are
+    // built directly in the system time zone: the calendar's own, which spares the
+    // calendar switching zones for every entry.
+    DateComponents components;
+    components.year = year();
+    components.month = month();
+    components.day = day();
+    KVNShiftPattern* pattern = shiftPattern();
+    // A shift without a pattern (only after inconsistent share data) starts at 00:00 too.
+    if (type() != EventTypeShift || !pattern || pattern->isHoliday()) {
+        components.hour = 0;
+        components.minute = 0;
+    } else {
+        const DateComponents start =
+            calendar.components(CalendarUnit::Hour | CalendarUnit::Minute, pattern->startDate());
+        components.hour = start.hour;
+        components.minute = start.minute;
+    }
+    components.second = 0;
+    if (const auto start = calendar.dateFromComponents(components))
+        setStartDate(*start);
+}
+
+Date KVNEvent::startDate()
+{
+    updateStartDate();
+    return Date(startDateTime());
+}
+
+void KVNEvent::setStartDate(Date date)
+{
+    setStartDateTime(date.timeIntervalSinceReferenceDate());
+}
+
+Date KVNEvent::endDate() const
+{
+    return Date(startDateTime()).addingTimeInterval(duration() * 60.0);
+}
+
+QString KVNEvent::title() const
+{
+    const QString text = note();
+    if (text.isEmpty())
+        return QStringLiteral("");
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
+
+bool KVNEvent::isIconEmoji() const
+{
+    return !icon().isEmpty() && iconType() == 0;
+}
+
+bool KVNEvent::isIcon2Emoji() const
+{
+    return !icon2().isEmpty() && iconType2() == 0;
+}
+
+bool KVNEvent::hasEmojiIcons() const
+{
+    return isIconEmoji() || isIcon2Emoji();
+}
+
+QString KVNEvent::emojiIcons() const
+{
+    QStringList icons;
+    if (isIconEmoji())
+        icons << icon();
+    if (isIcon2Emoji())
+        icons << icon2();
+    return icons.join(QLatin1Char(' '));
+}

@@ -1,0 +1,466 @@
+#include "Korvane/data/sync/KVNCalSyncManager.h"
+
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/eventstore/EventStore.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Log.h"
+#include "platform/services/BackgroundTask.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int kSyncDaysBack = 30;
+
+QString describe(const std::optional<Date>& moment)
+{
+    if (!moment)
+        return QStringLiteral("(null)");
+    return QDateTime::fromMSecsSinceEpoch(qint64(moment->timeIntervalSince1970() * 1000), Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+}
+
+// "title start end identifier", as every mirror log line carries them.
+QString describe(const CalendarEvent& event)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(event.title(), describe(event.startDate()), describe(event.endDate()), event.eventIdentifier());
+}
+
+QString describe(const std::optional<EventCalendar>& calendar)
+{
+    return calendar ? QStringLiteral("%1 (%2)").arg(calendar->title(), calendar->calendarIdentifier())
+                    : QStringLiteral("(null)");
+}
+
+bool isOwners(KVNEvent* event)
+{
+    const KVNUser* user = event->user();
+    return user && user->isDefault();
+}
+
+// Settings belong to the main thread; work elsewhere hands its changes over.
+void onMainThread(std::function<void()> work)
+{
+    if (DispatchQueue::main().isCurrent())
+        work();
+    else
+        DispatchQueue::main().async(std::move(work));
+}
+
+void deliver(const KVNCalSyncManager::Completion& completion, std::optional<QString> error)
+{
+    if (completion)
+        DispatchQueue::main().async([completion, error] { completion(error); });
+}
+
+// A background task that is ended on every way out of the scope, or by its expiry.
+class ScopedBackgroundTask {
+public:
+    ScopedBackgroundTask()
+        : identifier_(std::make_shared<std::atomic<BackgroundTask::Identifier>>(BackgroundTask::kInvalid))
+    {
+        auto identifier = identifier_;
+        identifier_->store(BackgroundTask::beginBackgroundTask(QStringLiteral("calendar sync"), [identifier] {
+            BackgroundTask::endBackgroundTask(identifier->exchange(BackgroundTask::kInvalid));
+        }));
+    }
+    ~ScopedBackgroundTask() { BackgroundTask::endBackgroundTask(identifier_->exchange(BackgroundTask::kInvalid)); }
+    ScopedBackgroundTask(const ScopedBackgroundTask&) = delete;
+    ScopedBackgroundTask& operator=(const ScopedBackgroundTask&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<BackgroundTask::Identifier>> identifier_;
+};
+
+} // namespace
+
+KVNCalSyncManager::SyncSettings KVNCalSyncManager::SyncSettings::current()
+{
+    const UserDefaultsRepository& settings = UserDefaultsRepository::shared();
+    return {settings.calSyncCalendarID(), settings.calSyncCalendarName(), settings.calSyncUseAlarm(),
+            settings.calSyncAsAllDay(), settings.syncMemoToCal()};
+}
+
+KVNCalSyncManager& KVNCalSyncManager::sharedManager()
+{
+    static KVNCalSyncManager manager;
+    return manager;
+}
+
+KVNCalSyncManager::KVNCalSyncManager()
+    : eventStore_(std::make_unique<EventStore>()), syncQueue_(QStringLiteral("KVNCalSyncManager.sync"))
+{
+    // Made first, so it is gone last: work still queued at exit may save the store.
+    KVNCoreDataManager::sharedManager();
+}
+
+// The queue finishes what is queued before the event store goes.
+KVNCalSyncManager::~KVNCalSyncManager() = default;
+
+bool KVNCalSyncManager::shouldSync() const
+{
+    return UserDefaultsRepository::shared().useCalSync();
+}
+
+bool KVNCalSyncManager::isAuthorized() const
+{
+    return EventStore::authorizationStatus() == AuthorizationStatus::FullAccess;
+}
+
+void KVNCalSyncManager::getAuthorizationWithBlock(AuthorizationCompletion completion)
+{
+    if (isAuthorized()) {
+        if (completion)
+            completion(true, std::nullopt);
+        return;
+    }
+    std::lock_guard lock(storeMutex_);
+    eventStore_->requestFullAccessToEvents([this, completion](bool granted, std::optional<QString> error) {
+        if (granted) {
+            Log::write(QStringLiteral("requestAccessToEntityType YES"));
+            // A fresh store sees the calendars that access has just made visible.
+            auto fresh = std::make_unique<EventStore>();
+            std::lock_guard lock(storeMutex_);
+            eventStore_ = std::move(fresh);
+        } else {
+            Log::write(QStringLiteral("requestAccessToEntityType NO"));
+        }
+        if (error)
+            Log::write(*error);
+        if (completion)
+            DispatchQueue::main().async([completion, granted, error] { completion(granted, error); });
+    });
+}
+
+std::vector<EventCalendar> KVNCalSyncManager::editableCalendars()
+{
+    std::lock_guard lock(storeMutex_);
+    eventStore_->refreshSourcesIfNecessary();
+    std::vector<EventCalendar> editable;
+    for (const EventCalendar& calendar : eventStore_->calendars())
+        if (calendar.allowsContentModifications())
+            editable.push_back(calendar);
+    return editable;
+}
+
+std::optional<EventCalendar> KVNCalSyncManager::createNewCalendar(const QString& title, const QColor& color,
+                                                                  const std::optional<CalendarSource>& source,
+                                                                  QString* error)
+{
+    std::lock_guard lock(storeMutex_);
+    EventCalendar calendar = EventCalendar::newCalendar();
+    calendar.setTitle(title);
+    calendar.setColor(color.name().toUpper());
+    if (source) {
+        calendar.setSource(*source);
+    } else if (const std::optional<EventCalendar> fallback = eventStore_->defaultCalendarForNewEvents()) {
+        calendar.setSource(fallback->source());
+    }
+    if (!eventStore_->saveCalendar(calendar, true, error))
+        return std::nullopt;
+    return calendar;
+}
+
+std::optional<EventCalendar> KVNCalSyncManager::getCalendarWithName(const QString& title)
+{
+    std::lock_guard lock(storeMutex_);
+    for (const EventCalendar& calendar : eventStore_->calendars())
+        if (calendar.title() == title && calendar.allowsContentModifications())
+            return calendar;
+    return std::nullopt;
+}
+
+std::optional<EventCalendar> KVNCalSyncManager::getSyncCalendar()
+{
+    return resolveSyncCalendar(SyncSettings::current());
+}
+
+std::optional<EventCalendar> KVNCalSyncManager::resolveSyncCalendar(const SyncSettings& settings)
+{
+    std::lock_guard lock(storeMutex_);
+    std::optional<EventCalendar> calendar;
+    const bool targetStored = settings.calendarID || settings.calendarName;
+    if (settings.calendarID)
+        calendar = eventStore_->calendarWithIdentifier(*settings.calendarID);
+    else if (settings.calendarName)
+        calendar = getCalendarWithName(*settings.calendarName);
+
+    if (!calendar && targetStored && isAuthorized()) {
+        // The chosen calendar was deleted on the device. Mirroring into the default
+        // calendar would put shifts where the user never asked for them: stop instead.
+        Log::write(QStringLiteral("cal: target calendar %1 no longer exists; sync stopped")
+                       .arg(settings.calendarName.value_or(settings.calendarID.value_or(QString()))));
+        rewriteTarget(settings, std::nullopt);
+        Log::write(QStringLiteral("cal:(null)"));
+        return std::nullopt;
+    }
+    if (!calendar && !targetStored)
+        calendar = eventStore_->defaultCalendarForNewEvents();
+    Log::write(QStringLiteral("cal:%1").arg(describe(calendar)));
+    if (calendar && (settings.calendarID != calendar->calendarIdentifier() || settings.calendarName != calendar->title()))
+        rewriteTarget(settings, calendar);
+    return calendar;
+}
+
+void KVNCalSyncManager::rewriteTarget(const SyncSettings& resolved, const std::optional<EventCalendar>& calendar)
+{
+    onMainThread([resolved, calendar] {
+        UserDefaultsRepository& shared = UserDefaultsRepository::shared();
+        // A target the user chose after this work was queued stays as chosen.
+        if (shared.calSyncCalendarID() != resolved.calendarID || shared.calSyncCalendarName() != resolved.calendarName)
+            return;
+        shared.setCalSyncCalendarID(calendar ? std::optional(calendar->calendarIdentifier()) : std::nullopt);
+        shared.setCalSyncCalendarName(calendar ? std::optional(calendar->title()) : std::nullopt);
+        // Stopping is saved at once; a renamed or defaulted target waits for the next save.
+        if (!calendar)
+            shared.save();
+    });
+}
+
+void KVNCalSyncManager::createCalEventWithKVNEvent(KVNEvent* event)
+{
+    createCalEvent(event, SyncSettings::current(), true);
+}
+
+void KVNCalSyncManager::createCalEvent(KVNEvent* event, const SyncSettings& settings, bool commit)
+{
+    if (!isOwners(event))
+        return;
+    if (event->type() == KVNEvent::EventTypeNote && !settings.syncMemo)
+        return;
+    std::lock_guard lock(storeMutex_);
+    CalendarEvent ekEvent;
+    ekEvent.setCalendar(resolveSyncCalendar(settings));
+    setupEKEvent(ekEvent, event, settings);
+    QString error;
+    if (!eventStore_->saveEvent(ekEvent, commit, &error)) {
+        Log::write(QStringLiteral("ekEvent create ERROR %1").arg(error));
+        return;
+    }
+    Log::write(QStringLiteral("ekEvent create %1").arg(describe(ekEvent)));
+    event->setEventIdentifier(ekEvent.eventIdentifier());
+}
+
+void KVNCalSyncManager::updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event)
+{
+    updateCalEvent(ekEvent, event, SyncSettings::current());
+}
+
+void KVNCalSyncManager::updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings)
+{
+    if (!isOwners(event))
+        return;
+    std::lock_guard lock(storeMutex_);
+    ekEvent.setCalendar(resolveSyncCalendar(settings));
+    setupEKEvent(ekEvent, event, settings);
+    QString error;
+    if (!eventStore_->saveEvent(ekEvent, true, &error)) {
+        Log::write(QStringLiteral("ekEvent update ERROR %1").arg(error));
+        return;
+    }
+    Log::write(QStringLiteral("ekEvent update %1").arg(describe(ekEvent)));
+}
+
+void KVNCalSyncManager::updateOrCreateCalEventWithKVNEvent(KVNEvent* event)
+{
+    if (!isOwners(event))
+        return;
+    // The entry is found again through its own context when the work runs, so an entry
+    // deleted meanwhile is not mirrored.
+    ManagedObjectContext* context = event->managedObjectContext();
+    const qint64 key = event->primaryKey();
+    syncQueue_.async([this, context, key, settings = SyncSettings::current()] {
+        auto* entry = static_cast<KVNEvent*>(context->existingObject(KVNEvent::entityName(), key));
+        if (!entry || entry->isDeleted())
+            return;
+        std::lock_guard lock(storeMutex_);
+        std::optional<CalendarEvent> ekEvent;
+        if (const QString identifier = entry->eventIdentifier(); !identifier.isEmpty())
+            ekEvent = eventStore_->eventWithIdentifier(identifier);
+        if (ekEvent)
+            updateCalEvent(*ekEvent, entry, settings);
+        else
+            createCalEvent(entry, settings, true);
+    });
+}
+
+void KVNCalSyncManager::removeCalEventWithIdentifier(const QString& identifier)
+{
+    syncQueue_.async([this, identifier] { removeCalEvent(identifier, true); });
+}
+
+void KVNCalSyncManager::removeCalEvent(const QString& identifier, bool commit)
+{
+    std::lock_guard lock(storeMutex_);
+    const std::optional<CalendarEvent> ekEvent = eventStore_->eventWithIdentifier(identifier);
+    if (!ekEvent) {
+        // Deleted on the device already: nothing to remove.
+        Log::write(QStringLiteral("calEvent remove: no event %1").arg(identifier));
+        return;
+    }
+    QString error;
+    if (!eventStore_->removeEvent(*ekEvent, commit, &error)) {
+        Log::write(QStringLiteral("calEvent remove ERROR %1").arg(error));
+        return;
+    }
+    Log::write(QStringLiteral("calEvent remove %1").arg(describe(*ekEvent)));
+}
+
+void KVNCalSyncManager::setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event)
+{
+    setupEKEvent(ekEvent, event, SyncSettings::current());
+}
+
+void KVNCalSyncManager::setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings)
+{
+    if (event->type() == KVNEvent::EventTypeNote) {
+        ekEvent.setTitle(event->hasEmojiIcons() ? event->emojiIcons() + QLatin1Char(' ') + event->title() : event->title());
+        ekEvent.setNotes(event->note());
+        ekEvent.setAllDay(true);
+        ekEvent.setAlarms({});
+    } else {
+        const KVNShiftPattern* pattern = event->shiftPattern();
+        ekEvent.setTitle(pattern ? pattern->name() : QString());
+        ekEvent.setAllDay(settings.asAllDay || (pattern && pattern->isHoliday()));
+        if (settings.useAlarm && pattern && pattern->alarm())
+            ekEvent.setAlarms({EventAlarm::alarmWithRelativeOffset(-(pattern->alarmMinute() * 60.0))});
+        else
+            ekEvent.setAlarms({});
+    }
+    setStartAndEndDateToEKEvent(ekEvent, event);
+}
+
+void KVNCalSyncManager::setStartAndEndDateToEKEvent(CalendarEvent& ekEvent, KVNEvent* event)
+{
+    const Date start = event->startDate();
+    ekEvent.setStartDate(start);
+    const bool endsAtStart = ekEvent.isAllDay() || event->type() == KVNEvent::EventTypeNote;
+    ekEvent.setEndDate(endsAtStart ? start : start.addingTimeInterval(event->duration() * 60.0));
+}
+
+void KVNCalSyncManager::syncAllEventsWithBlock(Completion completion)
+{
+    if (shouldSync())
+        syncEventsWithBlock(std::move(completion));
+    else
+        deliver(completion, std::nullopt);
+}
+
+void KVNCalSyncManager::syncEventsWithBlock(Completion completion)
+{
+    syncQueue_.async([this, settings = SyncSettings::current(), completion = std::move(completion)] {
+        syncEvents(settings, completion);
+    });
+}
+
+void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completion& completion)
+{
+    ScopedBackgroundTask task;
+    const std::unique_ptr<KVNDataController> controller = KVNDataController::dataController();
+    const Date from = Calendar().dateByAddingUnit(CalendarUnit::Day, -kSyncDaysBack, Date::now()).value();
+    const QList<KVNEvent*> events = controller->allEventsWithUser(controller->defaultUser(), from);
+    Log::write(QStringLiteral("allEvents Count = %1").arg(events.size()));
+    if (events.isEmpty()) {
+        deliver(completion, std::nullopt);
+        return;
+    }
+    const std::optional<EventCalendar> calendar = resolveSyncCalendar(settings);
+    if (!calendar) {
+        Log::write(QStringLiteral("カレンダがありません"));
+        deliver(completion, QStringLiteral("There is no calendar to sync with."));
+        return;
+    }
+
+    std::optional<QString> commitError;
+    {
+        std::lock_guard lock(storeMutex_);
+        for (KVNEvent* event : events) {
+            std::optional<CalendarEvent> ekEvent;
+            if (const QString identifier = event->eventIdentifier(); !identifier.isEmpty())
+                ekEvent = eventStore_->eventWithIdentifier(identifier);
+            // Bulk work writes the calendar once, with the commit below.
+            if (!ekEvent) {
+                createCalEvent(event, settings, false);
+                continue;
+            }
+            ekEvent->setCalendar(calendar);
+            setupEKEvent(*ekEvent, event, settings);
+            QString error;
+            if (eventStore_->saveEvent(*ekEvent, false, &error)) {
+                Log::write(QStringLiteral("calEvent SAVE %1").arg(describe(*ekEvent)));
+                event->setEventIdentifier(ekEvent->eventIdentifier());
+            } else {
+                Log::write(QStringLiteral("calEvent SAVE ERROR %1").arg(error));
+            }
+        }
+        QString error;
+        if (!eventStore_->commit(&error)) {
+            Log::write(QStringLiteral("Store commit ERROR %1").arg(error));
+            commitError = error;
+        }
+    }
+    // The new identifiers must reach the store file, or the next sync would mirror
+    // these entries a second time.
+    controller->save();
+    DispatchQueue::main().async([completion, commitError] {
+        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+        if (completion)
+            completion(commitError);
+    });
+}
+
+void KVNCalSyncManager::unSyncAllEventsWithBlock(Completion completion)
+{
+    syncQueue_.async([this, completion = std::move(completion)] { unSyncEvents(completion); });
+}
+
+void KVNCalSyncManager::unSyncEvents(const Completion& completion)
+{
+    ScopedBackgroundTask task;
+    const std::unique_ptr<KVNDataController> controller = KVNDataController::dataController();
+    const QList<KVNEvent*> events = controller->allEventsWithUser(controller->defaultUser());
+    Log::write(QStringLiteral("allEvents Count = %1").arg(events.size()));
+    if (events.isEmpty()) {
+        deliver(completion, std::nullopt);
+        return;
+    }
+    std::lock_guard lock(storeMutex_);
+    for (KVNEvent* event : events)
+        if (const QString identifier = event->eventIdentifier(); !identifier.isEmpty())
+            removeCalEvent(identifier, false);
+    QString error;
+    std::optional<QString> commitError;
+    if (!eventStore_->commit(&error)) {
+        Log::write(QStringLiteral("Store commit ERROR %1").arg(error));
+        commitError = error;
+    }
+    deliver(completion, commitError);
+}
+
+void KVNCalSyncManager::stopSync()
+{
+    UserDefaultsRepository& settings = UserDefaultsRepository::shared();
+    settings.setCalSyncCalendarID(std::nullopt);
+    settings.setCalSyncCalendarName(std::nullopt);
+    unSyncAllEventsWithBlock();
+}
+
+void KVNCalSyncManager::setSyncCalendar(const std::optional<EventCalendar>& calendar)
+{
+    UserDefaultsRepository& settings = UserDefaultsRepository::shared();
+    if (calendar && calendar->type() != CalendarType::Birthday) {
+        settings.setCalSyncCalendarID(calendar->calendarIdentifier());
+        settings.setCalSyncCalendarName(calendar->title());
+        syncAllEventsWithBlock([](std::optional<QString>) {});
+    } else {
+        stopSync();
+    }
+    settings.save();
+}
