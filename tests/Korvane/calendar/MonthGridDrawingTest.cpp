@@ -1,4 +1,4 @@
-#include "tests/Korvane/calendar/CalendarTestFixture.h"
+#include "tests/Korvane/calendar/CalendarTest.h"
 
 #include "Korvane/data/settings/StyleManager.h"
 #include "platform/ui/SystemColor.h"
@@ -95,10 +95,9 @@ TEST_F(GridDrawingTest, TheTodayCircleTakesTheColourOfTheDay)
         {"a holiday with holidays shown: plain red", 11, true, QColor(255, 0, 0)},
     };
     for (const auto& c : cases) {
-        KVNCoreDataManager::sharedManager().deleteAllData();
-        owner = controller.defaultUser();
+        wipeStore();
         if (c.holiday) {
-            holiday(2026, 8, c.today);
+            addHoliday(QDate(2026, 8, c.today));
             settings().setCountryOfHoliday(QStringLiteral("japanese__ja"));
         }
         ScopedNow now(localDate(2026, 8, c.today, 10));
@@ -120,7 +119,7 @@ TEST_F(GridDrawingTest, TheTodayCircleTakesTheColourOfTheDay)
 
 TEST_F(GridDrawingTest, HolidaysAreRedOnlyWhileHolidaysAreShown)
 {
-    holiday(2026, 8, 11);
+    addHoliday(QDate(2026, 8, 11));
     auto view = grid(2026, 8);
     settings().setCountryOfHoliday(QStringLiteral("japanese__ja"));
     EXPECT_GT(countNear(render(*view), dayNumberOf(*view, 11), SystemColor::systemRed(), 30), 5);
@@ -133,8 +132,8 @@ TEST_F(GridDrawingTest, HolidaysAreRedOnlyWhileHolidaysAreShown)
 TEST_F(GridDrawingTest, ANoteFillsItsCellAndTurnsALabelColouredNumberBlack)
 {
     SystemColor::setInterfaceStyle(SystemColor::InterfaceStyle::Dark); // the label colour is white
-    note(2026, 8, 20, QStringLiteral("#FFCC00"), QStringLiteral("dentist")); // a Thursday
-    note(2026, 8, 23, QStringLiteral("FFCC00"), QString());               // a Sunday, no text
+    addNote(QDate(2026, 8, 20), {.text = QStringLiteral("dentist"), .color = QStringLiteral("#FFCC00")}); // a Thursday
+    addNote(QDate(2026, 8, 23), {.color = QStringLiteral("FFCC00")});                                      // a Sunday, no text
     auto view = grid(2026, 8);
     const QImage image = render(*view);
     const QColor yellow(0xFF, 0xCC, 0x00);
@@ -171,9 +170,9 @@ TEST_F(GridDrawingTest, TheSelectionFrameShowsOnlyWithShowToday)
 
 TEST_F(GridDrawingTest, ShiftNamesTakeTheirPatternsColourAndGreyOutsideTheMonth)
 {
-    KVNShiftPattern* day = pattern(QStringLiteral("Day"), QStringLiteral("FF8800"));
-    controller.updateOrCreateShiftEventWithUser(owner, day, 2026, 8, 5);
-    controller.updateOrCreateShiftEventWithUser(owner, day, 2026, 9, 1); // greyed in August
+    KVNShiftPattern* day = addPattern({.name = QStringLiteral("Day"), .colorHex = QStringLiteral("FF8800")});
+    controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 8, 5);
+    controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 9, 1); // greyed in August
     auto view = grid(2026, 8);
     const QImage image = render(*view);
     EXPECT_GT(countNear(image, shiftBandOf(*view, 5), QColor(0xFF, 0x88, 0x00), 30), 10);
@@ -203,9 +202,9 @@ TEST_F(GridDrawingTest, JapaneseNamesAndColourEmojiRenderAsGlyphs)
 {
     for (quint32 glyph : glyphsOf(QStringLiteral("日勤"), StyleManager::shared().shiftFontName()))
         EXPECT_NE(glyph, 0u) << "a CJK font is installed";
-    KVNShiftPattern* dayShift = pattern(QStringLiteral("日勤"), QStringLiteral("000000"));
-    controller.updateOrCreateShiftEventWithUser(owner, dayShift, 2026, 8, 6);
-    note(2026, 8, 7, QString(), QString(), QStringLiteral("🎉"));
+    KVNShiftPattern* dayShift = addPattern({.name = QStringLiteral("日勤"), .colorHex = QStringLiteral("000000")});
+    controller.updateOrCreateShiftEventWithUser(owner(), dayShift, 2026, 8, 6);
+    addNote(QDate(2026, 8, 7), {.emoji = QStringLiteral("🎉")});
     auto view = grid(2026, 8);
     const QImage image = render(*view);
     EXPECT_GT(countNear(image, shiftBandOf(*view, 6), Qt::black, 90), 30) << "two ideographs drawn";
@@ -222,7 +221,7 @@ TEST_F(GridDrawingTest, ACellTooSmallForTheEmojiLineGetsNoNegativeLineHeightAndS
     for (const auto& [cellHeight, lineHeight] : cases)
         EXPECT_DOUBLE_EQ(KVNMonthlyCalendarView::emojiLineHeightForCellHeight(cellHeight), lineHeight) << cellHeight;
 
-    note(2026, 8, 7, QString(), QString(), QStringLiteral("🎉"));
+    addNote(QDate(2026, 8, 7), {.emoji = QStringLiteral("🎉")});
     auto view = grid(2026, 8, 20 + 6 * 22); // cells 22 high
     const QImage image = render(*view);
     const QRectF cell = cellOf(*view, 7);

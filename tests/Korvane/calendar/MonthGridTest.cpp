@@ -1,4 +1,4 @@
-#include "tests/Korvane/calendar/CalendarTestFixture.h"
+#include "tests/Korvane/calendar/CalendarTest.h"
 
 #include "platform/foundation/Log.h"
 

@@ -1,4 +1,4 @@
-#include "tests/Korvane/calendar/CalendarTestFixture.h"
+#include "tests/Korvane/calendar/CalendarTest.h"
 
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(MonthPagerTest, SwipesTurnMonthsAcrossTheYearAndSelectDayOne)
 {
-    show(owner, 2025, 1);
+    show(owner(), 2025, 1);
     EXPECT_EQ(shownMonth(), "2025-1");
     EXPECT_EQ(title(), "Jan 2025");
     const int feedbackBefore = SelectionFeedbackGenerator::selectionChangedCount();
@@ -110,13 +110,13 @@ TEST_F(MonthPagerTest, TheTitleNamesAnotherPersonButNotTheOwner)
     KVNUser* ben = controller.addUserWithName(QStringLiteral("Ben"));
     show(ben, 2025, 1);
     EXPECT_EQ(title(), "Ben:Jan 2025");
-    show(owner, 2025, 3);
+    show(owner(), 2025, 3);
     EXPECT_EQ(title(), "Mar 2025");
 }
 
 TEST_F(MonthPagerTest, AdvanceToNextDayCrossesTheMonthEnd)
 {
-    show(owner, 2025, 1);
+    show(owner(), 2025, 1);
     page()->calendarView()->selectDay(30);
     pager()->advanceToNextDay();
     EXPECT_EQ(page()->selectedDay(), 31);
@@ -149,7 +149,7 @@ TEST_F(MonthPagerTest, WeekdayLabelsFollowTheWeekStartAndRedrawOnTheUpdateNotifi
     auto labelColor = [&](int tag) {
         return qobject_cast<QLabel*>(View::viewWithTag(page()->view(), tag))->palette().color(QPalette::WindowText);
     };
-    show(owner, 2025, 1);
+    show(owner(), 2025, 1);
     QStringList sundayFirst;
     for (int weekday = 1; weekday <= 7; ++weekday)
         sundayFirst << QFCalendarUtil::weekdayStringWithWeekday(weekday);
@@ -185,7 +185,7 @@ TEST_F(MonthPagerTest, WeekdayLabelsFollowTheWeekStartAndRedrawOnTheUpdateNotifi
 
 TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
 {
-    show(owner, 2025, 1);
+    show(owner(), 2025, 1);
     KVNMonthlyCalendarView* grid = page()->calendarView();
     const QImage image = window.grab().toImage();
     const QPoint origin = grid->mapTo(&window, QPoint());
@@ -198,7 +198,7 @@ TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
 
 TEST_F(MonthPagerTest, ATapOnAPageSelectsItsDayForTheEmbeddingScreen)
 {
-    show(owner, 2025, 1);
+    show(owner(), 2025, 1);
     KVNMonthlyCalendarView* grid = page()->calendarView();
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectAtCol(4, 2).center().toPoint()); // Thursday 16th
     EXPECT_EQ(screen->reports.last(), "day 2025-1-16");

@@ -1,5 +1,3 @@
-#include "Korvane/data/model/KVNCoreDataManager.h"
-#include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -11,7 +9,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -30,12 +28,12 @@ QString text(const char* key)
     return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
 }
 
-// A shown window over a plain screen, an empty store and an opener that opens nothing.
-class ConveniencesTest : public ::testing::Test {
+// A shown window over a plain screen, the store fixture's store and an opener that opens nothing.
+class ConveniencesTest : public KorvaneStoreFixture {
 protected:
     void SetUp() override
     {
-        KVNCoreDataManager::sharedManager().deleteAllData();
+        KorvaneStoreFixture::SetUp();
         Presenter::shared().clearHistory();
         ProgressHUD::dismiss();
         previousHandler_ = URLOpener::shared().setHandler([](const QUrl&) { return true; });
@@ -48,6 +46,7 @@ protected:
     {
         URLOpener::shared().setHandler(previousHandler_);
         ViewControllerConveniences::setSupportSettings({});
+        KorvaneStoreFixture::TearDown();
     }
 
     AlertController* shownAlert()
@@ -72,10 +71,8 @@ protected:
         return answer;
     }
 
-    ScopedLocale locale{QStringLiteral("en_US")};
     Window window;
     ViewController* screen = nullptr;
-    KVNDataController controller;
     URLOpener::Handler previousHandler_;
 };
 

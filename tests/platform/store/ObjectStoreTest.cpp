@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "ObjectStoreFixture.h"
 
 #include "tests/support/TestEnvironment.h"
 

@@ -6,17 +6,15 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Snackbar.h"
-#include "tests/Korvane/data/support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "tests/Korvane/data/holidays/LoopbackHolidayService.h"
-#include "tests/Korvane/data/support/StoreFixture.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
-#include <QJsonObject>
-
-class HolidayUpdateTest : public StoreFixture {
+class HolidayUpdateTest : public KorvaneStoreFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        KorvaneStoreFixture::SetUp();
         ASSERT_TRUE(service.isReady()) << "openssl could not make the test certificate";
         setRegion("japanese__ja");
         Snackbar::dismiss();
@@ -28,14 +26,6 @@ protected:
         UserDefaultsRepository::shared().save();
     }
 
-    KVNEvent* addHoliday(const QString& date, const QString& name)
-    {
-        KVNEvent* holiday =
-            data.createHolidayEventWithJsonDictionary(QJsonObject{{"start", QJsonObject{{"date", date}}}, {"summary", name}});
-        data.save();
-        return holiday;
-    }
-
     // Runs the update and waits for its announcement; the number of announcements.
     int update(double waitSeconds = 10)
     {
@@ -43,7 +33,7 @@ protected:
         QObject observer;
         NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar,
                                                         [&](const Notification&) { ++announced; });
-        data.updateHolidays();
+        controller.updateHolidays();
         DispatchQueue::main().runUntil([&] { return announced > 0; }, waitSeconds);
         return announced;
     }
@@ -51,7 +41,7 @@ protected:
     QStringList holidaysAsText()
     {
         QStringList lines;
-        for (KVNEvent* holiday : data.allHolidayEvents())
+        for (KVNEvent* holiday : controller.allHolidayEvents())
             lines << QString("%1-%2-%3 %4").arg(holiday->year()).arg(holiday->month()).arg(holiday->day()).arg(holiday->note());
         return lines;
     }
@@ -73,7 +63,7 @@ class HolidayUpdateAnswerTest : public HolidayUpdateTest, public ::testing::With
 TEST_P(HolidayUpdateAnswerTest, OldHolidaysGoAndTheAnswerDecidesWhatComesAndWhatIsShown)
 {
     const UpdateCase& row = GetParam();
-    addHoliday("2024-12-31", "old");
+    addHoliday(QDate(2024, 12, 31), "old");
     service.configure(row.configured, 0.5);
     service.server()->setReply(row.fixtureName ? std::optional(LoopbackHttpsServer::Reply{row.status, fixture(row.fixtureName)})
                                                : std::nullopt);
@@ -104,33 +94,33 @@ TEST_F(HolidayUpdateTest, HolidayEntryOfTheOwnerAtMidnightSeenFromEveryCalendar)
 {
     service.configure();
     service.server()->setReply(LoopbackHttpsServer::Reply{200, fixture("holidays-japan-2025.json")});
-    KVNUser* colleague = data.addUserWithName("Ken");
+    KVNUser* colleague = controller.addUserWithName("Ken");
     ASSERT_EQ(update(), 1);
 
-    KVNEvent* newYear = data.holidayEventAtYear(2025, 1, 1);
+    KVNEvent* newYear = controller.holidayEventAtYear(2025, 1, 1);
     ASSERT_TRUE(newYear);
     EXPECT_EQ(newYear->type(), 2);
     EXPECT_TRUE(newYear->isHoliday());
     EXPECT_EQ(newYear->user(), owner());
     EXPECT_EQ(newYear->note(), "元日");
     EXPECT_EQ(Date(newYear->startDateTime()), localDate(2025, 1, 1, 0, 0));
-    EXPECT_TRUE(data.isHolidayAtYear(2025, 1, 1));
-    EXPECT_FALSE(data.isHolidayAtYear(2025, 1, 2));
-    EXPECT_TRUE(data.allEventsWithUser(colleague).isEmpty()) << "holidays are nobody's shifts or notes";
-    EXPECT_EQ(data.holidayEventsFromDay(localDate(2025, 1, 2)).size(), 2);
+    EXPECT_TRUE(controller.isHolidayAtYear(2025, 1, 1));
+    EXPECT_FALSE(controller.isHolidayAtYear(2025, 1, 2));
+    EXPECT_TRUE(controller.allEventsWithUser(colleague).isEmpty()) << "holidays are nobody's shifts or notes";
+    EXPECT_EQ(controller.holidayEventsFromDay(localDate(2025, 1, 2)).size(), 2);
 }
 
 TEST_F(HolidayUpdateTest, SwitchedOffRemovesHolidaysWithoutRequestOrMessage)
 {
     for (const char* region : {"none", ""}) {
-        addHoliday("2025-01-01", "元日");
+        addHoliday(QDate(2025, 1, 1), "元日");
         setRegion(region);
         service.configure();
         service.server()->setReply(LoopbackHttpsServer::Reply{200, fixture("holidays-japan-2025.json")});
 
         EXPECT_EQ(update(0.3), 0) << region;
 
-        EXPECT_TRUE(data.allHolidayEvents().isEmpty()) << region;
+        EXPECT_TRUE(controller.allHolidayEvents().isEmpty()) << region;
         EXPECT_TRUE(service.server()->requests().isEmpty()) << region;
         EXPECT_FALSE(Snackbar::isVisible()) << region;
     }
@@ -149,13 +139,13 @@ TEST_F(HolidayUpdateTest, UpdateIsDueUnlessAHolidayLiesSixtyDaysAhead)
                            Row{"holiday 60 days and a second ahead", "japanese__ja", 1, false},
                            Row{"holiday a second short of 60 days", "japanese__ja", -1, true},
                            Row{"holidays switched off", "none", 0, false}}) {
-        StoreFixture::SetUp();
+        KorvaneStoreFixture::SetUp();
         setRegion(row.region);
-        addHoliday("2025-01-01", "元日");
+        addHoliday(QDate(2025, 1, 1), "元日");
         ScopedNow now(newYear.addingTimeInterval(-60 * 86400.0 - row.secondsBeforeSixtyDays));
-        EXPECT_EQ(data.shouldUpdateHolidays(), row.expected) << row.name;
+        EXPECT_EQ(controller.shouldUpdateHolidays(), row.expected) << row.name;
     }
-    StoreFixture::SetUp();
+    KorvaneStoreFixture::SetUp();
     setRegion("japanese__ja");
-    EXPECT_TRUE(data.shouldUpdateHolidays()) << "no holidays at all";
+    EXPECT_TRUE(controller.shouldUpdateHolidays()) << "no holidays at all";
 }

@@ -1,7 +1,7 @@
 #include "Korvane/data/holidays/HolidayUtil.h"
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/Korvane/data/support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "tests/Korvane/data/holidays/LoopbackHolidayService.h"
 
 #include <gtest/gtest.h>

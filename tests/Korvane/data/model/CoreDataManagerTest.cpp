@@ -1,7 +1,12 @@
-#include "StoreTestFixture.h"
-
+#include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataModel.h"
+#include "Korvane/data/model/KVNUser.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>

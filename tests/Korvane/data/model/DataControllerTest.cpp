@@ -1,15 +1,38 @@
-#include "StoreTestFixture.h"
-
+#include "Korvane/data/model/KVNCompany.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
-
+#include "tests/support/KorvaneStoreFixture.h"
 
 #include <algorithm>
 
 #include <atomic>
 
-TEST_F(CalendarStoreTest, OwnerIsMadeOnceOnAnEmptyStore)
+class DataControllerTest : public KorvaneStoreFixture {
+protected:
+    static QStringList names(const QList<KVNShiftPattern*>& patterns)
+    {
+        QStringList result;
+        for (auto* p : patterns)
+            result << QStringLiteral("%1@%2").arg(p->name()).arg(p->position());
+        return result;
+    }
+
+    static QList<int> days(const QList<KVNEvent*>& events)
+    {
+        QList<int> result;
+        for (auto* e : events)
+            result << e->day();
+        return result;
+    }
+};
+
+TEST_F(DataControllerTest, OwnerIsMadeOnceOnAnEmptyStore)
 {
+    wipeStore();
     EXPECT_EQ(controller.userCount(), 0u);
     KVNUser* owner = controller.defaultUser();
     ASSERT_TRUE(owner);
@@ -25,7 +48,7 @@ TEST_F(CalendarStoreTest, OwnerIsMadeOnceOnAnEmptyStore)
     EXPECT_EQ(controller.companyWithUUID(owner->defaultCompany()->uuid()), owner->defaultCompany());
 }
 
-TEST_F(CalendarStoreTest, AddedPersonsShareTheOwnersCompanyAndGoLast)
+TEST_F(DataControllerTest, AddedPersonsShareTheOwnersCompanyAndGoLast)
 {
     KVNUser* owner = controller.defaultUser();
     KVNUser* added = controller.addUserWithName(QStringLiteral("Ken"));
@@ -42,11 +65,11 @@ TEST_F(CalendarStoreTest, AddedPersonsShareTheOwnersCompanyAndGoLast)
     EXPECT_EQ(order, QStringList({"Mio", "Me", "Ken"}));
 }
 
-TEST_F(CalendarStoreTest, StampingTwiceLeavesOneEntryWithTheSecondPattern)
+TEST_F(DataControllerTest, StampingTwiceLeavesOneEntryWithTheSecondPattern)
 {
     KVNUser* owner = controller.defaultUser();
-    KVNShiftPattern* early = pattern(QStringLiteral("early"), QStringLiteral("6:00"), 480);
-    KVNShiftPattern* night = pattern(QStringLiteral("night"), QStringLiteral("22:00"), 600);
+    KVNShiftPattern* early = addPattern({QStringLiteral("early"), QStringLiteral("6:00"), 480});
+    KVNShiftPattern* night = addPattern({QStringLiteral("night"), QStringLiteral("22:00"), 600});
     controller.updateOrCreateShiftEventWithUser(owner, early, 2024, 3, 10);
     KVNEvent* first = controller.shiftEventWithUser(owner, 2024, 3, 10);
     ASSERT_TRUE(first);
@@ -65,10 +88,10 @@ TEST_F(CalendarStoreTest, StampingTwiceLeavesOneEntryWithTheSecondPattern)
     EXPECT_EQ(stamped->user(), owner);
 }
 
-TEST_F(CalendarStoreTest, ErasingRemovesOnlyTheDaysShift)
+TEST_F(DataControllerTest, ErasingRemovesOnlyTheDaysShift)
 {
     KVNUser* owner = controller.defaultUser();
-    KVNShiftPattern* day = pattern(QStringLiteral("day"));
+    KVNShiftPattern* day = addPattern({QStringLiteral("day")});
     controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
     controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 11);
     controller.createNoteEventWithUser(owner, 2024, 3, 10, 0, QStringLiteral("☀️"), QStringLiteral("memo"), true);
@@ -87,7 +110,7 @@ TEST_F(CalendarStoreTest, ErasingRemovesOnlyTheDaysShift)
     EXPECT_TRUE(controller.noteEventWithUser(owner, 2024, 3, 10)) << "notes are not shifts";
 }
 
-TEST_F(CalendarStoreTest, NoteEntriesCarryTheirFields)
+TEST_F(DataControllerTest, NoteEntriesCarryTheirFields)
 {
     KVNUser* owner = controller.defaultUser();
     ScopedNow now(localDate(2024, 1, 2, 3, 4, 5));
@@ -107,12 +130,12 @@ TEST_F(CalendarStoreTest, NoteEntriesCarryTheirFields)
 }
 
 // From/to windows include the start and exclude the end; from/days windows the reverse.
-TEST_F(CalendarStoreTest, TheTwoKindsOfTimeWindow)
+TEST_F(DataControllerTest, TheTwoKindsOfTimeWindow)
 {
     KVNUser* owner = controller.defaultUser();
-    KVNShiftPattern* off = pattern(QStringLiteral("off"), QStringLiteral("0:00"), 1440);
+    KVNShiftPattern* off = addPattern({QStringLiteral("off"), QStringLiteral("0:00"), 1440});
     off->setIsHoliday(true);
-    KVNShiftPattern* late = pattern(QStringLiteral("late"), QStringLiteral("13:00"), 480);
+    KVNShiftPattern* late = addPattern({QStringLiteral("late"), QStringLiteral("13:00"), 480});
     controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 5, 1);  // 2024-05-01 00:00
     controller.updateOrCreateShiftEventWithUser(owner, late, 2024, 5, 15);
     controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 6, 1);  // 2024-06-01 00:00
@@ -131,7 +154,7 @@ TEST_F(CalendarStoreTest, TheTwoKindsOfTimeWindow)
     EXPECT_EQ(days(controller.allEventsWithUser(owner, localDate(2024, 5, 15, 13, 0))), QList<int>({15, 20, 1, 1}));
 }
 
-TEST_F(CalendarStoreTest, HolidayEntriesAreLeftOutOfAPersonsEntries)
+TEST_F(DataControllerTest, HolidayEntriesAreLeftOutOfAPersonsEntries)
 {
     KVNUser* owner = controller.defaultUser();
     controller.createNoteEventWithUser(owner, 2024, 1, 2, 0, QString(), QStringLiteral("note"), false);
@@ -149,11 +172,11 @@ TEST_F(CalendarStoreTest, HolidayEntriesAreLeftOutOfAPersonsEntries)
     EXPECT_EQ(controller.fetchEventWithPredicate(Key("type") == 2), holiday);
 }
 
-TEST_F(CalendarStoreTest, MovingAPatternRenumbersTheList)
+TEST_F(DataControllerTest, MovingAPatternRenumbersTheList)
 {
     KVNCompany* company = controller.defaultUser()->defaultCompany();
     for (const char* name : {"A", "B", "C", "D"})
-        pattern(QString::fromLatin1(name));
+        addPattern({QString::fromLatin1(name)});
     EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"A@0", "B@1", "C@2", "D@3"}));
     controller.moveShirtPatternFromIndex(0, 2, company);
     EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"B@0", "C@1", "A@2", "D@3"}));
@@ -164,15 +187,15 @@ TEST_F(CalendarStoreTest, MovingAPatternRenumbersTheList)
     EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"D@0", "C@1", "A@2", "B@3"}));
 }
 
-TEST_F(CalendarStoreTest, DeletingAPatternRemovesItsEntriesOfEveryPerson)
+TEST_F(DataControllerTest, DeletingAPatternRemovesItsEntriesOfEveryPerson)
 {
     KVNUser* owner = controller.defaultUser();
     KVNUser* ken = controller.addUserWithName(QStringLiteral("Ken"));
     KVNCompany* company = owner->defaultCompany();
-    KVNShiftPattern* a = pattern(QStringLiteral("A"));
-    KVNShiftPattern* b = pattern(QStringLiteral("B"));
-    pattern(QStringLiteral("C"));
-    pattern(QStringLiteral("D"));
+    KVNShiftPattern* a = addPattern({QStringLiteral("A")});
+    KVNShiftPattern* b = addPattern({QStringLiteral("B")});
+    addPattern({QStringLiteral("C")});
+    addPattern({QStringLiteral("D")});
     controller.updateOrCreateShiftEventWithUser(owner, b, 2024, 3, 1);
     controller.updateOrCreateShiftEventWithUser(ken, b, 2024, 3, 2);
     controller.updateOrCreateShiftEventWithUser(ken, a, 2024, 3, 3);
@@ -191,10 +214,10 @@ TEST_F(CalendarStoreTest, DeletingAPatternRemovesItsEntriesOfEveryPerson)
     EXPECT_EQ(controller.countOfEventsWithPredicate(Predicate()), 1);
 }
 
-TEST_F(CalendarStoreTest, EditedPatternReachesItsEntries)
+TEST_F(DataControllerTest, EditedPatternReachesItsEntries)
 {
     KVNUser* owner = controller.defaultUser();
-    KVNShiftPattern* day = pattern(QStringLiteral("day"), QStringLiteral("8:00"), 540);
+    KVNShiftPattern* day = addPattern({QStringLiteral("day"), QStringLiteral("8:00"), 540});
     controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
     controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 11);
     day->setStartDate(localDate(2000, 1, 1, 9, 30));
@@ -206,11 +229,11 @@ TEST_F(CalendarStoreTest, EditedPatternReachesItsEntries)
     EXPECT_EQ(controller.shiftEventsWithShiftPattern(day).size(), 2);
 }
 
-TEST_F(CalendarStoreTest, DeletingAPersonDeletesTheirEntries)
+TEST_F(DataControllerTest, DeletingAPersonDeletesTheirEntries)
 {
     KVNUser* owner = controller.defaultUser();
     KVNUser* ken = controller.addUserWithName(QStringLiteral("Ken"));
-    KVNShiftPattern* day = pattern(QStringLiteral("day"));
+    KVNShiftPattern* day = addPattern({QStringLiteral("day")});
     controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
     controller.updateOrCreateShiftEventWithUser(ken, day, 2024, 3, 10);
     controller.createNoteEventWithUser(ken, 2024, 3, 11, 0, QString(), QStringLiteral("n"), false);
@@ -235,10 +258,10 @@ TEST_F(CalendarStoreTest, DeletingAPersonDeletesTheirEntries)
 
 // A controller off the main thread works on the background context: it sees what the
 // main context holds, and what it saves shows on the main thread.
-TEST_F(CalendarStoreTest, BackgroundControllerSeesTheMainContext)
+TEST_F(DataControllerTest, BackgroundControllerSeesTheMainContext)
 {
     KVNUser* owner = controller.defaultUser();
-    KVNShiftPattern* day = pattern(QStringLiteral("day"));
+    KVNShiftPattern* day = addPattern({QStringLiteral("day")});
     controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 3, 10);
     const QString ownerId = owner->uuid();
     const QString patternId = day->uuid();
@@ -260,10 +283,10 @@ TEST_F(CalendarStoreTest, BackgroundControllerSeesTheMainContext)
 
 // Two threads that run the save chain at the same time both return, and everything
 // both of them wrote reaches the file.
-TEST_F(CalendarStoreTest, TwoThreadsRunningTheSaveChain)
+TEST_F(DataControllerTest, TwoThreadsRunningTheSaveChain)
 {
     KVNUser* owner = controller.defaultUser();
-    pattern(QStringLiteral("day"));
+    addPattern({QStringLiteral("day")});
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     const QString ownerId = owner->uuid();
 
@@ -295,10 +318,10 @@ TEST_F(CalendarStoreTest, TwoThreadsRunningTheSaveChain)
     EXPECT_EQ(reader.managedObjectContext()->countForFetchRequest(request), 28);
 }
 
-TEST_F(CalendarStoreTest, DeleteAllDataEmptiesTheFile)
+TEST_F(DataControllerTest, DeleteAllDataEmptiesTheFile)
 {
     KVNUser* owner = controller.defaultUser();
-    controller.updateOrCreateShiftEventWithUser(owner, pattern(QStringLiteral("day")), 2024, 3, 10);
+    controller.updateOrCreateShiftEventWithUser(owner, addPattern({QStringLiteral("day")}), 2024, 3, 10);
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     KVNCoreDataManager::sharedManager().deleteAllData();
 

@@ -1,8 +1,13 @@
 // Real processes write the store and are killed with SIGKILL; the file must hold
 // exactly what the save chain wrote and never be corrupt.
-#include "StoreTestFixture.h"
-
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
 #include "platform/foundation/FileManager.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,13 @@
-#include "StoreTestFixture.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 #include <QColor>
 
-TEST_F(CalendarStoreTest, EntryStartsAtThePatternTimeInTheCurrentZone)
+class EntityTest : public KorvaneStoreFixture {};
+
+TEST_F(EntityTest, EntryStartsAtThePatternTimeInTheCurrentZone)
 {
     struct Case {
         const char* zone;
@@ -24,7 +29,7 @@ TEST_F(CalendarStoreTest, EntryStartsAtThePatternTimeInTheCurrentZone)
     for (const auto& c : cases) {
         ScopedTimeZone caseZone(QString::fromLatin1(c.zone));
         ScopedNow now(localDate(2030, 7, 4, 13, 27, 45)); // the current time of day must not leak in
-        KVNShiftPattern* shift = pattern(QStringLiteral("day"));
+        KVNShiftPattern* shift = addPattern({QStringLiteral("day")});
         shift->setIsHoliday(c.dayOff);
         KVNEvent* event = controller.createEvent();
         event->setUser(owner);
@@ -41,10 +46,10 @@ TEST_F(CalendarStoreTest, EntryStartsAtThePatternTimeInTheCurrentZone)
     }
 }
 
-TEST_F(CalendarStoreTest, EntryFollowsAChangedPatternStartWhenRead)
+TEST_F(EntityTest, EntryFollowsAChangedPatternStartWhenRead)
 {
     KVNUser* owner = controller.defaultUser();
-    KVNShiftPattern* shift = pattern(QStringLiteral("early"));
+    KVNShiftPattern* shift = addPattern({QStringLiteral("early")});
     KVNEvent* event = controller.createShiftEventWithUser(owner, shift, 2024, 3, 10);
     shift->setStartTimeString(QStringLiteral("9:00"));
     EXPECT_EQ(event->endDate(), localDate(2024, 3, 10, 17, 0)) << "the end uses the stored start";
@@ -52,9 +57,9 @@ TEST_F(CalendarStoreTest, EntryFollowsAChangedPatternStartWhenRead)
     EXPECT_EQ(Date(event->startDateTime()), localDate(2024, 3, 10, 9, 0));
 }
 
-TEST_F(CalendarStoreTest, PatternWithoutStartReadsAsEightAndStoresIt)
+TEST_F(EntityTest, PatternWithoutStartReadsAsEightAndStoresIt)
 {
-    KVNShiftPattern* shift = pattern(QStringLiteral("none"), QString());
+    KVNShiftPattern* shift = addPattern({QStringLiteral("none"), QString()});
     ASSERT_TRUE(shift->startTimeString().isNull());
     EXPECT_EQ(controller.createShiftPattern()->startTimeString(), "10:00");
     const Date start = shift->startDate();
@@ -62,7 +67,7 @@ TEST_F(CalendarStoreTest, PatternWithoutStartReadsAsEightAndStoresIt)
     EXPECT_EQ(shift->startTimeString(), "8:00");
 }
 
-TEST_F(CalendarStoreTest, PatternTimeArithmeticKeepsTheEndOrWrapsToTheNextDay)
+TEST_F(EntityTest, PatternTimeArithmeticKeepsTheEndOrWrapsToTheNextDay)
 {
     struct Case {
         const char* start;
@@ -80,7 +85,7 @@ TEST_F(CalendarStoreTest, PatternTimeArithmeticKeepsTheEndOrWrapsToTheNextDay)
         {"0:00", 60, true, 23, 30, 90, "23:30"},   // end 1:00 now lies on the next day
     };
     for (const auto& c : cases) {
-        KVNShiftPattern* shift = pattern(QStringLiteral("p"), QString::fromLatin1(c.start), c.duration);
+        KVNShiftPattern* shift = addPattern({QStringLiteral("p"), QString::fromLatin1(c.start), c.duration});
         const Date moment = localDate(2031, 11, 20, c.hour, c.minute); // any date: the day part is dropped
         if (c.movesStart)
             shift->setStartDate(moment);
@@ -91,7 +96,7 @@ TEST_F(CalendarStoreTest, PatternTimeArithmeticKeepsTheEndOrWrapsToTheNextDay)
     }
 }
 
-TEST_F(CalendarStoreTest, PatternTextsAndAlarmTable)
+TEST_F(EntityTest, PatternTextsAndAlarmTable)
 {
     struct Case {
         int duration, breakTime;
@@ -106,7 +111,7 @@ TEST_F(CalendarStoreTest, PatternTextsAndAlarmTable)
         {1440, 45, "23:15", "0:45"},
     };
     for (const auto& c : cases) {
-        KVNShiftPattern* shift = pattern(QStringLiteral("p"), QStringLiteral("8:00"), c.duration);
+        KVNShiftPattern* shift = addPattern({QStringLiteral("p"), QStringLiteral("8:00"), c.duration});
         shift->setBreakTime(c.breakTime);
         EXPECT_EQ(shift->workingTimeString(), c.working) << c.duration << "-" << c.breakTime;
         EXPECT_EQ(shift->breaktimeString(), c.breakText) << c.breakTime;
@@ -119,9 +124,9 @@ TEST_F(CalendarStoreTest, PatternTextsAndAlarmTable)
         EXPECT_EQ(KVNShiftPattern::indexOfAlarmTime(minutes), index) << minutes;
 }
 
-TEST_F(CalendarStoreTest, AlarmTextsAreLocalizedForEveryOffset)
+TEST_F(EntityTest, AlarmTextsAreLocalizedForEveryOffset)
 {
-    KVNShiftPattern* shift = pattern(QStringLiteral("p"));
+    KVNShiftPattern* shift = addPattern({QStringLiteral("p")});
     shift->setAlarmMinute(30);
     EXPECT_EQ(shift->localizedAlarmTimeString(), "30 minutes before");
     const QStringList english = KVNShiftPattern::localizedAlarmTimeStrings();
@@ -137,7 +142,7 @@ TEST_F(CalendarStoreTest, AlarmTextsAreLocalizedForEveryOffset)
     }
 }
 
-TEST_F(CalendarStoreTest, PatternColourFromAndToHex)
+TEST_F(EntityTest, PatternColourFromAndToHex)
 {
     struct Case {
         QString hex;
@@ -147,7 +152,7 @@ TEST_F(CalendarStoreTest, PatternColourFromAndToHex)
         {"FF0000", QColor(255, 0, 0)},  {"#00ff80", QColor(0, 255, 128)}, {"zzzzzz", QColor(Qt::black)},
         {QString(), QColor(Qt::black)}, {"FFF", QColor(Qt::black)},       {"12345678", QColor(Qt::black)},
     };
-    KVNShiftPattern* shift = pattern(QStringLiteral("p"));
+    KVNShiftPattern* shift = addPattern({QStringLiteral("p")});
     for (const auto& c : cases) {
         shift->setFontColorHex(c.hex);
         EXPECT_EQ(shift->fontColor(), c.expected) << c.hex.toStdString();
@@ -158,7 +163,7 @@ TEST_F(CalendarStoreTest, PatternColourFromAndToHex)
     EXPECT_EQ(shift->fontColorHex(), "12AB56") << "alpha is dropped, letters are upper case";
 }
 
-TEST_F(CalendarStoreTest, NoteTitleAndEmojiTexts)
+TEST_F(EntityTest, NoteTitleAndEmojiTexts)
 {
     struct Case {
         QString note;
@@ -189,7 +194,7 @@ TEST_F(CalendarStoreTest, NoteTitleAndEmojiTexts)
     }
 }
 
-TEST_F(CalendarStoreTest, OwnerKeepsTheDefaultNameUntilRenamed)
+TEST_F(EntityTest, OwnerKeepsTheDefaultNameUntilRenamed)
 {
     KVNUser* owner = controller.defaultUser();
     EXPECT_TRUE(owner->isDefaultName());

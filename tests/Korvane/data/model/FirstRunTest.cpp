@@ -2,7 +2,7 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/Korvane/data/support/StoreFixture.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 namespace {
 struct Expected {
@@ -36,7 +36,7 @@ void PrintTo(const Expected& e, std::ostream* out)
 }
 } // namespace
 
-class FirstRunTest : public StoreFixture {};
+class FirstRunTest : public KorvaneStoreFixture {};
 
 TEST_F(FirstRunTest, SixPatternsOnceInTheUsersLanguage)
 {
@@ -46,9 +46,9 @@ TEST_F(FirstRunTest, SixPatternsOnceInTheUsersLanguage)
     };
     for (const Row& row : {Row{"en_US", {"Off", "Day", "Early", "Late", "Evening", "Night"}},
                            Row{"ja_JP", {"休み", "日勤", "早番", "遅番", "夕勤", "夜勤"}}}) {
-        StoreFixture::SetUp();
+        KorvaneStoreFixture::SetUp();
         ScopedLocale locale(row.locale);
-        data.createInitialShiftPatterns();
+        controller.createInitialShiftPatterns();
 
         const QList<Expected> expected{{row.names[0], true, "10:00", 60, 0, "FF3B30"},
                                        {row.names[1], false, "8:00", 540, 60, "FF9500"},
@@ -56,21 +56,21 @@ TEST_F(FirstRunTest, SixPatternsOnceInTheUsersLanguage)
                                        {row.names[3], false, "13:00", 540, 60, "4CD964"},
                                        {row.names[4], false, "18:00", 360, 60, "5AC8FA"},
                                        {row.names[5], false, "0:00", 600, 60, "007AFF"}};
-        EXPECT_EQ(patternsAsStored(data, owner()->defaultCompany()), expected) << row.locale;
+        EXPECT_EQ(patternsAsStored(controller, owner()->defaultCompany()), expected) << row.locale;
         EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey("KVNInitialShiftPattern"));
     }
 }
 
 TEST_F(FirstRunTest, NeverAgainOnceDoneEvenAfterAllPatternsAreDeleted)
 {
-    data.createInitialShiftPatterns();
-    data.createInitialShiftPatterns();
-    EXPECT_EQ(data.allShiftPatterns().size(), 6);
+    controller.createInitialShiftPatterns();
+    controller.createInitialShiftPatterns();
+    EXPECT_EQ(controller.allShiftPatterns().size(), 6);
 
-    for (KVNShiftPattern* pattern : data.allShiftPatterns())
-        data.deleteShiftPattern(pattern);
-    data.createInitialShiftPatterns();
-    EXPECT_TRUE(data.allShiftPatterns().isEmpty());
+    for (KVNShiftPattern* pattern : controller.allShiftPatterns())
+        controller.deleteShiftPattern(pattern);
+    controller.createInitialShiftPatterns();
+    EXPECT_TRUE(controller.allShiftPatterns().isEmpty());
 }
 
 TEST_F(FirstRunTest, DurationRepairAddsADayToNegativeDurationsOfTheOwnersCompanyOnce)
@@ -78,10 +78,10 @@ TEST_F(FirstRunTest, DurationRepairAddsADayToNegativeDurationsOfTheOwnersCompany
     KVNShiftPattern* negative = addPattern({"Night", "22:00", -120, 60});
     KVNShiftPattern* zero = addPattern({"Zero", "9:00", 0, 0});
     KVNShiftPattern* fine = addPattern({"Day", "8:00", 540, 60});
-    KVNCompany* otherCompany = data.createCompany();
+    KVNCompany* otherCompany = controller.createCompany();
     KVNShiftPattern* elsewhere = addPattern({"Elsewhere", "22:00", -120, 0}, otherCompany);
 
-    data.correctShiftPatternDuration();
+    controller.correctShiftPatternDuration();
 
     EXPECT_EQ(negative->duration(), 1320);
     EXPECT_EQ(zero->duration(), 0);
@@ -90,7 +90,7 @@ TEST_F(FirstRunTest, DurationRepairAddsADayToNegativeDurationsOfTheOwnersCompany
     EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey("CorrectShiftPatternDurationDone"));
 
     negative->setDuration(-60);
-    data.correctShiftPatternDuration();
+    controller.correctShiftPatternDuration();
     EXPECT_EQ(negative->duration(), -60) << "the repair runs once per installation";
 }
 
@@ -105,7 +105,7 @@ TEST_F(FirstRunTest, StartTimeRepairRewritesLongTextsKeepingTheEndTime)
     KVNShiftPattern* fine = addPattern({"Fine", "13:00", 540, 60});
     LogCapture log;
 
-    data.correctShiftPatternStartDate();
+    controller.correctShiftPatternStartDate();
 
     EXPECT_EQ(padded->startTimeString(), "8:30");
     EXPECT_EQ(padded->duration(), 510);

@@ -8,7 +8,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/Korvane/data/support/StoreFixture.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 #include <QDate>
 
@@ -40,11 +40,11 @@ int shiftRowsInFile(const QString& path)
 
 } // namespace
 
-class PlanFillTest : public StoreFixture {
+class PlanFillTest : public KorvaneStoreFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        KorvaneStoreFixture::SetUp();
         a = addPattern({"A", "8:00", 540, 60});
         b = addPattern({"B", "13:00", 540, 60});
         c = addPattern({"C", "22:00", 600, 60});
@@ -54,7 +54,7 @@ protected:
     std::optional<bool> fill(Date from, Date to, const QList<KVNShiftPattern*>& sequence)
     {
         auto result = std::make_shared<std::optional<bool>>();
-        data.setRepetitionShiftFrom(from, to, sequence, owner(), [result](bool ok) { *result = ok; });
+        controller.setRepetitionShiftFrom(from, to, sequence, owner(), [result](bool ok) { *result = ok; });
         DispatchQueue::main().runUntil([&] { return result->has_value(); }, 30);
         return *result;
     }
@@ -64,7 +64,7 @@ protected:
     {
         QStringList names;
         for (QDate day = first; day <= last; day = day.addDays(1)) {
-            const QList<KVNEvent*> entries = data.fetchEventsWithPredicate(
+            const QList<KVNEvent*> entries = controller.fetchEventsWithPredicate(
                 Key("user") == owner() && Key("type") == 0 && Key("year") == day.year() && Key("month") == day.month()
                 && Key("day") == day.day());
             QStringList ofDay;
@@ -106,7 +106,7 @@ TEST_P(PlanFillRangeTest, StampsEveryDayOnceWithTheSequenceRepeated)
     EXPECT_EQ(stampedNames(first, last), expected);
     EXPECT_EQ(stampedNames(first.addDays(-1), first.addDays(-1)), QStringList{""}) << "day before the range";
     EXPECT_EQ(stampedNames(last.addDays(1), last.addDays(1)), QStringList{""}) << "day after the range";
-    EXPECT_EQ(data.allEventsWithUser(owner()).size(), expected.size());
+    EXPECT_EQ(controller.allEventsWithUser(owner()).size(), expected.size());
     // The fill ends by writing the store file.
     EXPECT_EQ(shiftRowsInFile(KVNCoreDataManager::sharedManager().persistentStoreUrl()), expected.size());
 }
@@ -146,7 +146,7 @@ TEST_F(PlanFillTest, RefusedAtOnceLeavingTheStoreUntouched)
     const QString before = storeDump();
     for (const Row& row : rows) {
         std::optional<bool> result;
-        data.setRepetitionShiftFrom(row.from.date(), row.to.date(), row.sequence, owner(),
+        controller.setRepetitionShiftFrom(row.from.date(), row.to.date(), row.sequence, owner(),
                                     [&](bool ok) { result = ok; });
         EXPECT_EQ(result, false) << row.name << ": answered at once with NO";
     }
@@ -156,18 +156,18 @@ TEST_F(PlanFillTest, RefusedAtOnceLeavingTheStoreUntouched)
 
 TEST_F(PlanFillTest, OverwritesShiftsInTheRangeOnlyAndKeepsNotesAndHolidays)
 {
-    data.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 2);
-    data.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 4);
-    data.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 6);
-    data.createNoteEventWithUser(owner(), 2024, 5, 3, 0, "🍙", "lunch", false);
+    controller.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 2);
+    controller.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 4);
+    controller.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 6);
+    controller.createNoteEventWithUser(owner(), 2024, 5, 3, 0, "🍙", "lunch", false);
 
     ASSERT_EQ(fill(localDate(2024, 5, 1, 8), localDate(2024, 5, 5, 8), {a, b}), true);
 
     EXPECT_EQ(stampedNames(QDate(2024, 5, 1), QDate(2024, 5, 6)), (QStringList{"A", "B", "A", "B", "A", "C"}));
-    KVNEvent* note = data.noteEventWithUser(owner(), 2024, 5, 3);
+    KVNEvent* note = controller.noteEventWithUser(owner(), 2024, 5, 3);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->note(), "lunch");
-    KVNEvent* overwritten = data.shiftEventWithUser(owner(), 2024, 5, 4);
+    KVNEvent* overwritten = controller.shiftEventWithUser(owner(), 2024, 5, 4);
     ASSERT_TRUE(overwritten);
     EXPECT_EQ(overwritten->duration(), b->duration());
     EXPECT_EQ(overwritten->startDate(), localDate(2024, 5, 4, 13, 0));
@@ -183,8 +183,8 @@ TEST_F(PlanFillTest, WithDeviceCalendarSyncOnEveryStampedDayHasItsMirror)
     UserDefaultsRepository::shared().setCalSyncCalendarID(target.calendarIdentifier());
     UserDefaultsRepository::shared().setCalSyncCalendarName(target.title());
     ASSERT_TRUE(sync.shouldSync());
-    data.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 2); // mirrored before the fill
-    const QString earlierMirror = data.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier();
+    controller.updateOrCreateShiftEventWithUser(owner(), c, 2024, 5, 2); // mirrored before the fill
+    const QString earlierMirror = controller.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier();
     const size_t mirrorsBefore = EventStore().events(target).size(); // the calendar outlives the store wipes
 
     const std::optional<bool> result = fill(localDate(2024, 5, 1, 8), localDate(2024, 5, 4, 8), {a, b});
@@ -194,12 +194,12 @@ TEST_F(PlanFillTest, WithDeviceCalendarSyncOnEveryStampedDayHasItsMirror)
 
     ASSERT_EQ(result, true);
     QStringList mirrored;
-    for (KVNEvent* entry : data.shiftEventsWithUser(owner(), 2024, 5)) {
+    for (KVNEvent* entry : controller.shiftEventsWithUser(owner(), 2024, 5)) {
         const std::optional<CalendarEvent> mirror = EventStore().eventWithIdentifier(entry->eventIdentifier());
         mirrored << (mirror ? mirror->title() : "none");
     }
     EXPECT_EQ(mirrored, (QStringList{"A", "B", "A", "B"}));
-    EXPECT_EQ(data.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier(), earlierMirror)
+    EXPECT_EQ(controller.shiftEventWithUser(owner(), 2024, 5, 2)->eventIdentifier(), earlierMirror)
         << "the existing mirror is updated, not replaced";
     EXPECT_EQ(EventStore().events(target).size(), mirrorsBefore + 3) << "three new days, one updated";
 }

@@ -8,8 +8,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
-#include "tests/Korvane/data/support/Fixtures.h"
-#include "tests/Korvane/data/support/StoreFixture.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,7 +38,7 @@ QStringList monthOf(KVNDataController& data, KVNUser* person, int year, int mont
 
 } // namespace
 
-class ShareFileTest : public StoreFixture {
+class ShareFileTest : public KorvaneStoreFixture {
 protected:
     ImportOutcome import(const QByteArray& document)
     {
@@ -46,7 +46,7 @@ protected:
         QObject observer;
         NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar,
                                                         [&](const Notification&) { ++outcome.updateNotifications; });
-        data.saveReceivedJsonData(document, [&](KVNUser* person) {
+        controller.saveReceivedJsonData(document, [&](KVNUser* person) {
             outcome.completed = true;
             outcome.person = person;
         });
@@ -64,7 +64,7 @@ protected:
         owner()->defaultCompany()->setUuid("0B0E5C1E-0000-4000-8000-000000000002");
         KVNShiftPattern* day = addPattern({"Day", "8:00", 540, 60, false, "FF9500"});
         day->setUuid("0B0E5C1E-0000-4000-8000-000000000003");
-        data.updateOrCreateShiftEventWithUser(owner(), day, 2024, 5, 1);
+        controller.updateOrCreateShiftEventWithUser(owner(), day, 2024, 5, 1);
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(ShareFileTest, ExportOfTheExampleMonthIsExactlyTheDocument)
 {
     buildExampleMonth();
 
-    const std::optional<QByteArray> document = data.getJsonDataAtMonth(5, 2024);
+    const std::optional<QByteArray> document = controller.getJsonDataAtMonth(5, 2024);
 
     ASSERT_TRUE(document);
     EXPECT_EQ(QString::fromUtf8(*document), QString::fromUtf8(fixture("share-export-may-2024-tokyo.json")));
@@ -90,10 +90,10 @@ TEST_F(ShareFileTest, ExportOfTheExampleMonthIsExactlyTheDocument)
 
 TEST_F(ShareFileTest, EmptyMonthExportsNothingAndAPatternlessCompanyAnEmptyList)
 {
-    EXPECT_FALSE(data.getJsonDataAtMonth(5, 2024));
+    EXPECT_FALSE(controller.getJsonDataAtMonth(5, 2024));
 
-    data.createShiftEventWithUser(owner(), nullptr, 2024, 5, 7, false);
-    const std::optional<QByteArray> document = data.getJsonDataAtMonth(5, 2024);
+    controller.createShiftEventWithUser(owner(), nullptr, 2024, 5, 7, false);
+    const std::optional<QByteArray> document = controller.getJsonDataAtMonth(5, 2024);
     ASSERT_TRUE(document);
     const QJsonArray top = QJsonDocument::fromJson(*document).array();
     ASSERT_EQ(top.size(), 6);
@@ -108,15 +108,15 @@ TEST_F(ShareFileTest, RoundTripIntoASecondStoreAndImportingTwiceKeepsOneMonth)
     KVNShiftPattern* off = addPattern({"Off", "10:00", 60, 0, true, "FF3B30"});
     const QList<KVNShiftPattern*> month{day, day, off, night, night, off};
     for (int i = 0; i < month.size(); ++i)
-        data.updateOrCreateShiftEventWithUser(owner(), month[i], 2024, 5, i + 1);
-    data.updateOrCreateShiftEventWithUser(owner(), day, 2024, 6, 1); // another month: not sent
+        controller.updateOrCreateShiftEventWithUser(owner(), month[i], 2024, 5, i + 1);
+    controller.updateOrCreateShiftEventWithUser(owner(), day, 2024, 6, 1); // another month: not sent
     const QString senderName = owner()->name();
-    const QStringList sentMonth = monthOf(data, owner(), 2024, 5);
-    const std::optional<QByteArray> document = data.getJsonDataAtMonth(5, 2024);
+    const QStringList sentMonth = monthOf(controller, owner(), 2024, 5);
+    const std::optional<QByteArray> document = controller.getJsonDataAtMonth(5, 2024);
     ASSERT_TRUE(document);
 
     // The receiving copy: an empty store with an owner of its own.
-    KVNCoreDataManager::sharedManager().deleteAllData();
+    wipeStore();
     KVNUser* receiver = owner();
     const ImportOutcome first = import(*document);
 
@@ -125,11 +125,11 @@ TEST_F(ShareFileTest, RoundTripIntoASecondStoreAndImportingTwiceKeepsOneMonth)
     EXPECT_EQ(first.updateNotifications, 1);
     EXPECT_EQ(first.person->name(), senderName);
     EXPECT_FALSE(first.person->isDefault());
-    EXPECT_EQ(data.allUsers(), (QList<KVNUser*>{receiver, first.person}));
-    EXPECT_EQ(monthOf(data, first.person, 2024, 5), sentMonth);
-    EXPECT_TRUE(data.shiftEventsWithUser(first.person, 2024, 6).isEmpty());
+    EXPECT_EQ(controller.allUsers(), (QList<KVNUser*>{receiver, first.person}));
+    EXPECT_EQ(monthOf(controller, first.person, 2024, 5), sentMonth);
+    EXPECT_TRUE(controller.shiftEventsWithUser(first.person, 2024, 6).isEmpty());
     QStringList patterns;
-    for (KVNShiftPattern* pattern : data.shiftPatternsWithCompany(first.person->defaultCompany()))
+    for (KVNShiftPattern* pattern : controller.shiftPatternsWithCompany(first.person->defaultCompany()))
         patterns << QString("%1 %2 %3 %4 %5 %6 %7")
                         .arg(pattern->name(), pattern->startTimeString())
                         .arg(pattern->duration())
@@ -138,17 +138,17 @@ TEST_F(ShareFileTest, RoundTripIntoASecondStoreAndImportingTwiceKeepsOneMonth)
                         .arg(pattern->fontColorHex(), pattern->backColorHex());
     EXPECT_EQ(patterns, (QStringList{"Day 8:00 540 60 0 FF9500 000000", "Night 22:00 600 60 0 007AFF 000000",
                                      "Off 10:00 60 0 1 FF3B30 000000"}));
-    EXPECT_TRUE(data.shiftPatternsWithCompany(receiver->defaultCompany()).isEmpty());
+    EXPECT_TRUE(controller.shiftPatternsWithCompany(receiver->defaultCompany()).isEmpty());
 
-    const int companiesAfterFirst = int(data.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")));
+    const int companiesAfterFirst = int(controller.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")));
     const ImportOutcome second = import(*document);
 
     ASSERT_TRUE(second.person);
     EXPECT_EQ(second.person, first.person);
-    EXPECT_EQ(data.userCount(), 2u);
-    EXPECT_EQ(monthOf(data, second.person, 2024, 5), sentMonth);
-    EXPECT_EQ(data.allShiftPatterns().size(), 3) << "patterns are found again by uuid";
-    EXPECT_EQ(data.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")), companiesAfterFirst + 1)
+    EXPECT_EQ(controller.userCount(), 2u);
+    EXPECT_EQ(monthOf(controller, second.person, 2024, 5), sentMonth);
+    EXPECT_EQ(controller.allShiftPatterns().size(), 3) << "patterns are found again by uuid";
+    EXPECT_EQ(controller.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")), companiesAfterFirst + 1)
         << "an unknown company uuid makes a further company";
 }
 
@@ -156,16 +156,16 @@ TEST_F(ShareFileTest, ImportReplacesOnlyThatMonthOfThatPerson)
 {
     const ImportOutcome first = import(fixture("share-may-2024-three-patterns.json"));
     ASSERT_TRUE(first.person);
-    KVNShiftPattern* day = data.shiftPatternWithUUID("7E2B0C55-1A41-4F0B-9D53-0B8E3A2C0002");
-    data.updateOrCreateShiftEventWithUser(first.person, day, 2024, 4, 30);
-    data.updateOrCreateShiftEventWithUser(first.person, day, 2024, 5, 31); // not in the document
+    KVNShiftPattern* day = controller.shiftPatternWithUUID("7E2B0C55-1A41-4F0B-9D53-0B8E3A2C0002");
+    controller.updateOrCreateShiftEventWithUser(first.person, day, 2024, 4, 30);
+    controller.updateOrCreateShiftEventWithUser(first.person, day, 2024, 5, 31); // not in the document
 
     const ImportOutcome again = import(fixture("share-may-2024-three-patterns.json"));
 
     ASSERT_EQ(again.person, first.person);
-    EXPECT_EQ(data.shiftEventsWithUser(first.person, 2024, 4).size(), 1) << "other months are untouched";
-    EXPECT_EQ(data.shiftEventsWithUser(first.person, 2024, 5).size(), 5) << "the month is exactly the document's";
-    EXPECT_FALSE(data.shiftEventWithUser(first.person, 2024, 5, 31));
+    EXPECT_EQ(controller.shiftEventsWithUser(first.person, 2024, 4).size(), 1) << "other months are untouched";
+    EXPECT_EQ(controller.shiftEventsWithUser(first.person, 2024, 5).size(), 5) << "the month is exactly the document's";
+    EXPECT_FALSE(controller.shiftEventWithUser(first.person, 2024, 5, 31));
 }
 
 struct RejectionCase {
@@ -179,7 +179,7 @@ TEST_P(ShareRejectionTest, RefusedWithTheMessageAndTheStoreByteForByteUnchanged)
 {
     buildExampleMonth();
     const QByteArray document = QByteArray(GetParam().fixtureName).isEmpty()
-        ? data.getJsonDataAtMonth(5, 2024).value_or(QByteArray())
+        ? controller.getJsonDataAtMonth(5, 2024).value_or(QByteArray())
         : fixture(GetParam().fixtureName);
     ASSERT_FALSE(document.isEmpty());
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
@@ -264,10 +264,10 @@ TEST_F(ShareFileTest, DocumentCannotTouchTheOwnersCompanyOrPatterns)
          {"Day", "Day", "Off", "-", "Night"}},
     };
     for (const Row& row : rows) {
-        StoreFixture::SetUp();
+        KorvaneStoreFixture::SetUp();
         buildExampleMonth();
-        KVNShiftPattern* ownersDay = data.shiftPatternWithUUID("0B0E5C1E-0000-4000-8000-000000000003");
-        const QStringList ownersMonth = monthOf(data, owner(), 2024, 5);
+        KVNShiftPattern* ownersDay = controller.shiftPatternWithUUID("0B0E5C1E-0000-4000-8000-000000000003");
+        const QStringList ownersMonth = monthOf(controller, owner(), 2024, 5);
         QJsonArray document = QJsonDocument::fromJson(fixture("share-may-2024-three-patterns.json")).array();
         row.forge(document, ownersDay->uuid(), owner()->defaultCompany()->uuid());
 
@@ -276,12 +276,12 @@ TEST_F(ShareFileTest, DocumentCannotTouchTheOwnersCompanyOrPatterns)
         ASSERT_TRUE(outcome.person) << row.name;
         EXPECT_EQ(ownersDay->name(), "Day") << row.name;
         EXPECT_EQ(ownersDay->duration(), 540) << row.name;
-        EXPECT_EQ(data.shiftPatternsWithCompany(owner()->defaultCompany()), QList<KVNShiftPattern*>{ownersDay})
+        EXPECT_EQ(controller.shiftPatternsWithCompany(owner()->defaultCompany()), QList<KVNShiftPattern*>{ownersDay})
             << row.name;
-        EXPECT_EQ(monthOf(data, owner(), 2024, 5), ownersMonth) << row.name;
+        EXPECT_EQ(monthOf(controller, owner(), 2024, 5), ownersMonth) << row.name;
         EXPECT_NE(outcome.person->defaultCompany(), owner()->defaultCompany()) << row.name;
         QStringList patternsOfDays;
-        for (KVNEvent* event : data.shiftEventsWithUser(outcome.person, 2024, 5)) {
+        for (KVNEvent* event : controller.shiftEventsWithUser(outcome.person, 2024, 5)) {
             patternsOfDays << (event->shiftPattern() ? event->shiftPattern()->name() : "-");
             EXPECT_NE(event->shiftPattern(), ownersDay) << row.name;
         }
@@ -301,7 +301,7 @@ TEST_F(ShareFileTest, EntryWithAPatternFoundNowhereIsImportedWithoutPattern)
     const ImportOutcome outcome = import(QJsonDocument(document).toJson());
 
     ASSERT_TRUE(outcome.person);
-    KVNEvent* entry = data.shiftEventWithUser(outcome.person, 2024, 5, 1);
+    KVNEvent* entry = controller.shiftEventWithUser(outcome.person, 2024, 5, 1);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->shiftPattern(), nullptr);
 }
@@ -319,13 +319,13 @@ TEST_F(ShareFileTest, ImportsStartedTogetherRunOneAfterTheOther)
 
     int completions = 0;
     for (int round = 0; round < 5; ++round) {
-        data.saveReceivedJsonData(firstVersion, [&](KVNUser*) { ++completions; });
-        data.saveReceivedJsonData(secondVersion, [&](KVNUser*) { ++completions; });
+        controller.saveReceivedJsonData(firstVersion, [&](KVNUser*) { ++completions; });
+        controller.saveReceivedJsonData(secondVersion, [&](KVNUser*) { ++completions; });
     }
     ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return completions == 10; }, 30));
 
-    KVNUser* person = data.userWithUUID("5D0F6D7A-88E4-4C36-A8E4-6B1B6F0A0001");
+    KVNUser* person = controller.userWithUUID("5D0F6D7A-88E4-4C36-A8E4-6B1B6F0A0001");
     ASSERT_TRUE(person);
-    EXPECT_EQ(data.userCount(), 2u);
-    EXPECT_EQ(data.shiftEventsWithUser(person, 2024, 5).size(), 3);
+    EXPECT_EQ(controller.userCount(), 2u);
+    EXPECT_EQ(controller.shiftEventsWithUser(person, 2024, 5).size(), 3);
 }

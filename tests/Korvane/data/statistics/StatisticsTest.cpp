@@ -3,7 +3,7 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
-#include "tests/Korvane/data/support/StoreFixture.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 namespace {
 QStringList asText(const QList<ShiftSummary>& summaries)
@@ -15,12 +15,12 @@ QStringList asText(const QList<ShiftSummary>& summaries)
 }
 } // namespace
 
-class StatisticsTest : public StoreFixture {
+class StatisticsTest : public KorvaneStoreFixture {
 protected:
     void stamp(KVNShiftPattern* pattern, int year, int month, int firstDay, int days)
     {
         for (int day = firstDay; day < firstDay + days; ++day)
-            data.updateOrCreateShiftEventWithUser(owner(), pattern, year, month, day);
+            addShift(pattern, QDate(year, month, day));
     }
 };
 
@@ -34,13 +34,13 @@ TEST_F(StatisticsTest, WorkedPatternsInPositionOrderWithTheirCurrentLength)
     stamp(night, 2024, 5, 21, 3);
     stamp(off, 2024, 5, 24, 7);
     stamp(day, 2024, 6, 1, 2); // another month
-    data.createShiftEventWithUser(owner(), nullptr, 2024, 5, 31, false); // no pattern: skipped
-    KVNUser* colleague = data.addUserWithName("Ken");
-    data.updateOrCreateShiftEventWithUser(colleague, day, 2024, 5, 1); // not the owner's
+    controller.createShiftEventWithUser(owner(), nullptr, 2024, 5, 31, false); // no pattern: skipped
+    KVNUser* colleague = controller.addUserWithName("Ken");
+    controller.updateOrCreateShiftEventWithUser(colleague, day, 2024, 5, 1); // not the owner's
     DashBoardRepository repository;
 
     EXPECT_EQ(asText(repository.shiftSummaries(2024, 5)), (QStringList{"Night 3 1530", "Day 20 9600"}));
-    const QList<KVNEvent*> may = data.shiftEventsWithUser(owner(), 2024, 5);
+    const QList<KVNEvent*> may = controller.shiftEventsWithUser(owner(), 2024, 5);
     EXPECT_EQ(countWorkDays(may), 23);
     EXPECT_EQ(sumWorkingMinutes(may), 9600 + 1530);
 
@@ -56,8 +56,8 @@ TEST_F(StatisticsTest, DaysOffOnlyGiveNothing)
     DashBoardRepository repository;
 
     EXPECT_TRUE(repository.shiftSummaries(2024, 5).isEmpty());
-    EXPECT_EQ(countWorkDays(data.shiftEventsWithUser(owner(), 2024, 5)), 0);
-    EXPECT_EQ(sumWorkingMinutes(data.shiftEventsWithUser(owner(), 2024, 5)), 0);
+    EXPECT_EQ(countWorkDays(controller.shiftEventsWithUser(owner(), 2024, 5)), 0);
+    EXPECT_EQ(sumWorkingMinutes(controller.shiftEventsWithUser(owner(), 2024, 5)), 0);
 }
 
 TEST_F(StatisticsTest, PeriodIncludesItsStartAndLeavesItsEndToTheNextPeriod)
@@ -72,20 +72,20 @@ TEST_F(StatisticsTest, PeriodIncludesItsStartAndLeavesItsEndToTheNextPeriod)
 
     EXPECT_EQ(asText(repository.shiftSummaries(from, to)), QStringList{"Midnight 2 840"});
     EXPECT_EQ(asText(repository.shiftSummaries(to, localDate(2024, 7, 1))), QStringList{"Midnight 1 420"});
-    EXPECT_EQ(countWorkDays(data.shiftEventsWithUser(owner(), from, to)), 2);
+    EXPECT_EQ(countWorkDays(controller.shiftEventsWithUser(owner(), from, to)), 2);
 }
 
 TEST_F(StatisticsTest, PatternOfAnotherCompanyIsCountedByTheListsButNotSummarised)
 {
     KVNShiftPattern* current = addPattern({"Day", "8:00", 540, 60});
-    KVNCompany* formerCompany = data.createCompany();
+    KVNCompany* formerCompany = controller.createCompany();
     KVNShiftPattern* former = addPattern({"Former", "9:00", 480, 60}, formerCompany);
     stamp(former, 2024, 5, 1, 4);
     stamp(current, 2024, 5, 5, 2);
     DashBoardRepository repository;
 
     EXPECT_EQ(asText(repository.shiftSummaries(2024, 5)), QStringList{"Day 2 960"});
-    const QList<KVNEvent*> may = data.shiftEventsWithUser(owner(), 2024, 5);
+    const QList<KVNEvent*> may = controller.shiftEventsWithUser(owner(), 2024, 5);
     EXPECT_EQ(countWorkDays(may), 6);
     EXPECT_EQ(sumWorkingMinutes(may), 4 * 420 + 2 * 480);
 }

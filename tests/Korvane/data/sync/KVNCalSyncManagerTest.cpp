@@ -13,7 +13,7 @@
 #include "platform/services/BackgroundTask.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,51 +88,35 @@ struct CompletionProbe {
     bool waitForCall() { return DispatchQueue::main().runUntil([this] { return calls > 0; }, 20); }
 };
 
-class CalSyncTest : public ::testing::Test {
+class CalSyncTest : public KorvaneStoreFixture {
 protected:
-    // The shared store opens its file in the process's home, before any test moves
-    // $KORVANE_HOME to a folder of its own that goes away with the test.
-    static void SetUpTestSuite() { KVNCoreDataManager::sharedManager().persistentStoreCoordinator(); }
-
     void SetUp() override
     {
-        settings().load();
-        settings().setCalSyncCalendarID(std::nullopt);
-        settings().setCalSyncCalendarName(std::nullopt);
+        useTemporaryHome();
+        KorvaneStoreFixture::SetUp();
         settings().setCalSyncUseAlarm(false);
         settings().setCalSyncAsAllDay(false);
         settings().setSyncMemoToCal(false);
-        KVNCoreDataManager::sharedManager().deleteAllData();
         bool answered = false;
         manager().getAuthorizationWithBlock([&answered](bool granted, std::optional<QString>) {
             EXPECT_TRUE(granted);
             answered = true;
         });
         ASSERT_TRUE(DispatchQueue::main().runUntil([&answered] { return answered; }));
-        owner = controller.defaultUser();
-        early = makePattern("Early", "8:00", 480);
+        early = addPattern({"Early", "8:00", 480});
         early->setAlarm(true);
         early->setAlarmMinute(30);
-        off = makePattern("Off", "8:00", 0);
+        off = addPattern({"Off", "8:00", 0});
         off->setIsHoliday(true);
-        late = makePattern("Late", "14:00", 600);
+        late = addPattern({"Late", "14:00", 600});
         controller.save();
     }
 
     void TearDown() override
     {
         waitForSyncQueue();
-        KVNCoreDataManager::sharedManager().deleteAllData();
-    }
-
-    KVNShiftPattern* makePattern(const QString& name, const QString& start, int minutes)
-    {
-        KVNShiftPattern* pattern = controller.createShiftPattern();
-        pattern->setName(name);
-        pattern->setStartTimeString(start);
-        pattern->setDuration(minutes);
-        pattern->setCompany(owner->defaultCompany());
-        return pattern;
+        wipeStore();
+        KorvaneStoreFixture::TearDown();
     }
 
     EventCalendar defaultCalendar() const { return *EventStore().defaultCalendarForNewEvents(); }
@@ -152,11 +136,7 @@ protected:
         return EventStore().eventWithIdentifier(entry->eventIdentifier());
     }
 
-    TemporaryHome home;
-    ScopedTimeZone zone{"Asia/Tokyo"};
     ScopedNow now{localDate(2024, 5, 10, 12)};
-    KVNDataController controller;
-    KVNUser* owner = nullptr;
     KVNShiftPattern* early = nullptr;
     KVNShiftPattern* off = nullptr;
     KVNShiftPattern* late = nullptr;
@@ -167,7 +147,7 @@ protected:
 TEST_F(CalSyncTest, SyncIsOnExactlyWhenATargetIsStored)
 {
     EXPECT_FALSE(manager().shouldSync());
-    KVNEvent* unsynced = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* unsynced = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     EXPECT_TRUE(unsynced->eventIdentifier().isEmpty());
     EXPECT_TRUE(mirrors(defaultCalendar()).empty());
 
@@ -198,7 +178,7 @@ TEST_F(CalSyncTest, ShiftMirrorsFollowThePatternAndTheSettings)
         SCOPED_TRACE(row.name);
         settings().setCalSyncAsAllDay(row.asAllDay);
         settings().setCalSyncUseAlarm(row.useAlarm);
-        KVNEvent* entry = controller.createShiftEventWithUser(owner, row.pattern, 2024, 5, ++day);
+        KVNEvent* entry = controller.createShiftEventWithUser(owner(), row.pattern, 2024, 5, ++day);
         const std::optional<CalendarEvent> mirror = mirrorOf(entry);
         ASSERT_TRUE(mirror);
         EXPECT_EQ(mirror->calendar()->calendarIdentifier(), defaultCalendar().calendarIdentifier());
@@ -215,7 +195,7 @@ TEST_F(CalSyncTest, ShiftMirrorsFollowThePatternAndTheSettings)
             alarms.push_back(alarm.relativeOffset());
         EXPECT_EQ(alarms, row.alarms);
     }
-    EXPECT_EQ(*mirrorOf(controller.shiftEventWithUser(owner, 2024, 5, 2))->startDate(), localDate(2024, 5, 2, 8));
+    EXPECT_EQ(*mirrorOf(controller.shiftEventWithUser(owner(), 2024, 5, 2))->startDate(), localDate(2024, 5, 2, 8));
 }
 
 TEST_F(CalSyncTest, OnlyTheOwnersEntriesAreMirrored)
@@ -231,7 +211,7 @@ TEST_F(CalSyncTest, OnlyTheOwnersEntriesAreMirrored)
     EXPECT_TRUE(theirNote->eventIdentifier().isEmpty());
     EXPECT_TRUE(mirrors(defaultCalendar()).empty());
 
-    KVNEvent* mine = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* mine = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     EXPECT_EQ(mirrors(defaultCalendar()), std::vector<CalendarEvent>{*mirrorOf(mine)});
 }
 
@@ -239,13 +219,13 @@ TEST_F(CalSyncTest, NotesAreMirroredOnlyWhenChosenAndUpdatedWhateverTheChoice)
 {
     syncInto(defaultCalendar());
     settings().setSyncMemoToCal(false);
-    KVNEvent* unchosen = controller.createNoteEventWithUser(owner, 2024, 5, 11, 0, "🍺", "Party", true);
+    KVNEvent* unchosen = controller.createNoteEventWithUser(owner(), 2024, 5, 11, 0, "🍺", "Party", true);
     EXPECT_TRUE(unchosen->eventIdentifier().isEmpty());
 
     settings().setSyncMemoToCal(true);
     KVNEvent* withEmoji =
-        controller.createNoteEventWithUser(owner, 2024, 5, 12, 0, "🍺", 0, "🎂", "Party\nat eight", true);
-    KVNEvent* plain = controller.createNoteEventWithUser(owner, 2024, 5, 13, 0, "", "Dentist\n10:30", true);
+        controller.createNoteEventWithUser(owner(), 2024, 5, 12, 0, "🍺", 0, "🎂", "Party\nat eight", true);
+    KVNEvent* plain = controller.createNoteEventWithUser(owner(), 2024, 5, 13, 0, "", "Dentist\n10:30", true);
     const std::optional<CalendarEvent> party = mirrorOf(withEmoji);
     ASSERT_TRUE(party);
     EXPECT_EQ(party->title(), "🍺 🎂 Party");
@@ -269,13 +249,13 @@ TEST_F(CalSyncTest, StampingTwiceUpdatesOneMirrorAndErasingRemovesIt)
 {
     syncInto(defaultCalendar());
     settings().setCalSyncUseAlarm(true);
-    controller.updateOrCreateShiftEventWithUser(owner, early, 2024, 5, 12);
-    KVNEvent* entry = controller.shiftEventWithUser(owner, 2024, 5, 12);
+    controller.updateOrCreateShiftEventWithUser(owner(), early, 2024, 5, 12);
+    KVNEvent* entry = controller.shiftEventWithUser(owner(), 2024, 5, 12);
     const QString identifier = entry->eventIdentifier();
     ASSERT_FALSE(identifier.isEmpty());
     ASSERT_EQ(mirrorOf(entry)->alarms().size(), 1u);
 
-    controller.updateOrCreateShiftEventWithUser(owner, late, 2024, 5, 12);
+    controller.updateOrCreateShiftEventWithUser(owner(), late, 2024, 5, 12);
     waitForSyncQueue();
     EXPECT_EQ(entry->eventIdentifier(), identifier);
     const std::vector<CalendarEvent> stamped = mirrors(defaultCalendar());
@@ -284,7 +264,7 @@ TEST_F(CalSyncTest, StampingTwiceUpdatesOneMirrorAndErasingRemovesIt)
     EXPECT_EQ(*stamped[0].startDate(), localDate(2024, 5, 12, 14));
     EXPECT_TRUE(stamped[0].alarms().empty());
 
-    controller.deleteShiftEventWithUser(owner, 2024, 5, 12);
+    controller.deleteShiftEventWithUser(owner(), 2024, 5, 12);
     waitForSyncQueue();
     EXPECT_TRUE(mirrors(defaultCalendar()).empty());
 }
@@ -294,9 +274,9 @@ TEST_F(CalSyncTest, UnSyncThenReSyncLeavesOneMirrorPerEntryAndSavesTheIdentifier
     syncInto(defaultCalendar());
     settings().setSyncMemoToCal(true);
     for (int day = 10; day <= 14; ++day)
-        controller.createShiftEventWithUser(owner, day % 2 ? early : late, 2024, 5, day);
-    controller.createNoteEventWithUser(owner, 2024, 5, 11, 0, "", "Note", true);
-    KVNEvent* old = controller.createShiftEventWithUser(owner, early, 2024, 3, 1);
+        controller.createShiftEventWithUser(owner(), day % 2 ? early : late, 2024, 5, day);
+    controller.createNoteEventWithUser(owner(), 2024, 5, 11, 0, "", "Note", true);
+    KVNEvent* old = controller.createShiftEventWithUser(owner(), early, 2024, 3, 1);
     ASSERT_EQ(mirrors(defaultCalendar()).size(), 7u);
 
     CompletionProbe unsynced;
@@ -342,12 +322,12 @@ TEST_F(CalSyncTest, ATargetDeletedOutsideStopsTheSyncInsteadOfUsingAnotherCalend
     ASSERT_TRUE(shifts) << error.toStdString();
     manager().setSyncCalendar(shifts);
     waitForSyncQueue();
-    KVNEvent* first = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* first = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     ASSERT_EQ(mirrors(*shifts).size(), 1u);
 
     ASSERT_TRUE(QFile::remove(EventStore::directory() + shifts->calendarIdentifier() + ".ics"));
     LogCapture log;
-    KVNEvent* second = controller.createShiftEventWithUser(owner, early, 2024, 5, 13);
+    KVNEvent* second = controller.createShiftEventWithUser(owner(), early, 2024, 5, 13);
     controller.updateShiftEvent(first, late);
     waitForSyncQueue();
 
@@ -366,7 +346,7 @@ TEST_F(CalSyncTest, AStopQueuedBeforeTheUserChoseAnotherTargetLeavesTheChoice)
     QString error;
     const EventCalendar old = *manager().createNewCalendar("Old", QColor(Qt::gray), std::nullopt, &error);
     manager().setSyncCalendar(old);
-    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* entry = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     ASSERT_TRUE(QFile::remove(EventStore::directory() + old.calendarIdentifier() + ".ics"));
 
     QueueGate gate;
@@ -436,7 +416,7 @@ TEST_F(CalSyncTest, CalendarsToChooseAndToCreate)
 TEST_F(CalSyncTest, ChoosingATargetMovesMirrorsAndABirthdayCalendarStopsTheSync)
 {
     syncInto(defaultCalendar());
-    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* entry = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     QString error;
     const EventCalendar work = *manager().createNewCalendar("Work", QColor(Qt::blue), std::nullopt, &error);
     manager().setSyncCalendar(work);
@@ -478,7 +458,7 @@ TEST_F(CalSyncTest, EveryCompletionIsCalledAlsoWhenThereIsNothingToDo)
         EXPECT_EQ(probe.error.has_value(), row.expectError);
     }
 
-    controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     controller.save();
     settings().setCalSyncCalendarID("gone");
     CompletionProbe noCalendar;
@@ -515,7 +495,7 @@ TEST_F(CalSyncTest, AuthorisationAnswers)
 
 TEST_F(CalSyncTest, AnEntryDeletedBeforeItsQueuedUpdateRunsIsNotMirrored)
 {
-    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* entry = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     syncInto(defaultCalendar());
     QueueGate gate;
     controller.updateEvent(entry);
@@ -530,7 +510,7 @@ TEST_F(CalSyncTest, CreatingOnAnotherThreadWhileTheQueueWorksKeepsEveryMirror)
     syncInto(defaultCalendar());
     std::vector<KVNEvent*> onMain;
     for (int day = 1; day <= 10; ++day)
-        onMain.push_back(controller.createShiftEventWithUser(owner, early, 2024, 6, day));
+        onMain.push_back(controller.createShiftEventWithUser(owner(), early, 2024, 6, day));
     controller.save();
 
     // A plan fill creates entries on a background queue while the main thread's changes

@@ -1,4 +1,4 @@
-#include "tests/Korvane/data/support/StoreFixture.h"
+#include "tests/support/KorvaneStoreFixture.h"
 
 #include "Korvane/data/model/KVNCompany.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
@@ -13,6 +13,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QStringList>
 
 namespace {
@@ -26,34 +27,70 @@ QString text(const StoreValue& value)
         return QString::number(std::get<double>(value), 'g', 17);
     return '"' + std::get<QString>(value) + '"';
 }
-} // namespace
 
-void StoreFixture::SetUp()
+KVNCoreDataManager& store()
 {
-    zone.reset(); // a test may set up again: the zone before it must come back first
-    zone = std::make_unique<ScopedTimeZone>("Asia/Tokyo");
-    KVNCoreDataManager::sharedManager().deleteAllData();
-    for (const char* key : {"KVNInitialShiftPattern", "CorrectShiftPatternDurationDone", "CorrectShiftPatternStarDateDone2"})
-        UserDefaults::standardUserDefaults().removeObjectForKey(key);
-    UserDefaultsRepository::shared().setCountryOfHoliday("none");
-    UserDefaultsRepository::shared().setCalSyncCalendarID(std::nullopt); // device-calendar sync off
-    UserDefaultsRepository::shared().setCalSyncCalendarName(std::nullopt);
-    UserDefaultsRepository::shared().save();
-    owner();
-    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    return KVNCoreDataManager::sharedManager();
 }
 
-void StoreFixture::TearDown()
+UserDefaultsRepository& settings()
+{
+    return UserDefaultsRepository::shared();
+}
+} // namespace
+
+void KorvaneStoreFixture::SetUp()
+{
+    setTimeZone("Asia/Tokyo");
+    setLocale("en_US");
+    wipeStore();
+    for (const char* key : {"KVNInitialShiftPattern", "CorrectShiftPatternDurationDone", "CorrectShiftPatternStarDateDone2"})
+        UserDefaults::standardUserDefaults().removeObjectForKey(key);
+    settings().setCountryOfHoliday("none");
+    settings().setCalSyncCalendarID(std::nullopt); // device-calendar sync off
+    settings().setCalSyncCalendarName(std::nullopt);
+    settings().save();
+    owner();
+    store().saveContextToPersistentStore();
+}
+
+void KorvaneStoreFixture::TearDown()
 {
     // Work a test started must not run into the next test's store.
     DispatchQueue::global().waitForDone();
     DispatchQueue::main().runUntilIdle();
-    zone.reset();
+    home_.reset();
+    locale_.reset();
+    zone_.reset();
 }
 
-KVNShiftPattern* StoreFixture::addPattern(const PatternValues& values, KVNCompany* company)
+void KorvaneStoreFixture::setTimeZone(const QString& identifier)
 {
-    KVNShiftPattern* pattern = data.createShiftPattern();
+    zone_.emplace(identifier);
+}
+
+void KorvaneStoreFixture::setLocale(const QString& identifier)
+{
+    locale_.emplace(identifier);
+}
+
+void KorvaneStoreFixture::useTemporaryHome()
+{
+    // The shared store opens its file on first use, in the home of that moment; the
+    // temporary home goes away with the test, so the store must be open before it.
+    store().persistentStoreCoordinator();
+    home_.emplace();
+    settings().load();
+}
+
+void KorvaneStoreFixture::wipeStore()
+{
+    store().deleteAllData();
+}
+
+KVNShiftPattern* KorvaneStoreFixture::addPattern(const PatternValues& values, KVNCompany* company)
+{
+    KVNShiftPattern* pattern = controller.createShiftPattern();
     pattern->setName(values.name);
     pattern->setStartTimeString(values.start);
     pattern->setDuration(values.duration);
@@ -62,15 +99,39 @@ KVNShiftPattern* StoreFixture::addPattern(const PatternValues& values, KVNCompan
     pattern->setFontColorHex(values.colorHex);
     KVNCompany* target = company ? company : owner()->defaultCompany();
     pattern->setCompany(target);
-    pattern->setPosition(int(target->shiftPatterns().size()) - 1);
-    data.save();
+    pattern->setPosition(int(controller.shiftPatternsWithCompany(target).size()) - 1);
+    controller.save();
     return pattern;
 }
 
-QString StoreFixture::storeDump()
+KVNEvent* KorvaneStoreFixture::addShift(KVNShiftPattern* pattern, QDate day, KVNUser* person)
+{
+    KVNUser* user = person ? person : owner();
+    controller.updateOrCreateShiftEventWithUser(user, pattern, day.year(), day.month(), day.day());
+    return controller.shiftEventWithUser(user, day.year(), day.month(), day.day());
+}
+
+KVNEvent* KorvaneStoreFixture::addNote(QDate day, const NoteValues& values, KVNUser* person)
+{
+    KVNEvent* note = controller.createNoteEventWithUser(person ? person : owner(), day.year(), day.month(), day.day(),
+                                                        0, values.emoji, values.text, false);
+    note->setColor(values.color);
+    controller.save();
+    return note;
+}
+
+KVNEvent* KorvaneStoreFixture::addHoliday(QDate day, const QString& name)
+{
+    KVNEvent* holiday = controller.createHolidayEventWithJsonDictionary(
+        QJsonObject{{"start", QJsonObject{{"date", day.toString(Qt::ISODate)}}}, {"summary", name}});
+    controller.save();
+    return holiday;
+}
+
+QString KorvaneStoreFixture::storeDump()
 {
     QStringList rows;
-    ManagedObjectContext* context = data.managedObjectContext();
+    ManagedObjectContext* context = controller.managedObjectContext();
     for (const QString& entity : {KVNCompany::entityName(), KVNEvent::entityName(), KVNShiftPattern::entityName(),
                                   KVNUser::entityName()}) {
         const auto objects = context->executeFetchRequest(FetchRequest(entity));
@@ -90,10 +151,10 @@ QString StoreFixture::storeDump()
     return rows.join('\n');
 }
 
-QByteArray StoreFixture::storeFileBytes()
+QByteArray KorvaneStoreFixture::storeFileBytes()
 {
     QByteArray bytes;
-    const QString path = KVNCoreDataManager::sharedManager().persistentStoreUrl();
+    const QString path = store().persistentStoreUrl();
     for (const QString& file : {path, path + "-wal"}) {
         QFile f(file);
         if (f.open(QIODevice::ReadOnly))
