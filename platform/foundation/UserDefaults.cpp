@@ -89,6 +89,7 @@ void UserDefaults::setAsideCorruptFile() const
         Log::write(QStringLiteral("user defaults corrupt file could not be set aside as %1").arg(aside));
         return;
     }
+    FileManager::restrictToOwner(aside);
     Log::write(QStringLiteral("user defaults corrupt file set aside as %1").arg(aside));
     const QFileInfo target(path());
     QStringList kept = target.dir().entryList({target.fileName() + kCorruptSuffix + "*"}, QDir::Files, QDir::Name);
