@@ -263,7 +263,7 @@ void EventStore::seedIfNew() const
 {
     if (QFileInfo::exists(directory_))
         return;
-    QDir().mkpath(directory_);
+    FileManager::createPrivateDirectory(directory_);
     const std::vector<ICalendarFile::Contents> shipped = {
         {EventCalendar(UUID().uuidString(), QStringLiteral("Calendar"), CalendarType::Local, true,
                        ICalendarFile::localSource()),

@@ -55,6 +55,52 @@ void addX(icalcomponent* component, const char* name, const QString& value)
     icalcomponent_add_property(component, property);
 }
 
+// RFC 5545 TEXT: backslash, comma and semicolon are escaped, a line break is "\n".
+QByteArray escapedText(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == '\\' || c == ',' || c == ';')
+            escaped += '\\';
+        if (c == '\n')
+            escaped += QStringLiteral("\\n");
+        else if (c != '\r') // a CR LF pair is one line break
+            escaped += c;
+    }
+    return escaped.toUtf8();
+}
+
+// A content line longer than 75 octets goes on in continuation lines that start with a
+// space (RFC 5545 3.1); a UTF-8 character is never split.
+QByteArray foldedLine(const QByteArray& line)
+{
+    constexpr qsizetype kMaximumOctets = 75;
+    QByteArray folded;
+    qsizetype octets = 0;
+    for (qsizetype start = 0; start < line.size();) {
+        qsizetype end = start + 1;
+        while (end < line.size() && (uchar(line[end]) & 0xC0) == 0x80)
+            ++end;
+        if (octets + (end - start) > kMaximumOctets) {
+            folded += "\r\n ";
+            octets = 1;
+        }
+        folded += line.mid(start, end - start);
+        octets += end - start;
+        start = end;
+    }
+    return folded + "\r\n";
+}
+
+// libical writes the value of an X- property with its commas and semicolons bare, so a
+// strict reader would cut "Shifts, Tokyo" at the comma. The name is written here as
+// TEXT, after the first line ("BEGIN:VCALENDAR"); reading it back, libical unescapes it.
+QByteArray withCalendarName(QByteArray serialized, const QString& title)
+{
+    const qsizetype afterFirstLine = serialized.indexOf("\r\n") + 2;
+    return serialized.insert(afterFirstLine, foldedLine(kCalendarNameProperty + (':' + escapedText(title))));
+}
+
 std::optional<QString> xValue(icalcomponent* component, const char* name)
 {
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
@@ -221,7 +267,6 @@ QByteArray ICalendarFile::write(const Contents& contents)
     icalcomponent_add_property(vcalendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(vcalendar.get(), icalproperty_new_prodid(kProductId));
     addText(vcalendar.get(), icalproperty_new_name, calendar.title());
-    addX(vcalendar.get(), kCalendarNameProperty, calendar.title());
     addX(vcalendar.get(), kColorProperty, calendar.color());
     addX(vcalendar.get(), kTypeProperty, QString::number(static_cast<int>(calendar.type())));
     addX(vcalendar.get(), kWritableProperty, calendar.allowsContentModifications() ? "TRUE" : "FALSE");
@@ -233,7 +278,7 @@ QByteArray ICalendarFile::write(const Contents& contents)
     char* serialized = icalcomponent_as_ical_string_r(vcalendar.get());
     const QByteArray data(serialized);
     icalmemory_free_buffer(serialized);
-    return data;
+    return withCalendarName(data, calendar.title());
 }
 
 std::optional<ICalendarFile::Contents> ICalendarFile::read(const QByteArray& data, const QString& identifier, QString* error)

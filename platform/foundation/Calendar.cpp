@@ -115,6 +115,8 @@ void Calendar::rebuild(std::optional<int> firstWeekday)
             icu::TimeZone::createTimeZone(icutext::toIcu(zone_.identifier())), icu::Locale("en_US"), status);
     }
     calendar->setLenient(true);
+    // A wall time the clocks show twice is the first of the two, as a person reads the clock.
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     if (firstWeekday)
         calendar->setFirstDayOfWeek(UCalendarDaysOfWeek(*firstWeekday));
     std::lock_guard lock(engine_->mutex);

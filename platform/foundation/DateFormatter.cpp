@@ -182,6 +182,8 @@ DateFormatter::Engine& DateFormatter::engine() const
     auto* zone = icu::TimeZone::createTimeZone(icutext::toIcu(zone_.identifier()));
     status = U_ZERO_ERROR;
     auto* calendar = new icu::GregorianCalendar(zone, locale, status);
+    // Parsed wall times resolve as Calendar resolves them: a repeated one is its first occurrence.
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     engine_->format->adoptCalendar(calendar);
     engine_->format->setLenient(lenient_);
     return *engine_;

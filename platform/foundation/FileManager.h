@@ -5,7 +5,10 @@
 
 // Where the application's files live. Everything sits under one home folder:
 // $KORVANE_HOME, or the user's data folder + "/Korvane" when it is not set.
-// The folders are created on first use.
+// The folders are created on first use, readable by their owner only (0700). The first
+// use of a home in a process also takes every group and other permission off a home made
+// before: its folders and everything inside them. Files lying directly in the home are
+// the user's own (settings they put there) and are left as they are.
 class FileManager {
 public:
     static QString homeDirectory();
@@ -15,7 +18,14 @@ public:
     static QString preferencesDirectory();
     static QString temporaryDirectory();
 
+    // Creates the folder and any missing parent, each readable by its owner only (0700).
+    static bool createPrivateDirectory(const QString& path);
+    // Takes the group and other permissions off a file or folder; true when it had any.
+    // A symbolic link is left alone (changing it would change what it points to).
+    static bool restrictToOwner(const QString& path);
+
     // Writes to a temporary file beside the target and renames it over the target, so a
-    // reader sees either the old or the new content, never a torn file.
+    // reader sees either the old or the new content, never a torn file. The file is
+    // readable and writable by its owner only (0600), also when it existed before.
     static bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 };

@@ -11,7 +11,8 @@
 
 // Typed settings persisted in one file under the preferences folder. Every
 // instance in the process shares the one in-memory map of its file. A missing
-// key reads as 0, false or none. An unreadable file is logged and read as empty.
+// key reads as 0, false or none. A file that does not parse is logged, moved aside
+// ("standard.json.corrupt-<UTC time>", the newest three kept) and read as empty.
 class UserDefaults {
 public:
     static UserDefaults& standardUserDefaults();
@@ -43,6 +44,7 @@ private:
     QVariant valueForKey(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     QString path() const;
+    void setAsideCorruptFile() const;
 
     mutable std::mutex mutex_;
     mutable std::optional<QVariantMap> values_;

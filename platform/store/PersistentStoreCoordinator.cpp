@@ -1,8 +1,8 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/store/ManagedObjectModel.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -23,6 +23,10 @@ public:
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
             return fail(error, StoreError::Code::CannotOpen, path);
+        // The owner's only: a new file before anything is written to it. SQLite gives
+        // the -wal and -shm files it makes the database's mode; older ones are tightened.
+        for (const char* suffix : {"", "-wal", "-shm"})
+            FileManager::restrictToOwner(path + suffix);
         sqlite3_busy_timeout(db_, 5000);
         // Reading the journal mode is the first access to the file: a file that is not
         // a database fails here, before anything is written to it.
@@ -330,7 +334,7 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreEr
         setStoreError(error, StoreError::Code::InvalidRequest, QStringLiteral("A store is already open"), path_);
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
     auto connection = std::make_unique<Connection>();
     if (!connection->open(path, error) || !migrateSchema(*connection, model_, error)) {
         if (error)
@@ -356,7 +360,7 @@ bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, Sto
                       QStringLiteral("A store already exists at the destination"), path);
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
     const QString partial = path + QStringLiteral(".migrating");
     QFile::remove(partial);
     bool copied = false;

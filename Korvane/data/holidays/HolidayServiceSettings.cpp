@@ -1,6 +1,7 @@
 #include "Korvane/data/holidays/HolidayServiceSettings.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -16,11 +17,22 @@ QString setting(const QJsonObject& file, const char* environmentName, const QStr
     return file.value(fileKey).toString();
 }
 
+// The file holds the service key. It is the user's own and is used as it is, but one
+// that other users can read is pointed out (by its name only, never its contents).
+void warnIfOthersCanRead(const QFile& file)
+{
+    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        Log::write(QStringLiteral("warning: %1 can be read by other users; it holds the holiday service key "
+                                  "and should be readable by its owner only (chmod 600)")
+                       .arg(file.fileName()));
+}
+
 QJsonObject configurationFile()
 {
     QFile file(HolidayServiceSettings::configurationFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    warnIfOthersCanRead(file);
     return QJsonDocument::fromJson(file.read(64 * 1024)).object();
 }
 

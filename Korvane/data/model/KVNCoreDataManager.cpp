@@ -130,7 +130,7 @@ QString KVNCoreDataManager::persistentStoreUrl() const
 QString KVNCoreDataManager::oldPersistentStoreUrl() const
 {
     const QString folder = QDir(FileManager::documentsDirectory()).filePath(QStringLiteral("data"));
-    QDir().mkpath(folder);
+    FileManager::createPrivateDirectory(folder);
     const QString path = QDir(folder).filePath(kStoreFileName);
     Log::write(QStringLiteral("oldPersistentStorePath\n%1").arg(path));
     return path;

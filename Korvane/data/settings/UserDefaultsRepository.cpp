@@ -136,7 +136,11 @@ void UserDefaultsRepository::loadStored()
     weekStart_ = quint64(std::clamp<qint64>(defaults.integerForKey(Key::weekStart), 0, qint64(kLastWeekday)));
     calSyncCalendarName_ = defaults.stringForKey(Key::calSyncCalendarName);
     calSyncCalendarID_ = defaults.stringForKey(Key::calSyncCalendarID);
-    textSize_ = CalendarFontSize::fromRawValue(defaults.integerForKey(Key::textSize)).value_or(CalendarFontSize::medium);
+    // A file saved before the text size was stored has no key, which would read as 0 (small):
+    // it gets the size a first run starts with.
+    textSize_ = defaults.hasKey(Key::textSize)
+        ? CalendarFontSize::fromRawValue(defaults.integerForKey(Key::textSize)).value_or(CalendarFontSize::medium)
+        : CalendarFontSize(CalendarFontSize::medium);
     theme_ = Theme::fromRawValue(defaults.stringForKey(Key::theme).value_or(QString())).value_or(Theme::system);
 }
 

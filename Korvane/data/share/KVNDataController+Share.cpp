@@ -85,7 +85,9 @@ bool KVNDataController::importShareDocument(const ShareDocument& document)
     bool imported = false;
     managedObjectContext()->performAndWait([&] {
         KVNUser* owner = defaultUser();
-        if (document.personUUID() == owner->uuid())
+        // A uuid is the same whatever the case of its hexadecimal digits: a lower-case
+        // spelling of the owner's is still the owner's own month.
+        if (document.personUUID().compare(owner->uuid(), Qt::CaseInsensitive) == 0)
             return;
         // What belongs to the owner is never the document's to change.
         KVNCompany* ownerCompany = owner->defaultCompany();

@@ -203,6 +203,47 @@ TEST_F(EventStoreTest, FilesAreICalendarThatLibicalReadsBack)
     icalcomponent_free(root);
 }
 
+// The calendar name is TEXT in both properties that carry it: a strict reader splits an
+// unescaped comma or semicolon, and a program that reads only X-WR-CALNAME (it is what
+// most subscribing programs read) gets the whole name back in another process.
+TEST_F(EventStoreTest, CalendarNameIsEscapedTextThatEveryReaderReadsWhole)
+{
+    const QString title = QString::fromUtf8("勤務シフト, 本社; テスト \\ 第2営業部\n夜勤・早番・遅番のローテーション");
+    const QString escaped = QString::fromUtf8("勤務シフト\\, 本社\\; テスト \\\\ 第2営業部\\n夜勤・早番・遅番のローテーション");
+    EventCalendar calendar = EventCalendar::newCalendar();
+    calendar.setTitle(title);
+    calendar.setSource(store.sources().at(0));
+    ASSERT_TRUE(store.saveCalendar(calendar, true));
+
+    QFile file(filePath(calendar));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray raw = file.readAll();
+    for (const QByteArray& line : raw.split('\n')) {
+        EXPECT_LE(line.size(), 76) << "75 octets and the line end: " << line.toStdString();
+        EXPECT_EQ(QString::fromUtf8(line).toUtf8(), line) << "folded inside a character";
+    }
+    const QStringList lines = QString::fromUtf8(QByteArray(raw).replace("\r\n ", "")).split("\r\n");
+    EXPECT_TRUE(lines.contains("X-WR-CALNAME:" + escaped)) << raw.toStdString();
+    EXPECT_TRUE(lines.contains("NAME:" + escaped)) << raw.toStdString();
+
+    // The same file without NAME, as a program that writes only X-WR-CALNAME leaves it.
+    QStringList withoutName = lines;
+    withoutName.removeAll("NAME:" + escaped);
+    QFile other(EventStore::directory() + "other.ics");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(withoutName.join("\r\n").toUtf8());
+    other.close();
+    ASSERT_EQ(store.calendarWithIdentifier("other")->title(), title);
+
+    QProcess child;
+    child.start(EVENTSTORE_DUMP, {});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QString dumped = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(dumped.contains(QString("calendar %1 \"%2\"").arg(calendar.calendarIdentifier(), title)));
+    EXPECT_TRUE(dumped.contains(QString("calendar other \"%1\"").arg(title))) << dumped.toStdString();
+}
+
 TEST_F(EventStoreTest, ChangesReachTheFileOnlyWithACommit)
 {
     const QString path = filePath(*store.defaultCalendarForNewEvents());

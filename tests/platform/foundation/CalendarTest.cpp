@@ -1,4 +1,6 @@
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,48 @@ TEST(Calendar, LordHoweHalfHourDaylightSaving)
     EXPECT_EQ(calendar.component(CalendarUnit::Hour, after), 8);
     EXPECT_EQ(calendar.component(CalendarUnit::Minute, after), 30);
     EXPECT_EQ(TimeZone::system().secondsFromGMT(after) - TimeZone::system().secondsFromGMT(before), 1800);
+}
+
+// A wall time that happens twice (the clocks go back) is its first occurrence, as a
+// person reads the clock, both from components and from parsed text. One that never
+// happens (the clocks go forward) is read with the offset before the change from
+// components, and refused by the strict parser.
+TEST(Calendar, WallTimesAroundAClockChange)
+{
+    struct Case {
+        const char* zone;
+        DateComponents wallTime;
+        qint64 unixTime;
+        bool skipped = false;
+    } cases[] = {
+        {"America/New_York", ymd(2024, 11, 3, 0), 1730606400},     // 00:00 EDT, before the change
+        {"America/New_York", ymd(2024, 11, 3, 1), 1730610000},     // 01:00 EDT, not EST
+        {"America/New_York", ymd(2024, 11, 3, 2), 1730617200},     // 02:00 EST, after the change
+        {"America/New_York", ymd(2024, 3, 10, 2), 1710054000, true}, // skipped: 03:00 EDT
+        {"America/Sao_Paulo", ymd(2019, 2, 16, 23), 1550365200},   // 23:00 -02, not -03
+        {"Australia/Lord_Howe", ymd(2024, 4, 7, 1), 1712412000},   // 01:00 +11 (only 1:30-2:00 repeats)
+        {"Asia/Tokyo", ymd(2024, 11, 3, 1), 1730563200},
+    };
+    const int minutes[] = {0, 30, 45};
+    for (const Case& c : cases) {
+        ScopedTimeZone zone(c.zone);
+        DateFormatter formatter("yyyy-MM-dd HH:mm");
+        formatter.setLocale(Locale::posix());
+        for (int minute : minutes) {
+            DateComponents wallTime = c.wallTime;
+            wallTime.minute = minute;
+            const Date expected = Date::fromTimeIntervalSince1970(double(c.unixTime + minute * 60));
+            const QString text = QString("%1-%2-%3 %4:%5")
+                                     .arg(*wallTime.year)
+                                     .arg(*wallTime.month, 2, 10, QChar('0'))
+                                     .arg(*wallTime.day, 2, 10, QChar('0'))
+                                     .arg(*wallTime.hour, 2, 10, QChar('0'))
+                                     .arg(minute, 2, 10, QChar('0'));
+            EXPECT_EQ(Calendar().dateFromComponents(wallTime), expected) << c.zone << " " << text.toStdString();
+            EXPECT_EQ(formatter.dateFromString(text), c.skipped ? std::nullopt : std::optional(expected))
+                << c.zone << " " << text.toStdString();
+        }
+    }
 }
 
 TEST(Calendar, IsGregorianWhateverTheLocalesOwnCalendar)

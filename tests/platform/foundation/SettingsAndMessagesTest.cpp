@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,6 +64,49 @@ TEST(UserDefaults, ACorruptFileStartsEmptyWithALogLine)
     defaults.setInteger("weekStart", 1); // and it can be written again
     defaults.reload();
     EXPECT_EQ(defaults.integerForKey("weekStart"), 1);
+}
+
+// What an unreadable settings file held stays on disk after the next write replaces
+// it; only the newest three such copies are kept.
+TEST(UserDefaults, ACorruptFileIsSetAsideBeforeItIsReplaced)
+{
+    TemporaryHome home;
+    const QDir preferences(FileManager::preferencesDirectory());
+    const QString path = preferences.filePath("standard.json");
+    const auto setAside = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : preferences.entryList({"standard.json.corrupt-*"}, QDir::Files, QDir::Name)) {
+            QFile file(preferences.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(name, file.readAll());
+        }
+        return files;
+    };
+    auto& defaults = UserDefaults::standardUserDefaults();
+    const QByteArray corrupt[] = {"{\"region\": \"usa__en\", ", "\xff\xfe", "[1, 2]", "{\"weekStart\": 3"};
+    for (int i = 0; i < 4; ++i) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(corrupt[i]);
+        file.close();
+        ScopedNow now(Date::fromTimeIntervalSince1970(1730611800 + 86400.0 * i));
+        LogCapture log;
+        defaults.reload();
+        EXPECT_FALSE(defaults.hasKey("region"));
+        defaults.setInteger("weekStart", i);
+        EXPECT_TRUE(log.contains("set aside as " + path + ".corrupt-"));
+        const QMap<QString, QByteArray> kept = setAside();
+        ASSERT_EQ(kept.size(), std::min(i + 1, 3));
+        EXPECT_EQ(kept.last(), corrupt[i]) << "the newest copy holds the bytes just replaced";
+    }
+    const QMap<QString, QByteArray> kept = setAside();
+    EXPECT_EQ(kept.keys(), QStringList({"standard.json.corrupt-20241104T053000000Z",
+                                        "standard.json.corrupt-20241105T053000000Z",
+                                        "standard.json.corrupt-20241106T053000000Z"}))
+        << "the oldest is gone";
+    EXPECT_EQ(kept.values(), QList<QByteArray>({corrupt[1], corrupt[2], corrupt[3]}));
+    defaults.reload();
+    EXPECT_EQ(defaults.integerForKey("weekStart"), 3);
 }
 
 TEST(UserDefaults, AnotherProcessReadsWhatThisOneWrote)

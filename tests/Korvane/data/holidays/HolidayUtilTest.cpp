@@ -1,3 +1,4 @@
+#include "Korvane/data/holidays/HolidayServiceSettings.h"
 #include "Korvane/data/holidays/HolidayUtil.h"
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/TestEnvironment.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -177,4 +179,30 @@ TEST_F(HolidayUtilTest, KeyAppearsInNoErrorTextOrLogLine)
         EXPECT_FALSE(outcome->error->localizedDescription.contains(kApiKey));
     }
     EXPECT_FALSE(log.lines().join('\n').contains(kApiKey));
+}
+
+// The settings file holds the key: one that other users can read is still used (the
+// user's own file is never changed behind their back), with a warning that names the
+// file and not the key.
+TEST_F(HolidayUtilTest, ASettingsFileOthersCanReadIsUsedWithAWarning)
+{
+    configure();
+    const QString path = HolidayServiceSettings::configurationFilePath();
+    struct Row {
+        QFileDevice::Permissions permissions;
+        bool warned;
+    };
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const Row& row : {Row{owner | QFileDevice::ReadGroup | QFileDevice::ReadOther, true},
+                           Row{owner | QFileDevice::ReadGroup, true}, Row{owner, false}}) {
+        ASSERT_TRUE(QFile::setPermissions(path, row.permissions));
+        LogCapture log;
+        const HolidayServiceSettings settings = HolidayServiceSettings::current();
+        EXPECT_EQ(settings.apiKey, kApiKey);
+        EXPECT_TRUE(settings.isUsable());
+        EXPECT_EQ(log.contains("warning: " + path + " can be read by other users"), row.warned) << int(row.permissions);
+        EXPECT_FALSE(log.lines().join('\n').contains(kApiKey));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        EXPECT_EQ(QFile::permissions(path) & others, row.permissions & others) << "left as the user set it";
+    }
 }

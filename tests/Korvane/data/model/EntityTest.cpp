@@ -3,6 +3,8 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
+#include "platform/foundation/TimeZone.h"
+
 #include <QColor>
 
 class EntityTest : public KorvaneStoreFixture {};
@@ -14,8 +16,13 @@ TEST_F(EntityTest, EntryStartsAtThePatternTimeInTheCurrentZone)
         int type;
         bool dayOff;
         int hour;
+        int minute = 0;
+        int month = 3;
+        int day = 10;
+        std::optional<int> utcOffsetHours = std::nullopt; // where the wall time alone is ambiguous
     };
-    // 2024-03-10 is the day New York moves its clocks forward.
+    // 2024-03-10 is the day New York moves its clocks forward; on 2024-11-03 it shows
+    // 1:00 to 2:00 twice, and a shift starting at 1:30 starts at the first (EDT).
     const Case cases[] = {
         {"Asia/Tokyo", KVNEvent::EventTypeShift, false, 8},
         {"America/New_York", KVNEvent::EventTypeShift, false, 8},
@@ -24,23 +31,30 @@ TEST_F(EntityTest, EntryStartsAtThePatternTimeInTheCurrentZone)
         {"America/New_York", KVNEvent::EventTypeShift, true, 0},
         {"Asia/Tokyo", KVNEvent::EventTypeNote, false, 0},
         {"America/Los_Angeles", KVNEvent::EventTypeHoliday, false, 0},
+        {"America/New_York", KVNEvent::EventTypeShift, false, 1, 30, 11, 3, -4},
     };
     KVNUser* owner = controller.defaultUser();
     for (const auto& c : cases) {
         ScopedTimeZone caseZone(QString::fromLatin1(c.zone));
         ScopedNow now(localDate(2030, 7, 4, 13, 27, 45)); // the current time of day must not leak in
-        KVNShiftPattern* shift = addPattern({QStringLiteral("day")});
+        KVNShiftPattern* shift = addPattern({QStringLiteral("day"),
+                                             c.type == KVNEvent::EventTypeShift && !c.dayOff
+                                                 ? QStringLiteral("%1:%2").arg(c.hour).arg(c.minute, 2, 10, QChar('0'))
+                                                 : QStringLiteral("8:00")});
         shift->setIsHoliday(c.dayOff);
         KVNEvent* event = controller.createEvent();
         event->setUser(owner);
         event->setType(c.type);
         event->setShiftPattern(shift);
         event->setYear(2024);
-        event->setMonth(3);
-        event->setDay(10);
+        event->setMonth(c.month);
+        event->setDay(c.day);
         event->setDuration(c.type == KVNEvent::EventTypeNote ? 1440 : 540);
-        const Date expected = localDate(2024, 3, 10, c.hour, 0);
+        const Date expected = localDate(2024, c.month, c.day, c.hour, c.minute);
         EXPECT_EQ(event->startDate(), expected) << c.zone << " type " << c.type;
+        if (c.utcOffsetHours) {
+            EXPECT_EQ(TimeZone::system().secondsFromGMT(event->startDate()), *c.utcOffsetHours * 3600) << c.zone;
+        }
         EXPECT_EQ(event->startDateTime(), expected.timeIntervalSinceReferenceDate()) << "reading stores the start";
         EXPECT_EQ(event->endDate(), expected.addingTimeInterval(event->duration() * 60.0)) << c.zone;
     }

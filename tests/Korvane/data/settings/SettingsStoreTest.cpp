@@ -180,6 +180,7 @@ TEST(SettingsStore, OutOfRangeStoredValuesLoadAsUsableOnes)
         {"textSize", qint64(5), [](auto& s) { return s.textSize().rawValue(); }, 1},
         {"textSize", qint64(-1), [](auto& s) { return s.textSize().rawValue(); }, 1},
         {"textSize", qint64(0), [](auto& s) { return s.textSize().rawValue(); }, 0},
+        {"textSize", QVariant(), [](auto& s) { return s.textSize().rawValue(); }, 1}, // absent: medium
         {"theme", "Sepia", [](auto& s) { return s.theme().rawValue(); }, "System"},
         {"theme", "dark", [](auto& s) { return s.theme().rawValue(); }, "System"},
         {"theme", "Light", [](auto& s) { return s.theme().rawValue(); }, "Light"},
@@ -192,7 +193,9 @@ TEST(SettingsStore, OutOfRangeStoredValuesLoadAsUsableOnes)
     for (const Case& c : cases) {
         defaults().reload();
         markSavedBefore();
-        if (c.stored.typeId() == QMetaType::LongLong)
+        if (!c.stored.isValid())
+            defaults().removeObjectForKey(c.key);
+        else if (c.stored.typeId() == QMetaType::LongLong)
             defaults().setInteger(c.key, c.stored.toLongLong());
         else
             defaults().setString(c.key, c.stored.toString());

@@ -171,6 +171,7 @@ TEST_F(ShareFileTest, ImportReplacesOnlyThatMonthOfThatPerson)
 struct RejectionCase {
     const char* fixtureName; // empty: the owner's own month
     const char* messageKey;
+    bool ownerSpelledInLowerCase = false; // the owner's month with the owner's uuid in lower case
 };
 
 class ShareRejectionTest : public ShareFileTest, public ::testing::WithParamInterface<RejectionCase> {};
@@ -178,9 +179,11 @@ class ShareRejectionTest : public ShareFileTest, public ::testing::WithParamInte
 TEST_P(ShareRejectionTest, RefusedWithTheMessageAndTheStoreByteForByteUnchanged)
 {
     buildExampleMonth();
-    const QByteArray document = QByteArray(GetParam().fixtureName).isEmpty()
+    QByteArray document = QByteArray(GetParam().fixtureName).isEmpty()
         ? controller.getJsonDataAtMonth(5, 2024).value_or(QByteArray())
         : fixture(GetParam().fixtureName);
+    if (GetParam().ownerSpelledInLowerCase)
+        document.replace(owner()->uuid().toUtf8(), owner()->uuid().toLower().toUtf8());
     ASSERT_FALSE(document.isEmpty());
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     const QString rowsBefore = storeDump();
@@ -201,6 +204,7 @@ TEST_P(ShareRejectionTest, RefusedWithTheMessageAndTheStoreByteForByteUnchanged)
 INSTANTIATE_TEST_SUITE_P(
     Documents, ShareRejectionTest,
     ::testing::Values(RejectionCase{"", "CanNotImportYourData"},
+                      RejectionCase{"", "CanNotImportYourData", true},
                       RejectionCase{"share-not-json.txt", "CanNotImportData"},
                       RejectionCase{"share-top-level-object.json", "CanNotImportData"},
                       RejectionCase{"share-five-elements.json", "CanNotImportData"},

@@ -17,11 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -530,4 +533,40 @@ TEST_F(CalSyncTest, CreatingOnAnotherThreadWhileTheQueueWorksKeepsEveryMirror)
     ASSERT_TRUE(DispatchQueue::main().runUntil([&filled] { return filled.load(); }, 20));
     waitForSyncQueue();
     EXPECT_EQ(mirrors(defaultCalendar()).size(), 20u);
+}
+
+// Everything written while the application is used (the store with its journal files,
+// the settings, a device calendar) is the owner's only, in folders only the owner can
+// enter: in the store's home and in the home of the settings and device calendars.
+TEST_F(CalSyncTest, EverythingWrittenIsTheOwnersOnly)
+{
+    syncInto(defaultCalendar());
+    settings().save();
+    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    ASSERT_TRUE(mirrorOf(entry));
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    waitForSyncQueue();
+
+    const QString store = KVNCoreDataManager::sharedManager().persistentStoreCoordinator()->persistentStorePath();
+    const QString storeHome = QFileInfo(QFileInfo(store).absolutePath()).absolutePath();
+    QStringList seen;
+    QStringList open;
+    for (const QString& root : {home.path(), storeHome}) {
+        QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QFileInfo entry(walk.next());
+            struct stat status {};
+            ASSERT_EQ(::lstat(QFile::encodeName(entry.filePath()).constData(), &status), 0);
+            const int mode = int(status.st_mode & 07777);
+            seen << entry.fileName();
+            if (mode != (entry.isDir() ? 0700 : 0600))
+                open << QStringLiteral("%1 %2").arg(entry.filePath()).arg(mode, 0, 8);
+        }
+    }
+    EXPECT_EQ(open, QStringList());
+    for (const QString& name : {QStringLiteral("MainData.sqlite"), QStringLiteral("MainData.sqlite-wal"),
+                                QStringLiteral("MainData.sqlite-shm"), QStringLiteral("standard.json"),
+                                defaultCalendar().calendarIdentifier() + ".ics", QStringLiteral("calendars")})
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString();
 }
