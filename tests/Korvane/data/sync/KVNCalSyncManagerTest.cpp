@@ -10,6 +10,7 @@
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/services/BackgroundTask.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -542,7 +543,7 @@ TEST_F(CalSyncTest, EverythingWrittenIsTheOwnersOnly)
 {
     syncInto(defaultCalendar());
     settings().save();
-    KVNEvent* entry = controller.createShiftEventWithUser(owner, early, 2024, 5, 12);
+    KVNEvent* entry = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12);
     ASSERT_TRUE(mirrorOf(entry));
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     waitForSyncQueue();
@@ -551,7 +552,7 @@ TEST_F(CalSyncTest, EverythingWrittenIsTheOwnersOnly)
     const QString storeHome = QFileInfo(QFileInfo(store).absolutePath()).absolutePath();
     QStringList seen;
     QStringList open;
-    for (const QString& root : {home.path(), storeHome}) {
+    for (const QString& root : {FileManager::homeDirectory(), storeHome}) {
         QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                           QDirIterator::Subdirectories);
         while (walk.hasNext()) {
