@@ -10,7 +10,7 @@
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/services/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "tests/support/TestEnvironment.h"
