@@ -55,13 +55,13 @@ endfunction()
 
 # Stops the configure when `target` links, directly or through any library in its link
 # closure (LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, followed recursively), one of
-# the FORBIDDEN targets; the message names the chain that brings it in. Every target in
-# the closure must exist already: see korvane_require_widget_free for a check that
-# waits until all are defined.
+# the FORBIDDEN targets; the message names the chain that brings it in, then HINT. Every
+# target in the closure must exist already: see korvane_require_widget_free for a check
+# that waits until all are defined.
 #
 #   korvane_check_link_closure(TARGET korvane_data FORBIDDEN Qt6::Widgets platform_ui)
 function(korvane_check_link_closure)
-  cmake_parse_arguments(C "" "TARGET" "FORBIDDEN" ${ARGN})
+  cmake_parse_arguments(C "" "TARGET;HINT" "FORBIDDEN" ${ARGN})
   set(forbidden "")
   foreach(name IN LISTS C_FORBIDDEN)
     _korvane_real_target(${name} real)
@@ -96,7 +96,7 @@ function(korvane_check_link_closure)
       set(via_${key} ${via_${current_key}} ${real})
       if(real IN_LIST forbidden)
         list(JOIN via_${key} " -> " chain)
-        message(FATAL_ERROR "${C_TARGET} must not link ${real}, but it does: ${chain}")
+        message(FATAL_ERROR "${C_TARGET} must not link ${real}, but it does: ${chain}. ${C_HINT}")
       endif()
       list(APPEND seen ${real})
       list(APPEND queue ${real})
@@ -118,7 +118,8 @@ endfunction()
 function(_korvane_check_widget_free_targets)
   get_property(targets GLOBAL PROPERTY KORVANE_WIDGET_FREE_TARGETS)
   foreach(target IN LISTS targets)
-    korvane_check_link_closure(TARGET ${target} FORBIDDEN Qt6::Widgets platform_ui)
+    korvane_check_link_closure(TARGET ${target} FORBIDDEN Qt6::Widgets platform_ui
+      HINT "What shows something belongs in Korvane/shell or a screen folder (the data layer reports through KVNUserMessages); a test that shows screens is a korvane_test(... WIDGETS ...).")
   endforeach()
   list(LENGTH targets count)
   message(STATUS "Checked that ${count} targets link no Qt Widgets")
