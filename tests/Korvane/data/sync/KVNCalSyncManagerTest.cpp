@@ -10,9 +10,9 @@
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/system/BackgroundTask.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/system/BackgroundTask.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
