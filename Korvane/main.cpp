@@ -5,6 +5,7 @@
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/KVNViewController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +87,7 @@ int main(int argc, char** argv)
     if (takesScreenshot)
         ViewAnimation::setAnimationsEnabled(false);
 
+    KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
     Window::applyInterfaceStyle(interfaceStyleFor(UserDefaultsRepository::shared().theme()));
     {
         auto dataController = KVNDataController::dataController();

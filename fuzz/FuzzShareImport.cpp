@@ -5,7 +5,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -20,10 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     home = std::make_unique<QTemporaryDir>();
     qputenv("KORVANE_HOME", home->path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // libFuzzer ends with exit(): the application must outlive every static that uses
     // it (queues, the store), so it is deliberately never destroyed.
-    new QApplication(*argc, *argv);
+    new QCoreApplication(*argc, *argv);
     Log::setSink([](const QString&) {}); // the store logs every save; findings speak for themselves
     KVNDataController().defaultUser();
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();

@@ -4,12 +4,12 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/data/util/KVNUserMessages.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/ui/Snackbar.h"
 
 namespace {
 constexpr double kHolidayHorizonSeconds = 60 * 86400.0;
@@ -40,8 +40,8 @@ void KVNDataController::updateHolidays()
         const bool failed = error.has_value();
         DispatchQueue::main().async([failed] {
             NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
-            Snackbar::show(Bundle::mainBundle().localizedString(failed ? QStringLiteral("HolidayUpdateError")
-                                                                       : QStringLiteral("HolidayUpdateSuccess")));
+            KVNUserMessages::notice(Bundle::mainBundle().localizedString(failed ? QStringLiteral("HolidayUpdateError")
+                                                                                : QStringLiteral("HolidayUpdateSuccess")));
         });
     });
 }

@@ -8,17 +8,16 @@
 #include "Korvane/data/util/UIColorUtil.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/services/BackgroundTask.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/system/ScopedBackgroundTask.h"
 
 #include <QDate>
 #include <QHash>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -90,16 +89,13 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
         request.userUUID = user->uuid();
     });
 
-    auto task = std::make_shared<std::atomic<BackgroundTask::Identifier>>(BackgroundTask::kInvalid);
-    task->store(BackgroundTask::beginBackgroundTask(QStringLiteral("setRepetitionShift"), [task] {
-        BackgroundTask::endBackgroundTask(task->exchange(BackgroundTask::kInvalid));
-    }));
+    auto task = std::make_shared<ScopedBackgroundTask>(QStringLiteral("setRepetitionShift"));
     DispatchQueue::global().async([request, task, block = std::move(block)] {
         KVNDataController dataController;
         dataController.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
         DispatchQueue::main().async([task, block] {
             KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
-            BackgroundTask::endBackgroundTask(task->exchange(BackgroundTask::kInvalid));
+            task->end();
             if (block)
                 block(true);
         });

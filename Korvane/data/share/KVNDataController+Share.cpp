@@ -6,13 +6,13 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/share/ShareDocument.h"
+#include "Korvane/data/util/KVNUserMessages.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UUID.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/ui/ProgressHUD.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -31,7 +31,7 @@ SerialQueue& importQueue()
 void reportImportFailure(const QString& key, const std::function<void(KVNUser*)>& block)
 {
     DispatchQueue::main().async([key, block] {
-        ProgressHUD::showErrorWithStatus(Bundle::mainBundle().localizedString(key));
+        KVNUserMessages::error(Bundle::mainBundle().localizedString(key));
         if (block)
             block(nullptr);
     });

@@ -10,7 +10,7 @@
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
-#include "platform/services/BackgroundTask.h"
+#include "platform/system/ScopedBackgroundTask.h"
 
 #include <QDateTime>
 
@@ -59,25 +59,6 @@ void deliver(const KVNCalSyncManager::Completion& completion, std::optional<QStr
     if (completion)
         DispatchQueue::main().async([completion, error] { completion(error); });
 }
-
-// A background task that is ended on every way out of the scope, or by its expiry.
-class ScopedBackgroundTask {
-public:
-    ScopedBackgroundTask()
-        : identifier_(std::make_shared<std::atomic<BackgroundTask::Identifier>>(BackgroundTask::kInvalid))
-    {
-        auto identifier = identifier_;
-        identifier_->store(BackgroundTask::beginBackgroundTask(QStringLiteral("calendar sync"), [identifier] {
-            BackgroundTask::endBackgroundTask(identifier->exchange(BackgroundTask::kInvalid));
-        }));
-    }
-    ~ScopedBackgroundTask() { BackgroundTask::endBackgroundTask(identifier_->exchange(BackgroundTask::kInvalid)); }
-    ScopedBackgroundTask(const ScopedBackgroundTask&) = delete;
-    ScopedBackgroundTask& operator=(const ScopedBackgroundTask&) = delete;
-
-private:
-    std::shared_ptr<std::atomic<BackgroundTask::Identifier>> identifier_;
-};
 
 } // namespace
 
@@ -362,7 +343,7 @@ void KVNCalSyncManager::syncEventsWithBlock(Completion completion)
 
 void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completion& completion)
 {
-    ScopedBackgroundTask task;
+    const ScopedBackgroundTask task(QStringLiteral("calendar sync"));
     const std::unique_ptr<KVNDataController> controller = KVNDataController::dataController();
     const Date from = Calendar().dateByAddingUnit(CalendarUnit::Day, -kSyncDaysBack, Date::now()).value();
     const QList<KVNEvent*> events = controller->allEventsWithUser(controller->defaultUser(), from);
@@ -423,7 +404,7 @@ void KVNCalSyncManager::unSyncAllEventsWithBlock(Completion completion)
 
 void KVNCalSyncManager::unSyncEvents(const Completion& completion)
 {
-    ScopedBackgroundTask task;
+    const ScopedBackgroundTask task(QStringLiteral("calendar sync"));
     const std::unique_ptr<KVNDataController> controller = KVNDataController::dataController();
     const QList<KVNEvent*> events = controller->allEventsWithUser(controller->defaultUser());
     Log::write(QStringLiteral("allEvents Count = %1").arg(events.size()));

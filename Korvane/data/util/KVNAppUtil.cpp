@@ -1,7 +1,7 @@
 #include "Korvane/data/util/KVNAppUtil.h"
 
 #include "platform/foundation/Locale.h"
-#include "platform/services/URLOpener.h"
+#include "platform/system/URLOpener.h"
 
 void KVNAppUtil::openAppSettings()
 {

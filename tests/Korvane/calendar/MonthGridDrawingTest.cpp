@@ -1,6 +1,6 @@
 #include "tests/Korvane/calendar/CalendarTest.h"
 
-#include "Korvane/data/settings/StyleManager.h"
+#include "Korvane/shell/StyleManager.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QImage>

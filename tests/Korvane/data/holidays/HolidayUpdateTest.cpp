@@ -5,10 +5,10 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Snackbar.h"
-#include "tests/support/Fixtures.h"
 #include "tests/Korvane/data/holidays/LoopbackHolidayService.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RecordedUserMessages.h"
 
 class HolidayUpdateTest : public KorvaneStoreFixture {
 protected:
@@ -17,7 +17,6 @@ protected:
         KorvaneStoreFixture::SetUp();
         ASSERT_TRUE(service.isReady()) << "openssl could not make the test certificate";
         setRegion("japanese__ja");
-        Snackbar::dismiss();
     }
 
     static void setRegion(const QString& region)
@@ -31,8 +30,10 @@ protected:
     {
         int announced = 0;
         QObject observer;
-        NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar,
-                                                        [&](const Notification&) { ++announced; });
+        NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar, [&](const Notification&) {
+            ++announced;
+            messagesWhenAnnounced = messages.messages().size();
+        });
         controller.updateHolidays();
         DispatchQueue::main().runUntil([&] { return announced > 0; }, waitSeconds);
         return announced;
@@ -47,6 +48,8 @@ protected:
     }
 
     LoopbackHolidayService service;
+    RecordedUserMessages messages;
+    std::size_t messagesWhenAnnounced = 0;
 };
 
 struct UpdateCase {
@@ -55,7 +58,7 @@ struct UpdateCase {
     int status;
     bool configured;
     QStringList holidays;
-    const char* snackbarKey;
+    const char* noticeKey;
 };
 
 class HolidayUpdateAnswerTest : public HolidayUpdateTest, public ::testing::WithParamInterface<UpdateCase> {};
@@ -71,7 +74,10 @@ TEST_P(HolidayUpdateAnswerTest, OldHolidaysGoAndTheAnswerDecidesWhatComesAndWhat
     EXPECT_EQ(update(), 1);
 
     EXPECT_EQ(holidaysAsText(), row.holidays);
-    EXPECT_EQ(Snackbar::text(), Bundle::mainBundle().localizedString(row.snackbarKey));
+    using Message = RecordedUserMessages::Message;
+    EXPECT_EQ(messages.messages(),
+              std::vector<Message>{(Message{Message::Kind::Notice, Bundle::mainBundle().localizedString(row.noticeKey)})});
+    EXPECT_EQ(messagesWhenAnnounced, 0u) << "the calendar hears of the update before the user is told";
     EXPECT_EQ(service.server()->requests().size(), row.configured ? 1 : 0);
 }
 
@@ -122,7 +128,7 @@ TEST_F(HolidayUpdateTest, SwitchedOffRemovesHolidaysWithoutRequestOrMessage)
 
         EXPECT_TRUE(controller.allHolidayEvents().isEmpty()) << region;
         EXPECT_TRUE(service.server()->requests().isEmpty()) << region;
-        EXPECT_FALSE(Snackbar::isVisible()) << region;
+        EXPECT_TRUE(messages.messages().empty()) << region;
     }
 }
 

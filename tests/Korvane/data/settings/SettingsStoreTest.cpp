@@ -1,4 +1,3 @@
-#include "Korvane/data/settings/StyleManager.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
@@ -243,8 +242,6 @@ TEST(SettingsStore, SettingsSavedByOneProcessAreReadByTheNext)
         settings->setTextSize(CalendarFontSize::small);
         settings->setTheme(Theme::light);
         settings->save();
-        StyleManager style;
-        style.setShiftFontName("Osaka");
     }
     QProcess reader;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -263,7 +260,6 @@ TEST(SettingsStore, SettingsSavedByOneProcessAreReadByTheNext)
     EXPECT_TRUE(read.value("calSyncAsAllDay").toBool());
     EXPECT_EQ(read.value("textSize").toInteger(), 0);
     EXPECT_EQ(read.value("theme").toString(), "Light");
-    EXPECT_EQ(read.value("shiftFontName").toString(), "Osaka");
 }
 
 TEST(SettingsStore, RegionListAndItsLookups)

@@ -7,9 +7,9 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ProgressHUD.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RecordedUserMessages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +21,7 @@ struct ImportOutcome {
     bool completed = false;
     KVNUser* person = nullptr;
     int updateNotifications = 0;
+    std::size_t messagesWhenCompleted = 0; // what the user had been told when the caller heard
 };
 
 // One person's shift month as the tests compare it: "day pattern start duration".
@@ -49,6 +50,7 @@ protected:
         controller.saveReceivedJsonData(document, [&](KVNUser* person) {
             outcome.completed = true;
             outcome.person = person;
+            outcome.messagesWhenCompleted = messages.messages().size();
         });
         DispatchQueue::main().runUntil([&] { return outcome.completed; }, 30);
         return outcome;
@@ -66,6 +68,8 @@ protected:
         day->setUuid("0B0E5C1E-0000-4000-8000-000000000003");
         controller.updateOrCreateShiftEventWithUser(owner(), day, 2024, 5, 1);
     }
+
+    RecordedUserMessages messages;
 };
 
 TEST_F(ShareFileTest, ExportOfTheExampleMonthIsExactlyTheDocument)
@@ -123,6 +127,7 @@ TEST_F(ShareFileTest, RoundTripIntoASecondStoreAndImportingTwiceKeepsOneMonth)
     ASSERT_TRUE(first.completed);
     ASSERT_TRUE(first.person);
     EXPECT_EQ(first.updateNotifications, 1);
+    EXPECT_TRUE(messages.messages().empty()) << "an import that worked tells the user nothing";
     EXPECT_EQ(first.person->name(), senderName);
     EXPECT_FALSE(first.person->isDefault());
     EXPECT_EQ(controller.allUsers(), (QList<KVNUser*>{receiver, first.person}));
@@ -194,8 +199,10 @@ TEST_P(ShareRejectionTest, RefusedWithTheMessageAndTheStoreByteForByteUnchanged)
     ASSERT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.person, nullptr);
     EXPECT_EQ(outcome.updateNotifications, 0);
-    EXPECT_EQ(ProgressHUD::state(), Presenter::HUDState::Error);
-    EXPECT_EQ(ProgressHUD::status(), Bundle::mainBundle().localizedString(GetParam().messageKey));
+    using Message = RecordedUserMessages::Message;
+    EXPECT_EQ(messages.messages(),
+              std::vector<Message>{(Message{Message::Kind::Error, Bundle::mainBundle().localizedString(GetParam().messageKey)})});
+    EXPECT_EQ(outcome.messagesWhenCompleted, 1u) << "the user is told before the caller hears of the refusal";
     EXPECT_EQ(storeDump(), rowsBefore);
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     EXPECT_EQ(storeFileBytes(), fileBefore);

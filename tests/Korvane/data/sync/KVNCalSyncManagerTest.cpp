@@ -11,9 +11,9 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/services/BackgroundTask.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/system/BackgroundTask.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 #include <gtest/gtest.h>

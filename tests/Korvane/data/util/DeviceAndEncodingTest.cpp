@@ -1,7 +1,7 @@
 #include "Korvane/data/util/Base64EncDec.h"
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "Korvane/data/util/UIDeviceHardware.h"
-#include "platform/services/URLOpener.h"
+#include "platform/system/URLOpener.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,5 @@
 // Loads the settings the way a launching application does and prints them as one JSON
 // object, so a test can compare what a fresh process reads with what it saved.
-#include "Korvane/data/settings/StyleManager.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 
 #include <QCoreApplication>
@@ -22,7 +21,6 @@ int main(int argc, char** argv)
         {"calSyncAsAllDay", settings.calSyncAsAllDay()},
         {"textSize", settings.textSize().rawValue()},
         {"theme", settings.theme().rawValue()},
-        {"shiftFontName", StyleManager::shared().shiftFontName()},
     };
     std::fputs(QJsonDocument(printed).toJson(QJsonDocument::Compact).constData(), stdout);
     return 0;

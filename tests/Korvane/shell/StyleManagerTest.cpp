@@ -1,4 +1,5 @@
-#include "Korvane/data/settings/StyleManager.h"
+#include "Korvane/shell/StyleManager.h"
+
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SystemColor.h"
@@ -38,13 +39,21 @@ TEST(Style, ShiftFontIsTheStoredOneOrTheLanguageDefault)
     }
 }
 
-TEST(Style, ChangingTheShiftFontIsStoredAtOnce)
+TEST(Style, ChangingTheShiftFontIsStoredAtOnceAndLoadedByTheNextRun)
 {
     TemporaryHome home;
-    StyleManager style;
-    style.setShiftFontName("Osaka");
-    UserDefaults::standardUserDefaults().reload();
+    {
+        ScopedLocale locale("en_US");
+        StyleManager style;
+        style.setShiftFontName("Osaka");
+    }
+    UserDefaults::standardUserDefaults().reload(); // what the next run reads from disk
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("shiftFontName"), "Osaka");
+
+    ScopedLocale locale("ja_JP"); // a changed locale must not matter now
+    StyleManager nextRun;
+    nextRun.loadShiftFontName();
+    EXPECT_EQ(nextRun.shiftFontName(), "Osaka");
 }
 
 TEST(Style, SizesFollowTheTextSizeAtEachCall)

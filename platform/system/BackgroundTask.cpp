@@ -1,4 +1,4 @@
-#include "platform/services/BackgroundTask.h"
+#include "platform/system/BackgroundTask.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "platform/services/URLOpener.h"
+#include "platform/system/URLOpener.h"
 
 #include "platform/foundation/Log.h"
 

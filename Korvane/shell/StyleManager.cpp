@@ -1,4 +1,4 @@
-#include "Korvane/data/settings/StyleManager.h"
+#include "Korvane/shell/StyleManager.h"
 
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/util/KVNAppUtil.h"
