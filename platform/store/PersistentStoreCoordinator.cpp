@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -249,6 +250,29 @@ void PersistentStoreCoordinator::removePersistentStore()
 
 namespace {
 
+// The names of the columns the entity's table has in the file; none when unreadable.
+std::optional<QSet<QString>> existingColumns(PersistentStoreCoordinator::Connection& db,
+                                             const EntityDescription& entity, StoreError* error)
+{
+    const ScopedStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name())), {}, error);
+    if (!info)
+        return std::nullopt;
+    QSet<QString> columns;
+    while (info.step() == SQLITE_ROW)
+        columns.insert(stringValue(PersistentStoreCoordinator::Connection::column(info.get(), 1)));
+    return columns;
+}
+
+// The recorded version only grows: a file written by a newer model keeps its mark.
+bool recordModelVersion(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error)
+{
+    const ScopedStatement version =
+        db.prepare(QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
+                                  "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
+                   {qint64(model.version())}, error);
+    return version && version.step() == SQLITE_DONE;
+}
+
 // Brings the file's tables, columns and indexes up to the model, in one transaction.
 bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error)
 {
@@ -269,17 +293,11 @@ bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObje
         if (!db.exec(create.toUtf8().constData(), error))
             return false;
 
-        QSet<QString> existing;
-        {
-            const ScopedStatement info =
-                db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name())), {}, error);
-            if (!info)
-                return false;
-            while (info.step() == SQLITE_ROW)
-                existing.insert(stringValue(PersistentStoreCoordinator::Connection::column(info.get(), 1)));
-        }
+        const auto existing = existingColumns(db, entity, error);
+        if (!existing)
+            return false;
         for (const auto& property : entity.properties()) {
-            if (!property.isStored() || existing.contains(property.name))
+            if (!property.isStored() || existing->contains(property.name))
                 continue;
             const QString alter = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                       .arg(quoted(entity.name()), columnDefinition(property));
@@ -297,15 +315,8 @@ bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObje
                 return false;
         }
     }
-    // The recorded version only grows: a file written by a newer model keeps its mark.
-    {
-        const ScopedStatement version = db.prepare(
-            QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
-                           "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
-            {qint64(model.version())}, error);
-        if (!version || version.step() != SQLITE_DONE)
-            return false;
-    }
+    if (!recordModelVersion(db, model, error))
+        return false;
     if (!transaction.commit())
         return db.fail(error, Code::Sqlite, QStringLiteral("COMMIT"));
     return true;

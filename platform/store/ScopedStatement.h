@@ -11,7 +11,6 @@ public:
     ScopedStatement() = default;
     explicit ScopedStatement(sqlite3_stmt* statement) : statement_(statement) {}
     ~ScopedStatement();
-    ScopedStatement(ScopedStatement&& other) noexcept;
     ScopedStatement(const ScopedStatement&) = delete;
     ScopedStatement& operator=(const ScopedStatement&) = delete;
 
