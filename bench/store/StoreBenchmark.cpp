@@ -237,8 +237,9 @@ void MonthGrid_Store(benchmark::State& state)
             found += controller.shiftEventWithUser(owner, d.year, d.month, d.day) != nullptr;
         }
         for (int day = 1; day <= 31; ++day)
-            found += controller.fetchEventWithPredicate(Key("isHoliday") == true && Key("year") == kShownYear
-                                                        && Key("month") == kShownMonth && Key("day") == day) != nullptr;
+            found += controller.fetchEventWithPredicate(KVNEvent::Key::isHoliday == true && KVNEvent::Key::year == kShownYear
+                                                        && KVNEvent::Key::month == kShownMonth
+                                                        && KVNEvent::Key::day == day) != nullptr;
         benchmark::DoNotOptimize(found);
     }
 }
@@ -335,13 +336,13 @@ void OpenAndFirstMonth_Store(benchmark::State& state)
         KVNCoreDataManager manager; // a fresh stack on the same file
         ManagedObjectContext* context = manager.managedObjectContext();
         FetchRequest owner(KVNUser::entityName());
-        owner.predicate = Key("isDefault") == true;
+        owner.predicate = KVNUser::Key::isDefault == true;
         owner.fetchLimit = 1;
-        ManagedObject* user = context->executeFetchRequest(owner)->value(0);
+        const auto* user = static_cast<KVNUser*>(context->executeFetchRequest(owner)->value(0));
         FetchRequest month(KVNEvent::entityName());
-        month.predicate = Key("user") == user && Key("type") == 0 && Key("year") == kShownYear
-                          && Key("month") == kShownMonth;
-        month.sortDescriptors = {{QStringLiteral("startDateTime"), true}};
+        month.predicate = KVNEvent::Key::user == user && KVNEvent::Key::type == 0 && KVNEvent::Key::year == kShownYear
+                          && KVNEvent::Key::month == kShownMonth;
+        month.sortDescriptors = {KVNEvent::Key::startDateTime.ascending()};
         benchmark::DoNotOptimize(context->executeFetchRequest(month)->size());
     }
 }

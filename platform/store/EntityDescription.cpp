@@ -1,6 +1,16 @@
 #include "platform/store/EntityDescription.h"
 
 #include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectStoreLayer.h"
+
+#include <QtGlobal>
+
+#include <limits>
+
+static_assert(std::numeric_limits<decltype(ObjectChange::changed)>::digits == EntityDescription::maxPropertyCount
+                  && std::numeric_limits<decltype(CompiledPredicate().propertyMask())>::digits
+                         == EntityDescription::maxPropertyCount,
+              "the change masks hold one bit per property");
 
 EntityDescription::EntityDescription(QString name, Factory factory)
     : name_(std::move(name)), factory_(std::move(factory))
@@ -10,6 +20,10 @@ EntityDescription::EntityDescription(QString name, Factory factory)
 EntityDescription& EntityDescription::add(PropertyDescription property)
 {
     Q_ASSERT(indexOfProperty(property.name) < 0);
+    // A 65th bit would wrap onto the first property and changes would be lost silently.
+    if (propertyCount() == maxPropertyCount)
+        qFatal("Entity %s: property %s would be number %d; a change mask holds %d", qPrintable(name_),
+               qPrintable(property.name), maxPropertyCount + 1, maxPropertyCount);
     properties_.push_back(std::move(property));
     return *this;
 }

@@ -39,6 +39,9 @@ struct PropertyDescription {
 class EntityDescription {
 public:
     using Factory = std::function<std::unique_ptr<ManagedObject>()>;
+    // Contexts and fetches keep which properties changed or are read as one bit each
+    // in a 64-bit mask; declaring more stops the program.
+    static constexpr int maxPropertyCount = 64;
 
     EntityDescription(QString name, Factory factory);
 
@@ -51,6 +54,12 @@ public:
     EntityDescription& toMany(const QString& name, const QString& destination, const QString& inverse,
                               DeleteRule rule = DeleteRule::Nullify);
     EntityDescription& index(const QStringList& keys);
+    // The same from the typed keys of an entity class (EntityDeclaration.h).
+    template <class... Keys>
+    EntityDescription& index(const Keys&... keys)
+    {
+        return index(QStringList{keys.propertyName().toOwnedString()...});
+    }
 
     const QString& name() const { return name_; }
     const std::vector<PropertyDescription>& properties() const { return properties_; }

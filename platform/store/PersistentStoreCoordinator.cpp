@@ -2,6 +2,8 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/ScopedStatement.h"
+#include "platform/store/StoreTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -62,16 +65,16 @@ public:
         return true;
     }
 
-    // A reset statement with the values bound, or nullptr.
-    sqlite3_stmt* prepare(const QString& sql, const std::vector<StoreValue>& bindings, StoreError* error)
+    // The statement with the values bound, or none.
+    ScopedStatement prepare(const QString& sql, const std::vector<StoreValue>& bindings, StoreError* error)
     {
         return prepare(QByteArray("#") + sql.toUtf8(), [&] { return sql; }, bindings, error);
     }
 
     // The same, with statements kept by a short key of their shape, so the SQL text
     // is only built the first time.
-    sqlite3_stmt* prepare(const QByteArray& shape, const std::function<QString()>& makeSql,
-                          const std::vector<StoreValue>& bindings, StoreError* error)
+    ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql,
+                            const std::vector<StoreValue>& bindings, StoreError* error)
     {
         sqlite3_stmt*& statement = statements_[shape];
         if (!statement) {
@@ -81,15 +84,13 @@ public:
                                    &statement, nullptr) != SQLITE_OK) {
                 statements_.remove(shape);
                 fail(error, StoreError::Code::Sqlite, sql);
-                return nullptr;
+                return ScopedStatement();
             }
         }
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
         int index = 1;
         for (const auto& value : bindings)
             bind(statement, index++, value);
-        return statement;
+        return ScopedStatement(statement);
     }
 
     static void bind(sqlite3_stmt* statement, int index, const StoreValue& value)
@@ -253,18 +254,38 @@ void PersistentStoreCoordinator::removePersistentStore()
 
 namespace {
 
+// The names of the columns the entity's table has in the file; none when unreadable.
+std::optional<QSet<QString>> existingColumns(PersistentStoreCoordinator::Connection& db,
+                                             const EntityDescription& entity, StoreError* error)
+{
+    const ScopedStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name())), {}, error);
+    if (!info)
+        return std::nullopt;
+    QSet<QString> columns;
+    while (info.step() == SQLITE_ROW)
+        columns.insert(stringValue(PersistentStoreCoordinator::Connection::column(info.get(), 1)));
+    return columns;
+}
+
+// The recorded version only grows: a file written by a newer model keeps its mark.
+bool recordModelVersion(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error)
+{
+    const ScopedStatement version =
+        db.prepare(QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
+                                  "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
+                   {qint64(model.version())}, error);
+    return version && version.step() == SQLITE_DONE;
+}
+
 // Brings the file's tables, columns and indexes up to the model, in one transaction.
 bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error)
 {
     using Code = StoreError::Code;
-    if (!db.exec("BEGIN IMMEDIATE", error, Code::CannotOpen))
-        return false;
-    auto rollback = [&] {
-        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    };
+    StoreTransaction transaction(db.handle());
+    if (!transaction.isActive())
+        return db.fail(error, Code::CannotOpen, QStringLiteral("BEGIN IMMEDIATE"));
     if (!db.exec(kMetadataTable, error))
-        return rollback();
+        return false;
     for (const auto& entity : model.entities()) {
         QStringList definitions{QStringLiteral("Z_PK INTEGER PRIMARY KEY")};
         for (const auto& property : entity.properties()) {
@@ -274,22 +295,18 @@ bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObje
         const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                                    .arg(quoted(entity.name()), definitions.join(QLatin1String(", ")));
         if (!db.exec(create.toUtf8().constData(), error))
-            return rollback();
+            return false;
 
-        QSet<QString> existing;
-        sqlite3_stmt* info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name())), {}, error);
-        if (!info)
-            return rollback();
-        while (sqlite3_step(info) == SQLITE_ROW)
-            existing.insert(stringValue(PersistentStoreCoordinator::Connection::column(info, 1)));
-        sqlite3_reset(info);
+        const auto existing = existingColumns(db, entity, error);
+        if (!existing)
+            return false;
         for (const auto& property : entity.properties()) {
-            if (!property.isStored() || existing.contains(property.name))
+            if (!property.isStored() || existing->contains(property.name))
                 continue;
             const QString alter = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                       .arg(quoted(entity.name()), columnDefinition(property));
             if (!db.exec(alter.toUtf8().constData(), error))
-                return rollback();
+                return false;
         }
         for (const QStringList& keys : entity.indexes()) {
             QStringList columns;
@@ -299,28 +316,24 @@ bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObje
                                       .arg(quoted(entity.name() + QLatin1Char('_') + keys.join(QLatin1Char('_'))),
                                            quoted(entity.name()), columns.join(QLatin1String(", ")));
             if (!db.exec(index.toUtf8().constData(), error))
-                return rollback();
+                return false;
         }
     }
-    // The recorded version only grows: a file written by a newer model keeps its mark.
-    sqlite3_stmt* version = db.prepare(
-        QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
-                       "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
-        {qint64(model.version())}, error);
-    if (!version || sqlite3_step(version) != SQLITE_DONE)
-        return rollback();
-    return db.exec("COMMIT", error);
+    if (!recordModelVersion(db, model, error))
+        return false;
+    if (!transaction.commit())
+        return db.fail(error, Code::Sqlite, QStringLiteral("COMMIT"));
+    return true;
 }
 
 qint64 largestPrimaryKey(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model)
 {
     qint64 largest = 0;
     for (const auto& entity : model.entities()) {
-        sqlite3_stmt* statement = db.prepare(QStringLiteral("SELECT MAX(Z_PK) FROM %1").arg(quoted(entity.name())), {}, nullptr);
-        if (statement && sqlite3_step(statement) == SQLITE_ROW)
-            largest = std::max<qint64>(largest, sqlite3_column_int64(statement, 0));
-        if (statement)
-            sqlite3_reset(statement);
+        const ScopedStatement statement =
+            db.prepare(QStringLiteral("SELECT MAX(Z_PK) FROM %1").arg(quoted(entity.name())), {}, nullptr);
+        if (statement && statement.step() == SQLITE_ROW)
+            largest = std::max<qint64>(largest, sqlite3_column_int64(statement.get(), 0));
     }
     return largest;
 }
@@ -421,14 +434,13 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
             sql += QStringLiteral(" LIMIT %1").arg(limit);
         return sql;
     };
-    sqlite3_stmt* statement = connection_->prepare(shapeKey('S', entity, &predicate, sorts, limit), makeSql,
-                                                   boundValues(predicate), error);
+    const ScopedStatement statement = connection_->prepare(shapeKey('S', entity, &predicate, sorts, limit), makeSql,
+                                                           boundValues(predicate), error);
     if (!statement)
         return false;
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        rows.push_back(readRow(entity, statement));
-    sqlite3_reset(statement);
+    while ((rc = statement.step()) == SQLITE_ROW)
+        rows.push_back(readRow(entity, statement.get()));
     if (rc != SQLITE_DONE)
         return connection_->fail(error, StoreError::Code::Sqlite, entity.name());
     return true;
@@ -448,18 +460,15 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
             sql += QLatin1String(" WHERE ") + condition;
         return sql;
     };
-    sqlite3_stmt* statement =
+    const ScopedStatement statement =
         connection_->prepare(shapeKey('C', entity, &predicate), makeSql, boundValues(predicate), error);
     if (!statement)
         return -1;
-    if (sqlite3_step(statement) != SQLITE_ROW) {
+    if (statement.step() != SQLITE_ROW) {
         connection_->fail(error, StoreError::Code::Sqlite, entity.name());
-        sqlite3_reset(statement);
         return -1;
     }
-    const qint64 count = sqlite3_column_int64(statement, 0);
-    sqlite3_reset(statement);
-    return count;
+    return sqlite3_column_int64(statement.get(), 0);
 }
 
 std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescription& entity, qint64 primaryKey)
@@ -467,17 +476,15 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
     std::lock_guard lock(mutex_);
     if (!connection_)
         return std::nullopt;
-    sqlite3_stmt* statement = connection_->prepare(
+    const ScopedStatement statement = connection_->prepare(
         shapeKey('R', entity),
         [&] { return QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name())); },
         {primaryKey}, nullptr);
     if (!statement)
         return std::nullopt;
-    std::optional<StoreRow> row;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        row = readRow(entity, statement).values;
-    sqlite3_reset(statement);
-    return row;
+    if (statement.step() != SQLITE_ROW)
+        return std::nullopt;
+    return readRow(entity, statement.get()).values;
 }
 
 namespace {
@@ -485,12 +492,10 @@ namespace {
 bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const std::function<QString()>& makeSql,
           const std::vector<StoreValue>& bindings, StoreError* error)
 {
-    sqlite3_stmt* statement = db.prepare(shape, makeSql, bindings, error);
+    const ScopedStatement statement = db.prepare(shape, makeSql, bindings, error);
     if (!statement)
         return false;
-    const int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    if (rc != SQLITE_DONE)
+    if (statement.step() != SQLITE_DONE)
         return db.fail(error, StoreError::Code::Sqlite, QString::fromLatin1(shape.toHex()));
     return true;
 }
@@ -558,20 +563,17 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
         setStoreError(error, StoreError::Code::NoStore, QStringLiteral("The store is not open"));
         return false;
     }
-    if (!connection_->exec("BEGIN IMMEDIATE", error))
-        return false;
+    StoreTransaction transaction(connection_->handle());
+    if (!transaction.isActive())
+        return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));
     for (size_t index = 0; index < changes.size() && index < model_.entities().size(); ++index) {
         const EntityDescription& entity = model_.entities()[index];
         for (auto change = changes[index].cbegin(); change != changes[index].cend(); ++change) {
-            if (!writeChange(*connection_, entity, change.key(), *change, error)) {
-                sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!writeChange(*connection_, entity, change.key(), *change, error))
                 return false;
-            }
         }
     }
-    if (!connection_->exec("COMMIT", error)) {
-        sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
+    if (!transaction.commit())
+        return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("COMMIT"));
     return true;
 }

@@ -14,9 +14,9 @@
 namespace {
 constexpr double kHolidayHorizonSeconds = 60 * 86400.0;
 
-Predicate holidays()
+EntityPredicate<KVNEvent> holidays()
 {
-    return Key("isHoliday") == true;
+    return KVNEvent::Key::isHoliday == true;
 }
 } // namespace
 
@@ -78,7 +78,8 @@ KVNEvent* KVNDataController::createHolidayEventWithJsonDictionary(const QJsonObj
 
 KVNEvent* KVNDataController::holidayEventAtYear(int year, int month, int day)
 {
-    return fetchEventWithPredicate(holidays() && Key("year") == year && Key("month") == month && Key("day") == day);
+    using Key = KVNEvent::Key;
+    return fetchEventWithPredicate(holidays() && Key::year == year && Key::month == month && Key::day == day);
 }
 
 bool KVNDataController::isHolidayAtYear(int year, int month, int day)
@@ -88,7 +89,7 @@ bool KVNDataController::isHolidayAtYear(int year, int month, int day)
 
 QList<KVNEvent*> KVNDataController::holidayEventsFromDay(Date date)
 {
-    return fetchEventsWithPredicate(holidays() && Key("startDateTime") >= date);
+    return fetchEventsWithPredicate(holidays() && KVNEvent::Key::startDateTime >= date);
 }
 
 QList<KVNEvent*> KVNDataController::allHolidayEvents()

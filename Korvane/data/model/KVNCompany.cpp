@@ -11,10 +11,10 @@ const QString& KVNCompany::entityName()
 
 QList<KVNShiftPattern*> KVNCompany::shiftPatterns() const
 {
-    return objectsCast<KVNShiftPattern>(objectsValue(ShiftPatternsRelation));
+    return objectsCast<KVNShiftPattern>(objectsValue(Slot::shiftPatterns));
 }
 
 QList<KVNUser*> KVNCompany::users() const
 {
-    return objectsCast<KVNUser>(objectsValue(UsersRelation));
+    return objectsCast<KVNUser>(objectsValue(Slot::users));
 }

@@ -117,8 +117,9 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
 
         // One query for the entries already in the range instead of one per day.
         QHash<qint64, KVNEvent*> existing;
-        const Predicate inRangeYears = Key("user") == user && Key("type") == int(KVNEvent::EventTypeShift)
-            && Key("year") >= firstDay.year() && Key("year") <= lastDay.year();
+        using Key = KVNEvent::Key;
+        const auto inRangeYears = Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
+            && Key::year >= firstDay.year() && Key::year <= lastDay.year();
         for (KVNEvent* event : fetchEventsWithPredicate(inRangeYears))
             existing.insert(dayKey(event->year(), event->month(), event->day()), event);
 

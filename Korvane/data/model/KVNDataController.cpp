@@ -35,25 +35,27 @@ double now()
     return Date::now().timeIntervalSinceReferenceDate();
 }
 
-FetchRequest eventRequest(const Predicate& predicate)
+using EventKey = KVNEvent::Key;
+
+FetchRequest eventRequest(const EntityPredicate<KVNEvent>& predicate)
 {
     FetchRequest request(KVNEvent::entityName());
     request.predicate = predicate;
     return request;
 }
 
-// Asked once per day cell and per stamp: the keys are literals, so no text is built.
-Predicate dayPredicate(KVNUser* user, int type, int year, int month, int day)
+// Asked once per day cell and per stamp: the keys borrow their literals, so no text is built.
+EntityPredicate<KVNEvent> dayPredicate(KVNUser* user, int type, int year, int month, int day)
 {
-    return Key(QStringLiteral("user")) == user && Key(QStringLiteral("type")) == type
-           && Key(QStringLiteral("year")) == year && Key(QStringLiteral("month")) == month
-           && Key(QStringLiteral("day")) == day;
+    return EventKey::user == user && EventKey::type == type
+           && EventKey::year == year && EventKey::month == month
+           && EventKey::day == day;
 }
 
 template <class T>
-T* firstObject(ManagedObjectContext* context, const QString& entity, const Predicate& predicate)
+T* firstObject(ManagedObjectContext* context, const EntityPredicate<T>& predicate)
 {
-    FetchRequest request(entity);
+    FetchRequest request(T::entityName());
     request.predicate = predicate;
     request.fetchLimit = 1;
     StoreError error;
@@ -254,21 +256,21 @@ void KVNDataController::deleteShiftEventsWithUser(KVNUser* user, int year, int m
 
 // ---- Entries: queries ---------------------------------------------------------------
 
-KVNEvent* KVNDataController::fetchSingleEvent(const Predicate& predicate)
+KVNEvent* KVNDataController::fetchSingleEvent(const EntityPredicate<KVNEvent>& predicate)
 {
-    return onContext([&] { return firstObject<KVNEvent>(managedObjectContext(), KVNEvent::entityName(), predicate); });
+    return onContext([&] { return firstObject<KVNEvent>(managedObjectContext(), predicate); });
 }
 
-KVNEvent* KVNDataController::fetchEventWithPredicate(const Predicate& predicate)
+KVNEvent* KVNDataController::fetchEventWithPredicate(const EntityPredicate<KVNEvent>& predicate)
 {
     return fetchSingleEvent(predicate);
 }
 
-QList<KVNEvent*> KVNDataController::fetchEventsWithPredicate(const Predicate& predicate)
+QList<KVNEvent*> KVNDataController::fetchEventsWithPredicate(const EntityPredicate<KVNEvent>& predicate)
 {
     return onContext([&] {
         FetchRequest request = eventRequest(predicate);
-        request.sortDescriptors = {{QStringLiteral("startDateTime"), true}};
+        request.sortDescriptors = {EventKey::startDateTime.ascending()};
         StoreError error;
         const auto objects = managedObjectContext()->executeFetchRequest(request, &error);
         if (!objects) {
@@ -279,7 +281,7 @@ QList<KVNEvent*> KVNDataController::fetchEventsWithPredicate(const Predicate& pr
     });
 }
 
-int KVNDataController::countOfEventsWithPredicate(const Predicate& predicate)
+int KVNDataController::countOfEventsWithPredicate(const EntityPredicate<KVNEvent>& predicate)
 {
     return onContext([&] {
         StoreError error;
@@ -304,50 +306,50 @@ KVNEvent* KVNDataController::noteEventWithUser(KVNUser* user, int year, int mont
 
 QList<KVNEvent*> KVNDataController::allEventsWithUser(KVNUser* user)
 {
-    return fetchEventsWithPredicate(Key("user") == user && Key("type") != int(KVNEvent::EventTypeHoliday));
+    return fetchEventsWithPredicate(EventKey::user == user && EventKey::type != int(KVNEvent::EventTypeHoliday));
 }
 
 QList<KVNEvent*> KVNDataController::allEventsWithUser(KVNUser* user, Date fromDate)
 {
-    return fetchEventsWithPredicate(Key("user") == user && Key("type") != int(KVNEvent::EventTypeHoliday)
-                                    && Key("startDateTime") >= fromDate);
+    return fetchEventsWithPredicate(EventKey::user == user && EventKey::type != int(KVNEvent::EventTypeHoliday)
+                                    && EventKey::startDateTime >= fromDate);
 }
 
 QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, int year, int month)
 {
-    return fetchEventsWithPredicate(Key("user") == user && Key("type") == int(KVNEvent::EventTypeShift)
-                                    && Key("year") == year && Key("month") == month);
+    return fetchEventsWithPredicate(EventKey::user == user && EventKey::type == int(KVNEvent::EventTypeShift)
+                                    && EventKey::year == year && EventKey::month == month);
 }
 
 QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, Date fromDate, Date toDate)
 {
-    return fetchEventsWithPredicate(Key("user") == user && Key("type") == int(KVNEvent::EventTypeShift)
-                                    && Key("startDateTime") >= fromDate && Key("startDateTime") < toDate);
+    return fetchEventsWithPredicate(EventKey::user == user && EventKey::type == int(KVNEvent::EventTypeShift)
+                                    && EventKey::startDateTime >= fromDate && EventKey::startDateTime < toDate);
 }
 
 QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
                                                         int month)
 {
-    return fetchEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
-                                    && Key("type") == int(KVNEvent::EventTypeShift) && Key("year") == year
-                                    && Key("month") == month);
+    return fetchEventsWithPredicate(EventKey::shiftPattern == shiftPattern && EventKey::user == user
+                                    && EventKey::type == int(KVNEvent::EventTypeShift) && EventKey::year == year
+                                    && EventKey::month == month);
 }
 
 QList<KVNEvent*> KVNDataController::shiftEventsWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate,
                                                         Date toDate)
 {
-    return fetchEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
-                                    && Key("type") == int(KVNEvent::EventTypeShift)
-                                    && Key("startDateTime") >= fromDate && Key("startDateTime") < toDate);
+    return fetchEventsWithPredicate(EventKey::shiftPattern == shiftPattern && EventKey::user == user
+                                    && EventKey::type == int(KVNEvent::EventTypeShift)
+                                    && EventKey::startDateTime >= fromDate && EventKey::startDateTime < toDate);
 }
 
 namespace {
 
-Predicate daysWindow(KVNUser* user, int type, Date fromDate, unsigned days)
+EntityPredicate<KVNEvent> daysWindow(KVNUser* user, int type, Date fromDate, unsigned days)
 {
     const Date toDate = fromDate.addingTimeInterval(days * 86400.0);
-    return Key("user") == user && Key("type") == type && Key("startDateTime") > fromDate
-           && Key("startDateTime") <= toDate;
+    return EventKey::user == user && EventKey::type == type && EventKey::startDateTime > fromDate
+           && EventKey::startDateTime <= toDate;
 }
 
 } // namespace
@@ -364,22 +366,22 @@ QList<KVNEvent*> KVNDataController::noteEventsWithUser(KVNUser* user, Date fromD
 
 QList<KVNEvent*> KVNDataController::shiftEventsWithShiftPattern(KVNShiftPattern* shiftPattern)
 {
-    return fetchEventsWithPredicate(Key("shiftPattern") == shiftPattern);
+    return fetchEventsWithPredicate(EventKey::shiftPattern == shiftPattern);
 }
 
 int KVNDataController::shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month)
 {
-    return countOfEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
-                                      && Key("type") == int(KVNEvent::EventTypeShift) && Key("year") == year
-                                      && Key("month") == month);
+    return countOfEventsWithPredicate(EventKey::shiftPattern == shiftPattern && EventKey::user == user
+                                      && EventKey::type == int(KVNEvent::EventTypeShift) && EventKey::year == year
+                                      && EventKey::month == month);
 }
 
 int KVNDataController::shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate,
                                                Date toDate)
 {
-    return countOfEventsWithPredicate(Key("shiftPattern") == shiftPattern && Key("user") == user
-                                      && Key("type") == int(KVNEvent::EventTypeShift)
-                                      && Key("startDateTime") >= fromDate && Key("startDateTime") < toDate);
+    return countOfEventsWithPredicate(EventKey::shiftPattern == shiftPattern && EventKey::user == user
+                                      && EventKey::type == int(KVNEvent::EventTypeShift)
+                                      && EventKey::startDateTime >= fromDate && EventKey::startDateTime < toDate);
 }
 
 // ---- Shift patterns ------------------------------------------------------------------
@@ -400,8 +402,8 @@ KVNShiftPattern* KVNDataController::createShiftPattern()
 FetchRequest KVNDataController::fetchRequestForShiftPatternsWithCompany(KVNCompany* company) const
 {
     FetchRequest request(KVNShiftPattern::entityName());
-    request.predicate = Key("company") == company;
-    request.sortDescriptors = {{QStringLiteral("position"), true}};
+    request.predicate = KVNShiftPattern::Key::company == company;
+    request.sortDescriptors = {KVNShiftPattern::Key::position.ascending()};
     return request;
 }
 
@@ -435,13 +437,13 @@ QList<KVNShiftPattern*> KVNDataController::allShiftPatterns()
 KVNShiftPattern* KVNDataController::shiftPatternWithUUID(const QString& uuid)
 {
     return onContext([&] {
-        return firstObject<KVNShiftPattern>(managedObjectContext(), KVNShiftPattern::entityName(), Key("uuid") == uuid);
+        return firstObject<KVNShiftPattern>(managedObjectContext(), KVNShiftPattern::Key::uuid == uuid);
     });
 }
 
 bool KVNDataController::isShiftPatternUsed(KVNShiftPattern* shiftPattern)
 {
-    return countOfEventsWithPredicate(Key("shiftPattern") == shiftPattern) > 0;
+    return countOfEventsWithPredicate(EventKey::shiftPattern == shiftPattern) > 0;
 }
 
 void KVNDataController::moveShirtPatternFromIndex(unsigned fromIndex, unsigned toIndex, KVNCompany* company)
@@ -508,7 +510,7 @@ KVNCompany* KVNDataController::createCompanyWithUser(KVNUser* user)
 KVNCompany* KVNDataController::companyWithUUID(const QString& uuid)
 {
     return onContext([&] {
-        return firstObject<KVNCompany>(managedObjectContext(), KVNCompany::entityName(), Key("uuid") == uuid);
+        return firstObject<KVNCompany>(managedObjectContext(), KVNCompany::Key::uuid == uuid);
     });
 }
 
@@ -528,7 +530,7 @@ KVNUser* KVNDataController::createUser()
 KVNUser* KVNDataController::defaultUser()
 {
     return onContext([this] {
-        if (auto* owner = firstObject<KVNUser>(managedObjectContext(), KVNUser::entityName(), Key("isDefault") == true))
+        if (auto* owner = firstObject<KVNUser>(managedObjectContext(), KVNUser::Key::isDefault == true))
             return owner;
         KVNUser* owner = createUser();
         owner->setIsDefault(true);
@@ -541,7 +543,7 @@ KVNUser* KVNDataController::defaultUser()
 KVNUser* KVNDataController::userWithUUID(const QString& uuid)
 {
     return onContext([&] {
-        return firstObject<KVNUser>(managedObjectContext(), KVNUser::entityName(), Key("uuid") == uuid);
+        return firstObject<KVNUser>(managedObjectContext(), KVNUser::Key::uuid == uuid);
     });
 }
 
@@ -549,7 +551,7 @@ QList<KVNUser*> KVNDataController::allUsers()
 {
     return onContext([this] {
         FetchRequest request(KVNUser::entityName());
-        request.sortDescriptors = {{QStringLiteral("position"), true}};
+        request.sortDescriptors = {KVNUser::Key::position.ascending()};
         StoreError error;
         const auto objects = managedObjectContext()->executeFetchRequest(request, &error);
         if (!objects) {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/store/FetchRequest.h"
-#include "platform/store/Predicate.h"
+#include "platform/store/EntityPredicate.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -78,11 +78,11 @@ public:
     QList<KVNEvent*> shiftEventsWithShiftPattern(KVNShiftPattern* shiftPattern);
     int shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month);
     int shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate, Date toDate);
-    KVNEvent* fetchEventWithPredicate(const Predicate& predicate);
+    KVNEvent* fetchEventWithPredicate(const EntityPredicate<KVNEvent>& predicate);
     // By start, ascending.
-    QList<KVNEvent*> fetchEventsWithPredicate(const Predicate& predicate);
+    QList<KVNEvent*> fetchEventsWithPredicate(const EntityPredicate<KVNEvent>& predicate);
     // 0 when the count fails.
-    int countOfEventsWithPredicate(const Predicate& predicate);
+    int countOfEventsWithPredicate(const EntityPredicate<KVNEvent>& predicate);
 
     // ---- Shift patterns --------------------------------------------------------------
     KVNShiftPattern* createShiftPattern();
@@ -163,7 +163,7 @@ private:
     // Runs the work on the context's queue and waits for it (inline on the main thread).
     template <class Work>
     auto onContext(Work&& work) -> decltype(work());
-    KVNEvent* fetchSingleEvent(const Predicate& predicate);
+    KVNEvent* fetchSingleEvent(const EntityPredicate<KVNEvent>& predicate);
     void saveContext();
 
     KVNCalSyncManager* calSyncManager_;

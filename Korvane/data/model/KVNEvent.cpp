@@ -37,22 +37,22 @@ const QString& KVNEvent::entityName()
 
 KVNShiftPattern* KVNEvent::shiftPattern() const
 {
-    return static_cast<KVNShiftPattern*>(objectValue(ShiftPatternRelation));
+    return static_cast<KVNShiftPattern*>(objectValue(Slot::shiftPattern));
 }
 
 void KVNEvent::setShiftPattern(const KVNShiftPattern* pattern)
 {
-    setObjectValue(ShiftPatternRelation, pattern);
+    setObjectValue(Slot::shiftPattern, pattern);
 }
 
 KVNUser* KVNEvent::user() const
 {
-    return static_cast<KVNUser*>(objectValue(UserRelation));
+    return static_cast<KVNUser*>(objectValue(Slot::user));
 }
 
 void KVNEvent::setUser(const KVNUser* user)
 {
-    setObjectValue(UserRelation, user);
+    setObjectValue(Slot::user, user);
 }
 
 void KVNEvent::updateStartDate()

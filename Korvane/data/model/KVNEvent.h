@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Date.h"
+#include "platform/store/EntityDeclaration.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QJsonObject>
@@ -9,62 +10,82 @@
 class KVNShiftPattern;
 class KVNUser;
 
+// The entry's properties in slot order, declared once (platform/store/EntityDeclaration.h).
+#define KVN_EVENT_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY) \
+    ATTRIBUTE(type, Integer16)                           \
+    ATTRIBUTE(year, Integer16)                           \
+    ATTRIBUTE(month, Integer16)                          \
+    ATTRIBUTE(day, Integer16)                            \
+    ATTRIBUTE(startDateTime, Double)                     \
+    ATTRIBUTE(duration, Integer16)                       \
+    ATTRIBUTE(isAllday, Boolean)                         \
+    ATTRIBUTE(isHoliday, Boolean)                        \
+    ATTRIBUTE(note, String)                              \
+    ATTRIBUTE(icon, String)                              \
+    ATTRIBUTE(icon2, String)                             \
+    ATTRIBUTE(iconType, Integer16)                       \
+    ATTRIBUTE(iconType2, Integer16)                      \
+    ATTRIBUTE(color, String)                             \
+    ATTRIBUTE(eventIdentifier, String)                   \
+    ATTRIBUTE(createDate, Double)                        \
+    ATTRIBUTE(updateDate, Double)                        \
+    ATTRIBUTE(googleSyncDate, Double)                    \
+    ATTRIBUTE(googleEventID, String)                     \
+    ATTRIBUTE(iCalSyncDate, Double)                      \
+    TO_ONE(shiftPattern, KVNShiftPattern, events)        \
+    TO_ONE(user, KVNUser, events)
+
 // One dated entry of one person: a shift (type 0), a note (1) or a public holiday (2).
 // Moments are seconds since the reference date, as the store keeps them.
 class KVNEvent : public ManagedObject {
 public:
-    // Property slots, in the order the model declares them.
-    enum Property {
-        Type, Year, Month, Day, StartDateTime, Duration, IsAllday, IsHoliday, Note, Icon, Icon2,
-        IconType, IconType2, Color, EventIdentifier, CreateDate, UpdateDate, GoogleSyncDate,
-        GoogleEventID, ICalSyncDate, ShiftPatternRelation, UserRelation,
-    };
+    STORE_ENTITY(KVNEvent, KVN_EVENT_PROPERTIES);
     enum EventType { EventTypeShift = 0, EventTypeNote = 1, EventTypeHoliday = 2 };
 
     static const QString& entityName();
 
-    int type() const { return integerValue(Type); }
-    void setType(int type) { setValue(Type, qint64(type)); }
+    int type() const { return integerValue(Slot::type); }
+    void setType(int type) { setValue(Slot::type, qint64(type)); }
     int eventType() const { return type(); }
     void setEventType(int type) { setType(type); }
-    int year() const { return integerValue(Year); }
-    void setYear(int year) { setValue(Year, qint64(year)); }
-    int month() const { return integerValue(Month); }
-    void setMonth(int month) { setValue(Month, qint64(month)); }
-    int day() const { return integerValue(Day); }
-    void setDay(int day) { setValue(Day, qint64(day)); }
-    double startDateTime() const { return doubleValue(StartDateTime); }
-    void setStartDateTime(double seconds) { setValue(StartDateTime, seconds); }
-    int duration() const { return integerValue(Duration); }
-    void setDuration(int minutes) { setValue(Duration, qint64(minutes)); }
-    bool isAllday() const { return boolValue(IsAllday); }
-    void setIsAllday(bool allday) { setValue(IsAllday, qint64(allday)); }
-    bool isHoliday() const { return boolValue(IsHoliday); }
-    void setIsHoliday(bool holiday) { setValue(IsHoliday, qint64(holiday)); }
-    QString note() const { return stringValue(Note); }
-    void setNote(const QString& note) { setStringValue(Note, note); }
-    QString icon() const { return stringValue(Icon); }
-    void setIcon(const QString& icon) { setStringValue(Icon, icon); }
-    QString icon2() const { return stringValue(Icon2); }
-    void setIcon2(const QString& icon) { setStringValue(Icon2, icon); }
-    int iconType() const { return integerValue(IconType); }
-    void setIconType(int type) { setValue(IconType, qint64(type)); }
-    int iconType2() const { return integerValue(IconType2); }
-    void setIconType2(int type) { setValue(IconType2, qint64(type)); }
-    QString color() const { return stringValue(Color); }
-    void setColor(const QString& color) { setStringValue(Color, color); }
-    QString eventIdentifier() const { return stringValue(EventIdentifier); }
-    void setEventIdentifier(const QString& identifier) { setStringValue(EventIdentifier, identifier); }
-    double createDate() const { return doubleValue(CreateDate); }
-    void setCreateDate(double seconds) { setValue(CreateDate, seconds); }
-    double updateDate() const { return doubleValue(UpdateDate); }
-    void setUpdateDate(double seconds) { setValue(UpdateDate, seconds); }
-    double googleSyncDate() const { return doubleValue(GoogleSyncDate); }
-    void setGoogleSyncDate(double seconds) { setValue(GoogleSyncDate, seconds); }
-    QString googleEventID() const { return stringValue(GoogleEventID); }
-    void setGoogleEventID(const QString& identifier) { setStringValue(GoogleEventID, identifier); }
-    double iCalSyncDate() const { return doubleValue(ICalSyncDate); }
-    void setICalSyncDate(double seconds) { setValue(ICalSyncDate, seconds); }
+    int year() const { return integerValue(Slot::year); }
+    void setYear(int year) { setValue(Slot::year, qint64(year)); }
+    int month() const { return integerValue(Slot::month); }
+    void setMonth(int month) { setValue(Slot::month, qint64(month)); }
+    int day() const { return integerValue(Slot::day); }
+    void setDay(int day) { setValue(Slot::day, qint64(day)); }
+    double startDateTime() const { return doubleValue(Slot::startDateTime); }
+    void setStartDateTime(double seconds) { setValue(Slot::startDateTime, seconds); }
+    int duration() const { return integerValue(Slot::duration); }
+    void setDuration(int minutes) { setValue(Slot::duration, qint64(minutes)); }
+    bool isAllday() const { return boolValue(Slot::isAllday); }
+    void setIsAllday(bool allday) { setValue(Slot::isAllday, qint64(allday)); }
+    bool isHoliday() const { return boolValue(Slot::isHoliday); }
+    void setIsHoliday(bool holiday) { setValue(Slot::isHoliday, qint64(holiday)); }
+    QString note() const { return stringValue(Slot::note); }
+    void setNote(const QString& note) { setStringValue(Slot::note, note); }
+    QString icon() const { return stringValue(Slot::icon); }
+    void setIcon(const QString& icon) { setStringValue(Slot::icon, icon); }
+    QString icon2() const { return stringValue(Slot::icon2); }
+    void setIcon2(const QString& icon) { setStringValue(Slot::icon2, icon); }
+    int iconType() const { return integerValue(Slot::iconType); }
+    void setIconType(int type) { setValue(Slot::iconType, qint64(type)); }
+    int iconType2() const { return integerValue(Slot::iconType2); }
+    void setIconType2(int type) { setValue(Slot::iconType2, qint64(type)); }
+    QString color() const { return stringValue(Slot::color); }
+    void setColor(const QString& color) { setStringValue(Slot::color, color); }
+    QString eventIdentifier() const { return stringValue(Slot::eventIdentifier); }
+    void setEventIdentifier(const QString& identifier) { setStringValue(Slot::eventIdentifier, identifier); }
+    double createDate() const { return doubleValue(Slot::createDate); }
+    void setCreateDate(double seconds) { setValue(Slot::createDate, seconds); }
+    double updateDate() const { return doubleValue(Slot::updateDate); }
+    void setUpdateDate(double seconds) { setValue(Slot::updateDate, seconds); }
+    double googleSyncDate() const { return doubleValue(Slot::googleSyncDate); }
+    void setGoogleSyncDate(double seconds) { setValue(Slot::googleSyncDate, seconds); }
+    QString googleEventID() const { return stringValue(Slot::googleEventID); }
+    void setGoogleEventID(const QString& identifier) { setStringValue(Slot::googleEventID, identifier); }
+    double iCalSyncDate() const { return doubleValue(Slot::iCalSyncDate); }
+    void setICalSyncDate(double seconds) { setValue(Slot::iCalSyncDate, seconds); }
 
     KVNShiftPattern* shiftPattern() const;
     void setShiftPattern(const KVNShiftPattern* pattern);

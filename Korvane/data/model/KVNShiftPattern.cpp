@@ -71,17 +71,17 @@ const DateFormatter& KVNShiftPattern::dateFormatterShortTime()
 
 KVNCompany* KVNShiftPattern::company() const
 {
-    return static_cast<KVNCompany*>(objectValue(CompanyRelation));
+    return static_cast<KVNCompany*>(objectValue(Slot::company));
 }
 
 void KVNShiftPattern::setCompany(const KVNCompany* company)
 {
-    setObjectValue(CompanyRelation, company);
+    setObjectValue(Slot::company, company);
 }
 
 QList<KVNEvent*> KVNShiftPattern::events() const
 {
-    return objectsCast<KVNEvent>(objectsValue(EventsRelation));
+    return objectsCast<KVNEvent>(objectsValue(Slot::events));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/store/EntityDeclaration.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QColor>
@@ -13,39 +14,53 @@
 class KVNCompany;
 class KVNEvent;
 
+// The pattern's properties in slot order, declared once (platform/store/EntityDeclaration.h).
+// Its entries are only nullified with it: the data controller deletes them itself first.
+#define KVN_SHIFT_PATTERN_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY) \
+    ATTRIBUTE(name, String)                                      \
+    ATTRIBUTE(startTimeString, String)                           \
+    ATTRIBUTE(duration, Integer16)                               \
+    ATTRIBUTE(breakTime, Integer16)                              \
+    ATTRIBUTE(alarm, Boolean)                                    \
+    ATTRIBUTE(alarmMinute, Integer16)                            \
+    ATTRIBUTE(isHoliday, Boolean)                                \
+    ATTRIBUTE(fontColorHex, String)                              \
+    ATTRIBUTE(backColorHex, String)                              \
+    ATTRIBUTE(position, Integer16)                               \
+    ATTRIBUTE(uuid, String)                                      \
+    TO_ONE(company, KVNCompany, shiftPatterns)                   \
+    TO_MANY(events, KVNEvent, shiftPattern, Nullify)
+
 // One kind of shift of a company: its start time of day ("H:mm"), length, break,
 // alarm, colour and place in the company's ordered list.
 class KVNShiftPattern : public ManagedObject {
 public:
-    enum Property {
-        Name, StartTimeString, Duration, BreakTime, Alarm, AlarmMinute, IsHoliday, FontColorHex,
-        BackColorHex, Position, Uuid, CompanyRelation, EventsRelation,
-    };
+    STORE_ENTITY(KVNShiftPattern, KVN_SHIFT_PATTERN_PROPERTIES);
 
     static const QString& entityName();
 
-    QString name() const { return stringValue(Name); }
-    void setName(const QString& name) { setStringValue(Name, name); }
-    QString startTimeString() const { return stringValue(StartTimeString); }
-    void setStartTimeString(const QString& text) { setStringValue(StartTimeString, text); }
-    int duration() const { return integerValue(Duration); }
-    void setDuration(int minutes) { setValue(Duration, qint64(minutes)); }
-    int breakTime() const { return integerValue(BreakTime); }
-    void setBreakTime(int minutes) { setValue(BreakTime, qint64(minutes)); }
-    bool alarm() const { return boolValue(Alarm); }
-    void setAlarm(bool alarm) { setValue(Alarm, qint64(alarm)); }
-    int alarmMinute() const { return integerValue(AlarmMinute); }
-    void setAlarmMinute(int minutes) { setValue(AlarmMinute, qint64(minutes)); }
-    bool isHoliday() const { return boolValue(IsHoliday); }
-    void setIsHoliday(bool holiday) { setValue(IsHoliday, qint64(holiday)); }
-    QString fontColorHex() const { return stringValue(FontColorHex); }
-    void setFontColorHex(const QString& hex) { setStringValue(FontColorHex, hex); }
-    QString backColorHex() const { return stringValue(BackColorHex); }
-    void setBackColorHex(const QString& hex) { setStringValue(BackColorHex, hex); }
-    int position() const { return integerValue(Position); }
-    void setPosition(int position) { setValue(Position, qint64(position)); }
-    QString uuid() const { return stringValue(Uuid); }
-    void setUuid(const QString& uuid) { setStringValue(Uuid, uuid); }
+    QString name() const { return stringValue(Slot::name); }
+    void setName(const QString& name) { setStringValue(Slot::name, name); }
+    QString startTimeString() const { return stringValue(Slot::startTimeString); }
+    void setStartTimeString(const QString& text) { setStringValue(Slot::startTimeString, text); }
+    int duration() const { return integerValue(Slot::duration); }
+    void setDuration(int minutes) { setValue(Slot::duration, qint64(minutes)); }
+    int breakTime() const { return integerValue(Slot::breakTime); }
+    void setBreakTime(int minutes) { setValue(Slot::breakTime, qint64(minutes)); }
+    bool alarm() const { return boolValue(Slot::alarm); }
+    void setAlarm(bool alarm) { setValue(Slot::alarm, qint64(alarm)); }
+    int alarmMinute() const { return integerValue(Slot::alarmMinute); }
+    void setAlarmMinute(int minutes) { setValue(Slot::alarmMinute, qint64(minutes)); }
+    bool isHoliday() const { return boolValue(Slot::isHoliday); }
+    void setIsHoliday(bool holiday) { setValue(Slot::isHoliday, qint64(holiday)); }
+    QString fontColorHex() const { return stringValue(Slot::fontColorHex); }
+    void setFontColorHex(const QString& hex) { setStringValue(Slot::fontColorHex, hex); }
+    QString backColorHex() const { return stringValue(Slot::backColorHex); }
+    void setBackColorHex(const QString& hex) { setStringValue(Slot::backColorHex, hex); }
+    int position() const { return integerValue(Slot::position); }
+    void setPosition(int position) { setValue(Slot::position, qint64(position)); }
+    QString uuid() const { return stringValue(Slot::uuid); }
+    void setUuid(const QString& uuid) { setStringValue(Slot::uuid, uuid); }
 
     KVNCompany* company() const;
     void setCompany(const KVNCompany* company);

@@ -12,17 +12,17 @@ const QString& KVNUser::entityName()
 
 KVNCompany* KVNUser::defaultCompany() const
 {
-    return static_cast<KVNCompany*>(objectValue(DefaultCompanyRelation));
+    return static_cast<KVNCompany*>(objectValue(Slot::defaultCompany));
 }
 
 void KVNUser::setDefaultCompany(const KVNCompany* company)
 {
-    setObjectValue(DefaultCompanyRelation, company);
+    setObjectValue(Slot::defaultCompany, company);
 }
 
 QList<KVNEvent*> KVNUser::events() const
 {
-    return objectsCast<KVNEvent>(objectsValue(EventsRelation));
+    return objectsCast<KVNEvent>(objectsValue(Slot::events));
 }
 
 bool KVNUser::isDefaultName() const

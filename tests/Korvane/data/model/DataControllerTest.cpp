@@ -168,8 +168,8 @@ TEST_F(DataControllerTest, HolidayEntriesAreLeftOutOfAPersonsEntries)
     holiday->updateStartDate();
     controller.save();
     EXPECT_EQ(days(controller.allEventsWithUser(owner)), QList<int>({2}));
-    EXPECT_EQ(controller.countOfEventsWithPredicate(Key("isHoliday") == true), 1);
-    EXPECT_EQ(controller.fetchEventWithPredicate(Key("type") == 2), holiday);
+    EXPECT_EQ(controller.countOfEventsWithPredicate(KVNEvent::Key::isHoliday == true), 1);
+    EXPECT_EQ(controller.fetchEventWithPredicate(KVNEvent::Key::type == 2), holiday);
 }
 
 TEST_F(DataControllerTest, MovingAPatternRenumbersTheList)
@@ -211,7 +211,7 @@ TEST_F(DataControllerTest, DeletingAPatternRemovesItsEntriesOfEveryPerson)
     EXPECT_EQ(controller.allShiftPatterns().size(), 3);
 
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
-    EXPECT_EQ(controller.countOfEventsWithPredicate(Predicate()), 1);
+    EXPECT_EQ(controller.countOfEventsWithPredicate(EntityPredicate<KVNEvent>()), 1);
 }
 
 TEST_F(DataControllerTest, EditedPatternReachesItsEntries)
@@ -249,10 +249,10 @@ TEST_F(DataControllerTest, DeletingAPersonDeletesTheirEntries)
     EXPECT_EQ(owner->defaultCompany()->users(), QList<KVNUser*>({owner}));
     EXPECT_EQ(day->events().size(), 1);
     EXPECT_EQ(controller.userCount(), 1u);
-    EXPECT_EQ(controller.countOfEventsWithPredicate(Predicate()), 1);
+    EXPECT_EQ(controller.countOfEventsWithPredicate(EntityPredicate<KVNEvent>()), 1);
     EXPECT_EQ(controller.shiftEventWithUser(owner, 2024, 3, 10)->shiftPattern(), day);
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
-    EXPECT_EQ(controller.countOfEventsWithPredicate(Key("user") == nullptr), 0) << "no orphans in the file";
+    EXPECT_EQ(controller.countOfEventsWithPredicate(KVNEvent::Key::user == nullptr), 0) << "no orphans in the file";
     EXPECT_EQ(controller.allShiftPatterns().size(), 1);
 }
 
@@ -314,7 +314,7 @@ TEST_F(DataControllerTest, TwoThreadsRunningTheSaveChain)
     KVNCoreDataManager reader; // a fresh stack on the same file
     FetchRequest request(KVNEvent::entityName());
     EXPECT_EQ(reader.managedObjectContext()->countForFetchRequest(request), 56);
-    request.predicate = Key("type") == 0;
+    request.predicate = KVNEvent::Key::type == 0;
     EXPECT_EQ(reader.managedObjectContext()->countForFetchRequest(request), 28);
 }
 

@@ -64,9 +64,10 @@ protected:
     {
         QStringList names;
         for (QDate day = first; day <= last; day = day.addDays(1)) {
+            using Key = KVNEvent::Key;
             const QList<KVNEvent*> entries = controller.fetchEventsWithPredicate(
-                Key("user") == owner() && Key("type") == 0 && Key("year") == day.year() && Key("month") == day.month()
-                && Key("day") == day.day());
+                Key::user == owner() && Key::type == 0 && Key::year == day.year() && Key::month == day.month()
+                && Key::day == day.day());
             QStringList ofDay;
             for (KVNEvent* entry : entries)
                 ofDay << (entry->shiftPattern() ? entry->shiftPattern()->name() : "-");
