@@ -208,6 +208,26 @@ TEST_F(CalendarTest, ADoubleTapReportsTheCurrentSelection)
     EXPECT_EQ(recorder.reports, QStringList({"day 2026-8-12", "double 2026-8-12"}));
 }
 
+// What a window hears from a real double click: press, release, double-click (the second
+// press), release.
+TEST_F(CalendarTest, ARealDoubleClickReportsTheDayOnceThenTheDoubleTap)
+{
+    auto view = grid(2026, 8);
+    view->selectDay(3);
+    recorder.reports.clear();
+    const qint64 index = view->startIndex() + 10 - 1;
+    const QPoint tenth = view->rectAtCol(index % 7, index / 7).center().toPoint();
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, tenth);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, tenth);
+    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, tenth);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, tenth);
+    EXPECT_EQ(recorder.reports, QStringList({"day 2026-8-10", "double 2026-8-10"}));
+
+    recorder.reports.clear();
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, tenth);
+    EXPECT_EQ(recorder.reports, QStringList{"day 2026-8-10"}) << "the next tap is a tap again";
+}
+
 TEST_F(CalendarTest, AGoneDelegateHearsNothingAndTheGridStillSelects)
 {
     auto view = grid(2026, 8);
