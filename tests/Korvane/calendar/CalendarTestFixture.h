@@ -11,7 +11,10 @@
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QImage>
 #include <QStringList>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,25 @@ public:
     }
     QStringList reports;
 };
+
+inline int countPixels(const QImage& image, const QRectF& area, const std::function<bool(const QColor&)>& matches)
+{
+    int count = 0;
+    const QRect box = area.toAlignedRect().intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (matches(image.pixelColor(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Clearly coloured: neither grey nor dark.
+inline bool isColoured(const QColor& color)
+{
+    return color.hsvSaturationF() > 0.4 && color.valueF() > 0.3;
+}
 
 inline void PrintTo(const QStringList& list, std::ostream* out)
 {

@@ -11,6 +11,8 @@
 #include "platform/ui/Window.h"
 
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -224,6 +226,18 @@ TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
     const int y = origin.y() + int(KVNMonthlyCalendarView::kWeekHeaderHeight + grid->cellHeight() * 1.5);
     const int darkest = std::min({qGray(image.pixel(x - 1, y)), qGray(image.pixel(x, y)), qGray(image.pixel(x + 1, y))});
     EXPECT_LT(darkest, 250) << "a grid line, not the plain background";
+}
+
+// Read from what the window shows, as the screen holds it, not from a fresh render.
+TEST_F(MonthPagerTest, AnEmojiThatPlainFontsAlsoCarryShowsInColourInItsCell)
+{
+    note(2025, 1, 15, QString(), QString(), QStringLiteral("✈️"));
+    show(owner, 2025, 1);
+    KVNMonthlyCalendarView* grid = page()->calendarView();
+    const QImage shown = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+    const qint64 index = grid->startIndex() + 15 - 1;
+    const QRectF cell = grid->rectAtCol(index % 7, index / 7).translated(grid->mapTo(&window, QPoint()));
+    EXPECT_GT(countPixels(shown, cell, isColoured), 20);
 }
 
 TEST_F(MonthPagerTest, ATapOnAPageSelectsItsDayForTheEmbeddingScreen)
