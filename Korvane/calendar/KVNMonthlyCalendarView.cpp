@@ -66,7 +66,7 @@ void KVNMonthlyCalendarView::setupWithUser(KVNUser* user, qint64 year, qint64 mo
     user_ = user;
     year_ = year;
     month_ = month;
-    numberOfRows_ = numberOfRows();
+    layOutMonth();
     weekHeaderHeight_ = kWeekHeaderHeight;
 }
 
@@ -77,6 +77,41 @@ qint64 KVNMonthlyCalendarView::numberOfRows()
     startIndex_ = startIndexFor(calendar_.component(CalendarUnit::Weekday, first), weekStartIndex());
     endIndex_ = monthDays_ + startIndex_;
     return qint64(std::ceil(double(endIndex_) / 7.0));
+}
+
+void KVNMonthlyCalendarView::layOutMonth()
+{
+    laidOutWeekStart_ = weekStartIndex();
+    numberOfRows_ = numberOfRows();
+}
+
+// The weekday labels above the grid follow the setting as soon as it changes; the cells
+// are re-derived on their next use so that days and labels never disagree.
+void KVNMonthlyCalendarView::followWeekStart()
+{
+    if (numberOfRows_ == 0 || laidOutWeekStart_ == weekStartIndex())
+        return;
+    layOutMonth();
+    if (selectedCol_ < 0)
+        return;
+    const qint64 index = indexOfSelectedDate();
+    if (index >= 0 && index < 7 * numberOfRows_) {
+        selectedCol_ = index % 7;
+        selectedRow_ = rowWithIndex(index);
+        return;
+    }
+    // A greyed day that left the grid: its cell stays selected, with the day it now shows.
+    selectedRow_ = std::min(selectedRow_, numberOfRows_ - 1);
+    resetSelectedDayFromRowCol();
+}
+
+qint64 KVNMonthlyCalendarView::indexOfSelectedDate() const
+{
+    if (selectedYear_ == year_ && selectedMonth_ == month_)
+        return startIndex_ + selectedDay_ - 1;
+    if (selectedYear_ * 12 + selectedMonth_ < year_ * 12 + month_)
+        return startIndex_ - 1 - (QFCalendarUtil::daysCountAtYear(selectedYear_, selectedMonth_, calendar_) - selectedDay_);
+    return endIndex_ + selectedDay_ - 1;
 }
 
 // ---- Geometry --------------------------------------------------------------------------
@@ -139,6 +174,7 @@ void KVNMonthlyCalendarView::resetSelectedDayFromRowCol()
 
 void KVNMonthlyCalendarView::selectDay(qint64 day)
 {
+    followWeekStart();
     if (day < 1 || day > monthDays_)
         return;
     Log::write(QStringLiteral("selectDay:%1").arg(day));
@@ -153,6 +189,7 @@ void KVNMonthlyCalendarView::selectDay(qint64 day)
 
 bool KVNMonthlyCalendarView::selectNextDay()
 {
+    followWeekStart();
     if (selectedCol_ < 0)
         return false;
     if (selectedCol_ == 6) {
@@ -169,6 +206,7 @@ bool KVNMonthlyCalendarView::selectNextDay()
 
 bool KVNMonthlyCalendarView::selectPrevDay()
 {
+    followWeekStart();
     if (selectedCol_ < 0)
         return false;
     if (selectedCol_ == 0) {
@@ -186,12 +224,14 @@ bool KVNMonthlyCalendarView::selectPrevDay()
 void KVNMonthlyCalendarView::layoutSubviews()
 {
     View::layoutSubviews();
+    followWeekStart();
     resetSelectedDayFromRowCol();
 }
 
 void KVNMonthlyCalendarView::touchesEnded(const Touch& touch)
 {
     View::touchesEnded(touch);
+    followWeekStart();
     const double x = touch.location.x();
     const double y = touch.location.y();
     const double cw = cellWidth();
@@ -222,6 +262,7 @@ void KVNMonthlyCalendarView::drawRect(QPainter& context, const QRectF& rect)
 {
     shiftNameFontSize_ = StyleManager::calendarShiftNameFontSize();
     dayFontSize_ = StyleManager::calendarDayFontSize();
+    followWeekStart();
     context.fillRect(bounds(), SystemColor::systemBackground());
     // A full redraw covers the widget's whole-pixel rectangle, less what opaque views over
     // it hide (the page's weekday labels).

@@ -31,7 +31,9 @@ public:
     explicit KVNMonthlyCalendarView(QWidget* parent = nullptr);
     ~KVNMonthlyCalendarView() override;
 
-    // Lays out the month; neither redraws nor changes the selection.
+    // Lays out the month; neither redraws nor changes the selection. The layout follows
+    // a later change of the week start setting when the grid is next drawn, tapped or
+    // stepped: a selected day keeps its date and moves to its new cell.
     void setupWithUser(KVNUser* user, qint64 year, qint64 month);
 
     KVNCalendarViewDelegate* delegate() const { return delegate_.get(); }
@@ -109,12 +111,18 @@ private:
     void drawGridLines(QPainter& context);
     // The weekday index (0 = Sunday) of the week's first column.
     qint64 weekStartIndex() const;
+    // Rows, start and end indexes for the current week start.
+    void layOutMonth();
+    void followWeekStart();
+    // The selected date's cell in the current layout; outside the grid when not shown.
+    qint64 indexOfSelectedDate() const;
 
     StyleManager& styleManager_;
     UserDefaultsRepository& userDefaults_;
     std::unique_ptr<KVNDataController> dataController_;
     Calendar calendar_;
     qint64 numberOfRows_ = 0;
+    qint64 laidOutWeekStart_ = 0;
     qint64 endIndex_ = 0;
     double weekHeaderHeight_ = 0;
     qint64 selectedRow_ = -1;

@@ -6,10 +6,16 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <unicode/uchar.h>
 
 #include <mutex>
 
 namespace {
+const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
+
 // Sizes are in points of the phone (one device-independent pixel each).
 QFont fontNamed(const QString& name, float size, const QPaintDevice* device)
 {
@@ -26,6 +32,35 @@ struct RenderedLine {
     double advance;
 };
 
+// Whether a grapheme cluster is shown as a colour emoji: it asks for emoji presentation
+// (U+FE0F), its first character is an emoji by default, or it joins pictographs (U+200D).
+bool isEmojiCluster(QStringView cluster)
+{
+    const auto first = UChar32(cluster.toUcs4().value(0));
+    return cluster.contains(QChar(0xFE0F)) || u_hasBinaryProperty(first, UCHAR_EMOJI_PRESENTATION)
+        || (u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC) && cluster.contains(QChar(0x200D)));
+}
+
+// Plain fonts carry black symbols for some emoji (an airplane, a sun, a heart) and the
+// font fallback would take those: emoji runs ask for the colour-emoji font first.
+QList<QTextLayout::FormatRange> emojiRuns(const QString& line, const QFont& font)
+{
+    QTextCharFormat emoji;
+    emoji.setFont(font);
+    emoji.setFontFamilies({kColourEmojiFamily, font.family()});
+    QList<QTextLayout::FormatRange> runs;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype start = 0, end = clusters.toNextBoundary(); end != -1; start = end, end = clusters.toNextBoundary()) {
+        if (!isEmojiCluster(QStringView(line).sliced(start, end - start)))
+            continue;
+        if (!runs.isEmpty() && runs.last().start + runs.last().length == start)
+            runs.last().length += int(end - start);
+        else
+            runs.append({int(start), int(end - start), emoji});
+    }
+    return runs;
+}
+
 // Colour emoji come from bitmap fonts whose glyphs the font engine decodes anew on
 // every draw; a month grid draws the same few lines again and again, so each line is
 // drawn once into an image and then copied.
@@ -38,16 +73,21 @@ RenderedLine renderedLine(const QString& line, const QFont& font, const QFontMet
     std::lock_guard lock(mutex);
     if (const RenderedLine* found = cache.object(key))
         return *found;
-    const QRectF box = metrics.boundingRect(line).united(
-        QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(line), metrics.ascent() + metrics.descent())).adjusted(-1, -1, 1, 1);
+    QTextLayout layout(line, font);
+    layout.setFormats(emojiRuns(line, font));
+    layout.beginLayout();
+    QTextLine laidOut = layout.createLine();
+    layout.endLayout();
+    laidOut.setPosition(QPointF(0, -laidOut.ascent()));
+    const double advance = laidOut.horizontalAdvance();
+    const QRectF box = metrics.boundingRect(line).united(QRectF(0, -laidOut.ascent(), advance, laidOut.height())).adjusted(-1, -1, 1, 1);
     auto rendered = new RenderedLine{QImage((box.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied),
-                                      -box.topLeft(), metrics.horizontalAdvance(line)};
+                                      -box.topLeft(), advance};
     rendered->image.setDevicePixelRatio(scale);
     rendered->image.fill(Qt::transparent);
     QPainter painter(&rendered->image);
-    painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rendered->origin, line);
+    layout.draw(&painter, rendered->origin);
     painter.end();
     cache.insert(key, rendered);
     return *rendered;

@@ -14,7 +14,11 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 QString localized(const char* key)
@@ -159,9 +163,16 @@ ViewController* ViewControllerConveniences::getMessageBaseViewController(ViewCon
     return navigation ? static_cast<ViewController*>(navigation) : &screen;
 }
 
+// From the dynamic type rather than the meta-object, which names the nearest class that
+// declares Q_OBJECT: a screen class without one is still named as itself.
 QString ViewControllerConveniences::getScreenName(const ViewController& screen)
 {
-    return QString::fromLatin1(screen.metaObject()->className());
+    const char* mangled = typeid(screen).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                                 &std::free);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+    return name.remove(QStringLiteral("(anonymous namespace)::"));
 }
 
 void ViewControllerConveniences::showSafariViewWithUrlString(ViewController& screen, const QString& address)

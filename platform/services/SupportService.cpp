@@ -1,6 +1,7 @@
 #include "platform/services/SupportService.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -16,7 +17,7 @@ public:
     explicit RequestViewController(SupportService::RequestConfiguration configuration)
         : configuration_(std::move(configuration))
     {
-        setTitle(QStringLiteral("Contact us"));
+        setTitle(PlatformText::text(PlatformText::Key::ContactUs));
     }
 
 protected:
@@ -26,7 +27,7 @@ protected:
         auto* column = new QVBoxLayout(view());
         auto* subject = new QLabel(configuration_.subject, view());
         auto* text = new QPlainTextEdit(view());
-        auto* send = new QPushButton(QStringLiteral("Send"), view());
+        auto* send = new QPushButton(PlatformText::text(PlatformText::Key::Send), view());
         column->addWidget(subject);
         column->addWidget(text, 1);
         column->addWidget(send);
@@ -48,7 +49,7 @@ public:
                              SupportService::RequestConfiguration request)
         : helpCenter_(std::move(helpCenter)), request_(std::move(request))
     {
-        setTitle(QStringLiteral("Help Center"));
+        setTitle(PlatformText::text(PlatformText::Key::HelpCenter));
     }
 
 protected:
@@ -56,9 +57,9 @@ protected:
     {
         view()->setBackgroundColor(SystemColor::systemBackground());
         auto* column = new QVBoxLayout(view());
-        auto* note = new QLabel(QStringLiteral("Articles are not available offline."), view());
+        auto* note = new QLabel(PlatformText::text(PlatformText::Key::ArticlesUnavailableOffline), view());
         note->setWordWrap(true);
-        auto* contact = new QPushButton(QStringLiteral("Contact us"), view());
+        auto* contact = new QPushButton(PlatformText::text(PlatformText::Key::ContactUs), view());
         column->addWidget(note);
         column->addWidget(contact);
         column->addStretch(1);

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
@@ -86,7 +87,7 @@ void NavigationController::showTop()
         ViewController* below = stack_[stack_.size() - 2];
         backTitle = below->navigationItem().backButtonTitle();
         if (backTitle.isEmpty())
-            backTitle = below->navigationItem().title().isEmpty() ? QStringLiteral("Back") : below->navigationItem().title();
+            backTitle = below->navigationItem().title().isEmpty() ? PlatformText::text(PlatformText::Key::Back) : below->navigationItem().title();
     }
     if (top) {
         View* view = top->view();

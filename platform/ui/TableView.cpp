@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -102,7 +103,7 @@ void TableView::applyEditingControls(const Row& row)
     const bool deletable = canEdit && (!delegate_ || delegate_->tableViewEditingStyleForRowAtIndexPath(*this, row.indexPath)
                                                          == TableViewDataSource::EditingStyle::Delete);
     const bool movable = editing_ && dataSource_->tableViewCanMoveRowAtIndexPath(*this, row.indexPath);
-    row.cell->setEditingControls(deletable, movable, tr("Delete"));
+    row.cell->setEditingControls(deletable, movable, PlatformText::text(PlatformText::Key::Delete));
     if (QToolButton* confirm = row.cell->deleteConfirmationButton()) {
         const IndexPath indexPath = row.indexPath;
         connect(confirm, &QToolButton::clicked, this, [this, indexPath] {

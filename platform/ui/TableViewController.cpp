@@ -1,6 +1,14 @@
 #include "platform/ui/TableViewController.h"
 
+#include "platform/ui/PlatformText.h"
 #include "platform/ui/TableViewCell.h"
+
+namespace {
+QString editButtonTitle(bool editing)
+{
+    return PlatformText::text(editing ? PlatformText::Key::Done : PlatformText::Key::Edit);
+}
+}
 
 TableViewController::TableViewController(TableView::Style style) : style_(style) {}
 
@@ -36,12 +44,12 @@ void TableViewController::setEditing(bool editing, bool animated)
     editing_ = editing;
     tableView()->setEditing(editing, animated);
     if (editItem_)
-        editItem_->setTitle(editing ? tr("Done") : tr("Edit"));
+        editItem_->setTitle(editButtonTitle(editing));
 }
 
 std::unique_ptr<BarButtonItem> TableViewController::editButtonItem()
 {
-    auto item = BarButtonItem::withTitle(editing_ ? tr("Done") : tr("Edit"), BarButtonItem::Style::Plain,
+    auto item = BarButtonItem::withTitle(editButtonTitle(editing_), BarButtonItem::Style::Plain,
                                          [this](BarButtonItem&) { setEditing(!editing_, true); });
     editItem_ = item.get();
     return item;

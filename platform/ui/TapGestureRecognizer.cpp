@@ -5,8 +5,10 @@ TapGestureRecognizer::TapGestureRecognizer(Action action, int numberOfTapsRequir
 {
 }
 
-void TapGestureRecognizer::tapped(int tapCount)
+bool TapGestureRecognizer::tapped(int tapCount)
 {
-    if (enabled_ && tapCount == numberOfTapsRequired_ && action_)
-        action_(*this);
+    if (!enabled_ || tapCount != numberOfTapsRequired_ || !action_)
+        return false;
+    action_(*this);
+    return true;
 }

@@ -15,8 +15,8 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
-    // Called by the view with the tap count of a finished tap.
-    void tapped(int tapCount);
+    // Called by the view with the tap count of a finished tap; whether the action ran.
+    bool tapped(int tapCount);
 
 private:
     Action action_;

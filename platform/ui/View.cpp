@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace {
 const char* const kTagProperty = "viewTag";
 }
@@ -255,6 +257,7 @@ bool View::event(QEvent* event)
 void View::mousePressEvent(QMouseEvent* event)
 {
     tapCount_ = 1;
+    touchTakenByRecognizer_ = false;
     touchesBegan({event->position(), tapCount_});
     event->accept();
 }
@@ -264,28 +267,39 @@ void View::mouseDoubleClickEvent(QMouseEvent* event)
     // The second press of a double tap is where it is recognized: some input paths send
     // no release after it.
     tapCount_ = 2;
+    touchTakenByRecognizer_ = false;
     touchesBegan({event->position(), tapCount_});
-    recognizeTaps(2);
+    // A recognized tap takes the touch over, as on the phone: the view hears it cancelled
+    // and nothing more of it, so its second release is no tap of its own.
+    if (recognizeTaps(2)) {
+        touchTakenByRecognizer_ = true;
+        touchesCancelled();
+    }
     event->accept();
 }
 
 void View::mouseMoveEvent(QMouseEvent* event)
 {
-    touchesMoved({event->position(), tapCount_});
+    if (!touchTakenByRecognizer_)
+        touchesMoved({event->position(), tapCount_});
     event->accept();
 }
 
 void View::mouseReleaseEvent(QMouseEvent* event)
 {
-    const int taps = tapCount_;
-    touchesEnded({event->position(), taps});
-    if (taps == 1)
-        recognizeTaps(1);
+    if (!std::exchange(touchTakenByRecognizer_, false)) {
+        const int taps = tapCount_;
+        touchesEnded({event->position(), taps});
+        if (taps == 1)
+            recognizeTaps(1);
+    }
     event->accept();
 }
 
-void View::recognizeTaps(int tapCount)
+bool View::recognizeTaps(int tapCount)
 {
+    bool recognized = false;
     for (auto& recognizer : recognizers_)
-        recognizer->tapped(tapCount);
+        recognized = recognizer->tapped(tapCount) || recognized;
+    return recognized;
 }

@@ -83,7 +83,8 @@ public:
 
     void addGestureRecognizer(std::unique_ptr<TapGestureRecognizer> recognizer);
     // A container that took over the finger (a pager turning a page) cancels the touch:
-    // the view hears touchesCancelled and no touchesEnded.
+    // the view hears touchesCancelled and no touchesEnded. So does a recognized double
+    // tap, for the rest of its second touch.
     void cancelTouches() { touchesCancelled(); }
 
 protected:
@@ -106,7 +107,8 @@ protected:
 private:
     void syncFrameFromGeometry();
     void resizeSubviews(QSizeF delta);
-    void recognizeTaps(int tapCount);
+    // Whether a recognizer acted on the taps.
+    bool recognizeTaps(int tapCount);
 
     QRectF frame_;
     std::optional<QColor> backgroundColor_;
@@ -118,6 +120,7 @@ private:
     bool needsLayout_ = true;
     bool layoutPosted_ = false;
     int tapCount_ = 1;
+    bool touchTakenByRecognizer_ = false;
     unsigned autoresizingMask_ = None;
     QSizeF autoresizedSize_{0, 0};
     std::vector<std::unique_ptr<TapGestureRecognizer>> recognizers_;

@@ -1,4 +1,5 @@
 #include "tests/Korvane/calendar/CalendarTest.h"
+#include "tests/Korvane/calendar/PixelCounting.h"
 
 #include "Korvane/shell/StyleManager.h"
 #include "platform/ui/SystemColor.h"
@@ -12,19 +13,6 @@ bool near(const QColor& a, const QColor& b, int tolerance = 40)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-int countPixels(const QImage& image, const QRectF& area, const std::function<bool(const QColor&)>& matches)
-{
-    int count = 0;
-    const QRect box = area.toAlignedRect().intersected(image.rect());
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            if (matches(image.pixelColor(x, y)))
-                ++count;
-        }
-    }
-    return count;
 }
 
 int countNear(const QImage& image, const QRectF& area, const QColor& color, int tolerance = 40)
@@ -211,7 +199,7 @@ TEST_F(GridDrawingTest, JapaneseNamesAndColourEmojiRenderAsGlyphs)
 
     const QRectF cell = cellOf(*view, 7);
     const QRectF emoji(cell.x() + cell.width() / 10, cell.y() + cell.height() / 4, cell.width() * 0.8, cell.height() / 2);
-    const int coloured = countPixels(image, emoji, [](const QColor& c) { return c.hsvSaturationF() > 0.4 && c.valueF() > 0.3; });
+    const int coloured = countPixels(image, emoji, isColoured);
     EXPECT_GT(coloured, 20) << "the emoji is drawn in colour";
 }
 
@@ -225,7 +213,7 @@ TEST_F(GridDrawingTest, ACellTooSmallForTheEmojiLineGetsNoNegativeLineHeightAndS
     auto view = grid(2026, 8, 20 + 6 * 22); // cells 22 high
     const QImage image = render(*view);
     const QRectF cell = cellOf(*view, 7);
-    const int coloured = countPixels(image, cell.adjusted(0, -10, 0, 10), [](const QColor& c) { return c.hsvSaturationF() > 0.4 && c.valueF() > 0.3; });
+    const int coloured = countPixels(image, cell.adjusted(0, -10, 0, 10), isColoured);
     EXPECT_GT(coloured, 10);
 }
 

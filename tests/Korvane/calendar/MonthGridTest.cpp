@@ -53,6 +53,28 @@ TEST_F(CalendarTest, AWeekStartOutsideTheWeekNeverGivesANegativeStartIndex)
     EXPECT_LE(view->startIndex(), 6);
 }
 
+// August 2026 begins on a Saturday: 6 rows Sunday first, 5 rows Saturday first.
+TEST_F(CalendarTest, AWeekStartChangedAfterTheLayoutIsFollowedWhenTheGridIsNextDrawn)
+{
+    auto view = grid(2026, 8);
+    view->selectDay(31);
+    settings().setWeekStart(6);
+    recorder.reports.clear();
+    view->grab();
+    EXPECT_EQ(view->startIndex(), 0);
+    EXPECT_DOUBLE_EQ(view->cellHeight(), 120);
+    EXPECT_EQ(view->selectedRect(), view->rectAtCol(2, 4)) << "Monday the 31st in its new cell";
+    for (const QString& report : recorder.reports)
+        EXPECT_EQ(report, "day 2026-8-31") << "the selected date did not change";
+
+    settings().setWeekStart(0);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, view->rectAtCol(0, 0).center().toPoint());
+    EXPECT_EQ(recorder.reports.last(), "day 2026-7-26") << "the tap meets the Sunday-first cells";
+    settings().setWeekStart(6);
+    view->grab();
+    EXPECT_EQ(recorder.reports.last(), "day 2026-8-1") << "a greyed day that left the grid: its cell tells its new day";
+}
+
 TEST_F(CalendarTest, GeometryBeforeTheMonthIsLaidOutHasNoCells)
 {
     KVNMonthlyCalendarView view;
@@ -184,6 +206,26 @@ TEST_F(CalendarTest, ADoubleTapReportsTheCurrentSelection)
     view->selectDay(12);
     QTest::mouseDClick(view.get(), Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_EQ(recorder.reports, QStringList({"day 2026-8-12", "double 2026-8-12"}));
+}
+
+// What a window hears from a real double click: press, release, double-click (the second
+// press), release.
+TEST_F(CalendarTest, ARealDoubleClickReportsTheDayOnceThenTheDoubleTap)
+{
+    auto view = grid(2026, 8);
+    view->selectDay(3);
+    recorder.reports.clear();
+    const qint64 index = view->startIndex() + 10 - 1;
+    const QPoint tenth = view->rectAtCol(index % 7, index / 7).center().toPoint();
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, tenth);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, tenth);
+    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, tenth);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, tenth);
+    EXPECT_EQ(recorder.reports, QStringList({"day 2026-8-10", "double 2026-8-10"}));
+
+    recorder.reports.clear();
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, tenth);
+    EXPECT_EQ(recorder.reports, QStringList{"day 2026-8-10"}) << "the next tap is a tap again";
 }
 
 TEST_F(CalendarTest, AGoneDelegateHearsNothingAndTheGridStillSelects)

@@ -1,4 +1,5 @@
 #include "tests/Korvane/calendar/CalendarTest.h"
+#include "tests/Korvane/calendar/PixelCounting.h"
 
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/Window.h"
 
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -183,6 +186,36 @@ TEST_F(MonthPagerTest, WeekdayLabelsFollowTheWeekStartAndRedrawOnTheUpdateNotifi
     EXPECT_EQ(labelColor(507), SystemColor::systemRed()) << "Sunday last, in red";
 }
 
+// 1 December 2026 is a Tuesday. The page is laid out Sunday first, then the week start
+// moves to Monday while it is shown: the day must move with its weekday's label.
+TEST_F(MonthPagerTest, AWeekStartChangedWhileShownMovesTheDaysUnderTheirLabels)
+{
+    show(owner(), 2026, 12);
+    KVNMonthlyCalendarView* grid = page()->calendarView();
+    grid->selectDay(1);
+
+    settings().setWeekStart(1);
+    NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
+    DispatchQueue::main().runUntilIdle();
+    QWidget* tuesday = nullptr;
+    for (int tag = 501; tag <= 507; ++tag) {
+        auto* label = qobject_cast<QLabel*>(View::viewWithTag(page()->view(), tag));
+        if (label->text() == QFCalendarUtil::weekdayStringWithWeekday(3))
+            tuesday = label;
+    }
+    ASSERT_NE(tuesday, nullptr);
+    const double underTuesday = grid->mapFrom(page()->view(), tuesday->geometry().center()).x();
+    EXPECT_EQ(grid->selectedRect().center().x(), grid->rectAtCol(1, 0).center().x());
+    EXPECT_NEAR(grid->selectedRect().center().x(), underTuesday, 1) << "the selected 1st sits under its label";
+    EXPECT_EQ(page()->selectedDay(), 1) << "the selection keeps its date";
+
+    screen->reports.clear();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(int(underTuesday), int(grid->rectAtCol(0, 0).center().y())));
+    EXPECT_EQ(screen->reports, QStringList{"day 2026-12-1"});
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectAtCol(6, 4).center().toPoint());
+    EXPECT_EQ(screen->reports.last(), "day 2027-1-3") << "five rows, Sunday the 3rd last";
+}
+
 TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
 {
     show(owner(), 2025, 1);
@@ -194,6 +227,18 @@ TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
     const int y = origin.y() + int(KVNMonthlyCalendarView::kWeekHeaderHeight + grid->cellHeight() * 1.5);
     const int darkest = std::min({qGray(image.pixel(x - 1, y)), qGray(image.pixel(x, y)), qGray(image.pixel(x + 1, y))});
     EXPECT_LT(darkest, 250) << "a grid line, not the plain background";
+}
+
+// Read from what the window shows, as the screen holds it, not from a fresh render.
+TEST_F(MonthPagerTest, AnEmojiThatPlainFontsAlsoCarryShowsInColourInItsCell)
+{
+    addNote(QDate(2025, 1, 15), {.emoji = QStringLiteral("✈️")});
+    show(owner(), 2025, 1);
+    KVNMonthlyCalendarView* grid = page()->calendarView();
+    const QImage shown = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+    const qint64 index = grid->startIndex() + 15 - 1;
+    const QRectF cell = grid->rectAtCol(index % 7, index / 7).translated(grid->mapTo(&window, QPoint()));
+    EXPECT_GT(countPixels(shown, cell, isColoured), 20);
 }
 
 TEST_F(MonthPagerTest, ATapOnAPageSelectsItsDayForTheEmbeddingScreen)

@@ -210,6 +210,26 @@ TEST_F(ConveniencesTest, SupportRequestsCarryTheSubjectAndFiveTags)
     ASSERT_TRUE(settle([&] { return screen->presentedViewController() != nullptr; }));
 }
 
+class PlainScreen : public ViewController {};
+class PlainNavigation : public NavigationController {
+public:
+    PlainNavigation() : NavigationController(std::make_unique<ViewController>()) {}
+};
+
+// Screen names go into the log: a screen class without Q_OBJECT is still named as itself,
+// not as the nearest base that has one.
+TEST(ScreenNameTest, EveryScreenIsNamedAsItsOwnClass)
+{
+    const std::pair<std::unique_ptr<ViewController>, QString> cases[] = {
+        {std::make_unique<ViewController>(), "ViewController"},
+        {std::make_unique<NavigationController>(std::make_unique<ViewController>()), "NavigationController"},
+        {std::make_unique<PlainScreen>(), "PlainScreen"},
+        {std::make_unique<PlainNavigation>(), "PlainNavigation"},
+    };
+    for (const auto& [screen, name] : cases)
+        EXPECT_EQ(ViewControllerConveniences::getScreenName(*screen), name);
+}
+
 TEST(MonthTitleTest, JapaneseAndEnglishTitles)
 {
     ScopedTimeZone zone(QStringLiteral("Asia/Tokyo"));

@@ -145,4 +145,22 @@ TEST(KVNTextDrawingTest, ANullStringDrawsNothing)
     EXPECT_FALSE(inkedRows(drawn(QStringLiteral("x"), QRectF(0, 0, 200, 200), 20, 20)).empty());
 }
 
+// Emoji that plain fonts also carry as black symbols (the airplane, the sun, the heart)
+// and one they lack: each is drawn by the colour-emoji font, whatever family was asked.
+TEST(KVNTextDrawingTest, EmojiAreDrawnInColourWhateverTheFamily)
+{
+    for (const QString& emoji : {QStringLiteral("✈️"), QStringLiteral("☀️"), QStringLiteral("❤️"), QStringLiteral("🎂")}) {
+        const QImage image = drawn(emoji, QRectF(0, 0, 200, 60), 30, 40);
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.hsvSaturationF() > 0.4 && pixel.valueF() > 0.3)
+                    ++coloured;
+            }
+        }
+        EXPECT_GT(coloured, 40) << emoji.toStdString();
+    }
+}
+
 } // namespace

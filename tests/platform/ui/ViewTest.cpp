@@ -90,4 +90,30 @@ TEST(ViewTest, TagsFindAnyWidgetAndTapsReachRecognizersByCount)
     EXPECT_EQ(doubles, 1);
 }
 
+// A recognized double tap takes the touch over: the view hears its second touch cancelled,
+// then nothing of it, and the next press is an ordinary touch again.
+TEST(ViewTest, ARecognizedDoubleTapCancelsTheRestOfItsTouch)
+{
+    class TouchLog : public View {
+    public:
+        QStringList events;
+
+    protected:
+        void touchesBegan(const Touch& touch) override { events << QStringLiteral("began %1").arg(touch.tapCount); }
+        void touchesMoved(const Touch&) override { events << QStringLiteral("moved"); }
+        void touchesEnded(const Touch& touch) override { events << QStringLiteral("ended %1").arg(touch.tapCount); }
+        void touchesCancelled() override { events << QStringLiteral("cancelled"); }
+    } view;
+    view.setFrame(QRectF(0, 0, 100, 100));
+    view.addGestureRecognizer(std::make_unique<TapGestureRecognizer>([&](TapGestureRecognizer&) { view.events << "double"; }, 2));
+    const QPoint point(50, 50);
+    QTest::mousePress(&view, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, point);
+    QTest::mouseMove(&view, QPoint(52, 50));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, point);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, point);
+    EXPECT_EQ(view.events, QStringList({"began 1", "ended 1", "began 2", "double", "cancelled", "began 1", "ended 1"}));
+}
+
 } // namespace

@@ -1,0 +1,35 @@
+#include "platform/ui/PlatformText.h"
+
+#include "platform/foundation/Bundle.h"
+
+#include <array>
+
+namespace {
+struct Entry {
+    PlatformText::Key key;
+    const char* english;
+    const char* japanese;
+};
+
+using Key = PlatformText::Key;
+constexpr std::array kTable{
+    Entry{Key::Back, "Back", "戻る"},
+    Entry{Key::Edit, "Edit", "編集"},
+    Entry{Key::Done, "Done", "完了"},
+    Entry{Key::Delete, "Delete", "削除"},
+    Entry{Key::ContactUs, "Contact us", "お問い合わせ"},
+    Entry{Key::Send, "Send", "送信"},
+    Entry{Key::HelpCenter, "Help Center", "ヘルプセンター"},
+    Entry{Key::ArticlesUnavailableOffline, "Articles are not available offline.", "記事はオフラインでは表示できません。"},
+};
+}
+
+QString PlatformText::text(Key key)
+{
+    const bool japanese = Bundle::localizationLanguage() == QLatin1String("ja");
+    for (const Entry& entry : kTable) {
+        if (entry.key == key)
+            return QString::fromUtf8(japanese ? entry.japanese : entry.english);
+    }
+    return {};
+}
