@@ -14,6 +14,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowCapture.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,22 +27,28 @@ namespace {
 // The owner's month pager under the navigation bar, opened on today's month with
 // today selected; it stands in for the main screen until that screen arrives.
 class OwnerMonthViewController : public KVNViewController {
+public:
+    KVNMonthlyCalendarView* shownMonth() const { return pager_->currentCalendarViewController()->calendarView(); }
+
 protected:
     void viewDidLoad() override
     {
         KVNViewController::viewDidLoad();
         auto dataController = KVNDataController::dataController();
-        auto* pager = static_cast<CalendarPageViewController*>(
+        pager_ = static_cast<CalendarPageViewController*>(
             embedChildViewController(std::make_unique<CalendarPageViewController>(), view(), view()->bounds()));
-        pager->view()->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+        pager_->view()->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
         const Calendar calendar = Calendar::gregorian();
         const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar);
-        pager->setUser(dataController->defaultUser());
-        pager->setBaseYear(today.year.value_or(2001));
-        pager->setBaseMonth(today.month.value_or(1));
-        pager->showBaseMonth();
-        pager->currentCalendarViewController()->calendarView()->selectDay(today.day.value_or(1));
+        pager_->setUser(dataController->defaultUser());
+        pager_->setBaseYear(today.year.value_or(2001));
+        pager_->setBaseMonth(today.month.value_or(1));
+        pager_->showBaseMonth();
+        shownMonth()->selectDay(today.day.value_or(1));
     }
+
+private:
+    CalendarPageViewController* pager_ = nullptr;
 };
 
 SystemColor::InterfaceStyle interfaceStyleFor(Theme theme)
@@ -53,12 +60,15 @@ SystemColor::InterfaceStyle interfaceStyleFor(Theme theme)
     }
 }
 
-// Lays the window out, lets every transition finish and writes it as a PNG.
-int writeScreenshot(Window& window, const QString& path)
+// Lets every transition finish, waits until the month is on the screen and writes what the
+// window shows as a PNG: a part never drawn is missing from it as it is from the screen.
+int writeScreenshot(Window& window, const OwnerMonthViewController& owner, const QString& path)
 {
+    constexpr double kPaintTimeoutSeconds = 10;
     DispatchQueue::main().runUntilIdle();
-    DispatchQueue::main().runUntil([] { return false; }, 0.2);
-    const QImage image = window.grab().toImage();
+    if (!WindowCapture::paintAndWait(*owner.shownMonth(), kPaintTimeoutSeconds))
+        Log::write(QStringLiteral("The month was not drawn within %1 s").arg(kPaintTimeoutSeconds));
+    const QImage image = WindowCapture::shownImage(window);
     if (image.isNull() || !image.save(path, "PNG")) {
         Log::write(QStringLiteral("Could not write the screenshot to %1").arg(path));
         return 1;
@@ -98,11 +108,13 @@ int main(int argc, char** argv)
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
-    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::make_unique<OwnerMonthViewController>()));
+    auto owner = std::make_unique<OwnerMonthViewController>();
+    const OwnerMonthViewController& shown = *owner;
+    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(owner)));
     window.makeKeyAndVisible();
 
     if (takesScreenshot)
-        return writeScreenshot(window, parser.value(screenshot));
+        return writeScreenshot(window, shown, parser.value(screenshot));
     const int status = app.exec();
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     return status;

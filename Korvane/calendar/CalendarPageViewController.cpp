@@ -6,6 +6,7 @@
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/DateComponents.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <QPointer>
 
@@ -49,7 +50,9 @@ void CalendarPageViewController::showPage(std::vector<std::unique_ptr<ViewContro
                                           NavigationDirection direction, bool twoStep, bool animated,
                                           std::function<void(bool)> completion)
 {
-    if (!twoStep || transitionStyle() != TransitionStyle::Scroll) {
+    // Without a slide the neighbour would be made only to be released at once.
+    const bool slides = animated && ViewAnimation::areAnimationsEnabled();
+    if (!twoStep || !slides || transitionStyle() != TransitionStyle::Scroll) {
         setViewControllers(std::move(pages), direction, animated, std::move(completion));
         return;
     }

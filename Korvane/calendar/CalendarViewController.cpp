@@ -1,6 +1,7 @@
 #include "Korvane/calendar/CalendarViewController.h"
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
+#include "Korvane/calendar/KVNWeekdayLabel.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
@@ -11,8 +12,6 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
-
-#include <QLabel>
 
 #include <mutex>
 
@@ -29,13 +28,6 @@ private:
     KVNMonthlyCalendarView* grid_;
 };
 
-void setLabelColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Window, SystemColor::systemBackground());
-    label->setPalette(palette);
-}
 }
 
 CalendarViewController::CalendarViewController() = default;
@@ -107,11 +99,8 @@ void CalendarViewController::setupCalendarView()
 
     const double width = Window::kWidth;
     for (int i = 0; i < 7; ++i) {
-        auto* label = new QLabel(view());
+        auto* label = new KVNWeekdayLabel(view());
         label->setGeometry(QRectF(width / 7 * i, 0, width / 7, KVNMonthlyCalendarView::kWeekHeaderHeight).toRect());
-        label->setAlignment(Qt::AlignCenter);
-        label->setAutoFillBackground(true);
-        label->setAttribute(Qt::WA_OpaquePaintEvent);
         View::setTag(label, kFirstWeekdayLabelTag + i);
         label->show();
     }
@@ -128,7 +117,7 @@ void CalendarViewController::resetWeekdayLabel()
     const CalendarFontSize textSize = UserDefaultsRepository::shared().textSize();
     const int pointSize = textSize == CalendarFontSize::small ? 10 : textSize == CalendarFontSize::medium ? 12 : 14;
     for (int tag = kFirstWeekdayLabelTag; tag < kFirstWeekdayLabelTag + 7; ++tag) {
-        auto* label = qobject_cast<QLabel*>(View::viewWithTag(view(), tag));
+        auto* label = qobject_cast<KVNWeekdayLabel*>(View::viewWithTag(view(), tag));
         if (label) {
             if (!fontName.isEmpty()) {
                 QFont font(fontName);
@@ -138,9 +127,7 @@ void CalendarViewController::resetWeekdayLabel()
             const qint64 weekday = weekdayIndex + 1;
             const QString name = QFCalendarUtil::weekdayStringWithWeekday(weekday);
             label->setText(name);
-            setLabelColor(label, weekday == 1   ? SystemColor::systemRed()
-                                 : weekday == 7 ? SystemColor::systemBlue()
-                                                : SystemColor::label());
+            label->setWeekday(weekday);
         }
         weekdayIndex = weekdayIndex == 6 ? 0 : weekdayIndex + 1;
     }

@@ -72,22 +72,30 @@ void PageViewController::layoutPages()
         placePage(current_, view()->bounds(), 0);
 }
 
+// Places a page shifted by `fraction` of the pager's width and its neighbour beside it, on
+// the `side` the neighbour lies (+1: right). The size is read at each call: a transition that
+// starts before the pager has its final size must not keep the size it started with.
+void PageViewController::placeSideBySide(ViewController* page, ViewController* neighbour, double fraction, int side)
+{
+    const QRectF bounds = view()->bounds();
+    placePage(page, bounds, fraction * bounds.width());
+    placePage(neighbour, bounds, (fraction + side) * bounds.width());
+}
+
 void PageViewController::setViewControllers(std::vector<std::unique_ptr<ViewController>> pages,
                                             NavigationDirection direction, bool animated, Completion completion)
 {
     loadViewIfNeeded();
     ViewController* leaving = current_;
     ViewController* arriving = pages.empty() ? nullptr : addChildViewController(std::move(pages.front()));
-    const QRectF bounds = view()->bounds();
-    const double width = bounds.width();
-    const double sign = direction == NavigationDirection::Forward ? 1 : -1;
+    const int side = direction == NavigationDirection::Forward ? 1 : -1;
     const bool slides = animated && leaving && arriving && isAppearingOrAppeared();
     if (arriving) {
         View* page = arriving->view();
         page->hide();
         page->setParent(view());
         arriving->didMoveToParentViewController(this);
-        placePage(arriving, bounds, slides ? sign * width : 0);
+        placePage(arriving, view()->bounds(), slides ? side * view()->width() : 0);
         page->show();
     }
     current_ = arriving;
@@ -99,11 +107,9 @@ void PageViewController::setViewControllers(std::vector<std::unique_ptr<ViewCont
             arriving->beginAppearanceTransition(true, slides);
     }
     ViewAnimation::animate(view(), slides ? kTurnDuration : 0,
-        [this, generation, leaving, arriving, bounds, width, sign](double progress) {
-            if (generation != generation_)
-                return;
-            placePage(leaving, bounds, -sign * width * progress);
-            placePage(arriving, bounds, sign * width * (1 - progress));
+        [this, generation, leaving, arriving, side](double progress) {
+            if (generation == generation_)
+                placeSideBySide(leaving, arriving, -side * progress, side);
         },
         [this, leaving, arriving, completion = std::move(completion)] {
             settle(leaving, arriving);
@@ -201,9 +207,7 @@ void PageViewController::dragTo(double offset)
     const double width = view()->width();
     // The finger moves the pages only toward the pending one.
     offset_ = dragDirection_ > 0 ? std::clamp(offset, -width, 0.0) : std::clamp(offset, 0.0, width);
-    const QRectF bounds = view()->bounds();
-    placePage(current_, bounds, offset_);
-    placePage(pending_, bounds, offset_ + dragDirection_ * width);
+    placeSideBySide(current_, pending_, offset_ / std::max(1.0, width), dragDirection_);
 }
 
 void PageViewController::endDrag(bool flick)
@@ -212,10 +216,9 @@ void PageViewController::endDrag(bool flick)
     const bool completed = flick || std::abs(offset_) > width / 3;
     ViewController* previous = current_;
     ViewController* pending = pending_;
-    const double from = offset_;
-    const double to = completed ? -dragDirection_ * width : 0;
+    const double from = offset_ / std::max(1.0, width);
+    const double to = completed ? -dragDirection_ : 0;
     const int direction = dragDirection_;
-    const QRectF bounds = view()->bounds();
     pending_ = nullptr;
     if (completed) {
         current_ = pending;
@@ -225,13 +228,10 @@ void PageViewController::endDrag(bool flick)
         previous->beginAppearanceTransition(true, true);
     }
     const int generation = generation_;
-    ViewAnimation::animate(view(), kTurnDuration * std::abs(to - from) / std::max(1.0, width) + 0.05,
-        [this, generation, previous, pending, from, to, direction, bounds, width](double progress) {
-            if (generation != generation_)
-                return;
-            const double offset = from + (to - from) * progress;
-            placePage(previous, bounds, offset);
-            placePage(pending, bounds, offset + direction * width);
+    ViewAnimation::animate(view(), kTurnDuration * std::abs(to - from) + 0.05,
+        [this, generation, previous, pending, from, to, direction](double progress) {
+            if (generation == generation_)
+                placeSideBySide(previous, pending, from + (to - from) * progress, direction);
         },
         [this, previous, pending, completed] {
             dragging_ = false;

@@ -71,6 +71,7 @@ protected:
 private:
     class PagerView;
     void layoutPages();
+    void placeSideBySide(ViewController* page, ViewController* neighbour, double fraction, int side);
     void beginDrag(int direction);
     void dragTo(double offset);
     void endDrag(bool flick);

@@ -10,10 +10,9 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowCapture.h"
 
 #include <QLabel>
-#include <QScreen>
-#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -216,6 +215,41 @@ TEST_F(MonthPagerTest, AWeekStartChangedWhileShownMovesTheDaysUnderTheirLabels)
     EXPECT_EQ(screen->reports.last(), "day 2027-1-3") << "five rows, Sunday the 3rd last";
 }
 
+// Read from what the window shows (its backing store), not from a re-render of the widgets.
+TEST_F(MonthPagerTest, WeekdayNamesStandOutFromTheirBackgroundAndFollowATheThemeSwitch)
+{
+    struct ThemeRestorer {
+        ~ThemeRestorer() { Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified); }
+    } restorer;
+    Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Light);
+    show(owner(), 2025, 1);
+    QWidget* monday = View::viewWithTag(page()->view(), 502);
+    auto shownLabel = [&] {
+        EXPECT_TRUE(WindowCapture::paintAndWait(*monday, 5));
+        return WindowCapture::shownImage(window).copy(QRect(monday->mapTo(&window, QPoint()), monday->size()));
+    };
+    // Text pixels: far from the background's grey, in the text colour's direction.
+    auto textPixels = [](const QImage& label, QColor text) {
+        const int background = qGray(label.pixel(1, 1));
+        const int direction = qGray(text.rgb()) > background ? 1 : -1;
+        int count = 0;
+        for (int y = 0; y < label.height(); ++y)
+            for (int x = 0; x < label.width(); ++x)
+                count += (qGray(label.pixel(x, y)) - background) * direction > 100;
+        return count;
+    };
+
+    const QImage light = shownLabel();
+    EXPECT_EQ(light.pixel(1, 1), qRgb(255, 255, 255)) << "the light background";
+    EXPECT_GT(textPixels(light, SystemColor::label()), 20) << "dark text on it";
+
+    Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Dark);
+    const QImage dark = shownLabel();
+    EXPECT_EQ(dark.pixel(1, 1), qRgb(0, 0, 0)) << "the background follows the theme";
+    EXPECT_GT(textPixels(dark, SystemColor::label()), 20) << "light text on it, without a relabel";
+    EXPECT_EQ(qobject_cast<QLabel*>(monday)->palette().color(QPalette::WindowText), SystemColor::label());
+}
+
 TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
 {
     show(owner(), 2025, 1);
@@ -235,7 +269,7 @@ TEST_F(MonthPagerTest, AnEmojiThatPlainFontsAlsoCarryShowsInColourInItsCell)
     addNote(QDate(2025, 1, 15), {.emoji = QStringLiteral("✈️")});
     show(owner(), 2025, 1);
     KVNMonthlyCalendarView* grid = page()->calendarView();
-    const QImage shown = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+    const QImage shown = WindowCapture::shownImage(window);
     const qint64 index = grid->startIndex() + 15 - 1;
     const QRectF cell = grid->rectAtCol(index % 7, index / 7).translated(grid->mapTo(&window, QPoint()));
     EXPECT_GT(countPixels(shown, cell, isColoured), 20);

@@ -149,6 +149,19 @@ TEST_F(PageViewControllerTest, SettingPagesSlidesWithoutCallingTheDelegateAndCom
     EXPECT_EQ(pager->childViewControllers().size(), 1u);
 }
 
+TEST_F(PageViewControllerTest, ASlideEndsAtThePagerSizeOfItsEndNotOfItsStart)
+{
+    std::vector<std::unique_ptr<ViewController>> pages;
+    pages.push_back(std::make_unique<NumberPage>(11));
+    bool finished = false;
+    pager->setViewControllers(std::move(pages), PageViewController::NavigationDirection::Forward, true, [&](bool f) { finished = f; });
+    // As when the pager is laid out after its first page started sliding in.
+    pager->view()->setFrame(QRectF(0, 0, 300, 500));
+    ASSERT_TRUE(settle([&] { return finished; }));
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(current()->view()->frame(), pager->view()->bounds());
+}
+
 // ---- Storyboard ------------------------------------------------------------------------
 
 class SegueSource : public ViewController {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+
+class QWidget;
+
+// What a window shows on its screen: the platform's own image of it (the X server's on a
+// display, the backing store offscreen), not a re-render of the widget tree, so paint
+// faults (areas never drawn, stale pixels) are in the image as a user would see them.
+class WindowCapture {
+public:
+    // Asks for a paint of the widget and runs the main queue until the paint is on the
+    // screen, at most timeoutSeconds; false when it was not painted in that time (a widget
+    // hidden or without size is never painted).
+    static bool paintAndWait(QWidget& widget, double timeoutSeconds);
+    // The image of the widget's window as its screen holds it; null when it is not shown.
+    static QImage shownImage(QWidget& widget);
+};

@@ -1,0 +1,290 @@
+// The application as a user starts it, on a real X server (tests/app/on-xvfb gives this test
+// one) with the xcb platform. What is checked is the X server's own image of the window: a
+// widget grab re-renders the widget tree and shows neither a page that was never drawn nor
+// stale pixels a widget failed to paint over.
+
+#include "Korvane/calendar/KVNMonthlyCalendarView.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSecondsToShow = 30;
+const QString kZone = QStringLiteral("Asia/Tokyo");
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Where a month lies in the window, for a week starting on Sunday.
+class MonthLayout {
+public:
+    explicit MonthLayout(QDate first)
+        : first_(first), leading_(first.dayOfWeek() % 7), rows_((leading_ + first.daysInMonth() + 6) / 7)
+    {
+    }
+
+    int days() const { return first_.daysInMonth(); }
+    QRectF cell(int day) const
+    {
+        const int index = leading_ + day - 1;
+        const double top = NavigationBar::kHeight + KVNMonthlyCalendarView::kWeekHeaderHeight;
+        const double height = (Window::kHeight - NavigationBar::kHeight - KVNMonthlyCalendarView::kWeekHeaderHeight) / rows_;
+        return QRectF(cellWidth() * (index % 7), top + height * (index / 7), cellWidth(), height);
+    }
+    // Where the day's number is drawn, inside the selection frame.
+    QRect number(int day) const { return QRect(cell(day).topLeft().toPoint() + QPoint(5, 5), QSize(15, 19)); }
+    // Inside today's circle, around the number.
+    QRect circle(int day) const { return QRect(cell(day).topLeft().toPoint() + QPoint(6, 4), QSize(13, 13)); }
+    static QRect weekdayLabel(int column)
+    {
+        return QRectF(cellWidth() * column, NavigationBar::kHeight, cellWidth(), KVNMonthlyCalendarView::kWeekHeaderHeight)
+            .toRect();
+    }
+    static QRect weekdayRow()
+    {
+        return QRect(0, int(NavigationBar::kHeight), Window::kWidth, int(KVNMonthlyCalendarView::kWeekHeaderHeight));
+    }
+
+private:
+    static double cellWidth() { return Window::kWidth / 7.0; }
+
+    QDate first_;
+    int leading_;
+    int rows_;
+};
+
+bool isInk(QRgb pixel, QRgb background)
+{
+    return std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background))
+               + std::abs(qBlue(pixel) - qBlue(background))
+        > 96;
+}
+
+int inkCount(const QImage& image, const QRect& area, QRgb background)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isInk(image.pixel(x, y), background);
+    return count;
+}
+
+// Pixels of a strong colour (a circle's fill), not black, white or grey text.
+int colouredCount(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 120;
+        }
+    return count;
+}
+
+// The columns of a weekday label that carry ink, as [first, last] inside the label.
+std::pair<int, int> inkColumns(const QImage& image, const QRect& label, QRgb background)
+{
+    int first = -1, last = -1;
+    for (int x = label.left(); x <= label.right(); ++x) {
+        if (inkCount(image, QRect(x, label.top(), 1, label.height()), background) > 0) {
+            first = first < 0 ? x - label.left() : first;
+            last = x - label.left();
+        }
+    }
+    return {first, last};
+}
+
+bool everyDayNumberDrawn(const QImage& image, const MonthLayout& month, QRgb background)
+{
+    for (int day = 1; day <= month.days(); ++day)
+        if (inkCount(image, month.number(day), background) < 4)
+            return false;
+    return true;
+}
+
+// One weekday name per label: its ink is centred and narrower than the label. Names drawn
+// over names (a label that never paints its background while it slides) fill the label.
+void expectCleanWeekdayRow(const QImage& image, QRgb background)
+{
+    for (int column = 0; column < 7; ++column) {
+        const QRect label = MonthLayout::weekdayLabel(column);
+        const auto [first, last] = inkColumns(image, label, background);
+        ASSERT_GE(first, 0) << "label " << column << " shows no name";
+        EXPECT_LE(last - first + 1, label.width() * 3 / 4) << "label " << column << " carries more than one name";
+        EXPECT_NEAR((first + last) / 2.0, label.width() / 2.0, 4) << "label " << column << " is not one centred name";
+    }
+}
+
+// korvane started as a user starts it, on this test's X server, in its own home, in English
+// and in Tokyo.
+class RunningKorvane {
+public:
+    explicit RunningKorvane(const QString& home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVANE_HOME"), home);
+        environment.insert(QStringLiteral("KORVANE_LOCALE"), QStringLiteral("en_US"));
+        environment.insert(QStringLiteral("TZ"), kZone);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(QStringLiteral(KORVANE_EXECUTABLE), {});
+        process_.waitForStarted();
+        window_ = findWindow();
+    }
+    ~RunningKorvane()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    bool hasWindow() const { return !window_.isEmpty(); }
+
+    // The window as the X server holds it.
+    QImage shown() const
+    {
+        const QPixmap grabbed = QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong());
+        return grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Waits until the window shows what `ready` looks for and has stopped changing
+    // (transitions over); a null image when that does not happen in time.
+    QImage settled(const std::function<bool(const QImage&)>& ready) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QImage previous;
+        while (clock.elapsed() < kSecondsToShow * 1000) {
+            const QImage image = shown();
+            if (!image.isNull() && image.size() == QSize(Window::kWidth, Window::kHeight) && ready(image)
+                && image == previous)
+                return image;
+            previous = image;
+            QThread::msleep(150);
+        }
+        return {};
+    }
+
+    // A finger's swipe across the window, from and to points in the window.
+    void swipe(QPoint from, QPoint to) const
+    {
+        QStringList actions{QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
+                            QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+                            QStringLiteral("1")};
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            actions << QStringLiteral("mousemove") << QStringLiteral("--window") << window_ << QString::number(at.x())
+                    << QString::number(at.y());
+        }
+        actions << QStringLiteral("mouseup") << QStringLiteral("1");
+        run(QStringLiteral("xdotool"), actions);
+    }
+
+private:
+    // The process's one shown window of the application's size.
+    QString findWindow() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kSecondsToShow * 1000 && process_.state() == QProcess::Running) {
+            const QString found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                 QStringLiteral("--pid"),
+                                                                 QString::number(process_.processId())});
+            for (const QString& window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+                if (geometry.contains(QStringLiteral("%1x%2").arg(Window::kWidth).arg(Window::kHeight)))
+                    return window;
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
+    QProcess process_;
+    QString window_;
+};
+
+QDate todayInZone()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(kZone.toUtf8())).date();
+}
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run through tests/app/on-xvfb"; }
+
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb black = qRgb(0, 0, 0);
+};
+
+TEST_F(DisplayTest, TheFirstMonthIsDrawnAndASwipeShowsTheNextWithACleanWeekdayRow)
+{
+    TemporaryHome home;
+    const QDate today = todayInZone();
+    const MonthLayout month(QDate(today.year(), today.month(), 1));
+    RunningKorvane korvane(home.path());
+    ASSERT_TRUE(korvane.hasWindow()) << "no window of 390 x 844 within " << kSecondsToShow << " s";
+
+    const QImage first = korvane.settled([&](const QImage& image) { return everyDayNumberDrawn(image, month, white); });
+    ASSERT_FALSE(first.isNull()) << "the first month's day numbers never reached the screen";
+    EXPECT_GT(colouredCount(first, month.circle(today.day())), 80) << "today's circle";
+    const int sameWeekday = today.day() > 7 ? today.day() - 7 : today.day() + 7;
+    EXPECT_LT(colouredCount(first, month.circle(sameWeekday)), 40) << "a circle on a day that is not today";
+    expectCleanWeekdayRow(first, white);
+
+    const QDate nextFirst = QDate(today.year(), today.month(), 1).addMonths(1);
+    const MonthLayout next(nextFirst);
+    korvane.swipe(QPoint(300, 400), QPoint(60, 400));
+    const QImage turned
+        = korvane.settled([&](const QImage& image) { return image != first && everyDayNumberDrawn(image, next, white); });
+    ASSERT_FALSE(turned.isNull()) << "the next month never settled on the screen after the swipe";
+    expectCleanWeekdayRow(turned, white);
+    EXPECT_EQ(turned.copy(MonthLayout::weekdayRow()), first.copy(MonthLayout::weekdayRow()))
+        << "the weekday row after the slide differs from the one drawn at start";
+}
+
+TEST_F(DisplayTest, DarkThemeWeekdayNamesStandOutFromTheirBackground)
+{
+    TemporaryHome home;
+    UserDefaultsRepository::shared().setTheme(Theme::dark);
+    UserDefaultsRepository::shared().save();
+    const QDate today = todayInZone();
+    const MonthLayout month(QDate(today.year(), today.month(), 1));
+    RunningKorvane korvane(home.path());
+    ASSERT_TRUE(korvane.hasWindow());
+
+    const QImage shown = korvane.settled([&](const QImage& image) { return everyDayNumberDrawn(image, month, black); });
+    ASSERT_FALSE(shown.isNull()) << "the month never reached the screen in the dark theme";
+    for (int column = 0; column < 7; ++column) {
+        const QRect label = MonthLayout::weekdayLabel(column);
+        EXPECT_EQ(shown.pixel(label.topLeft() + QPoint(1, 1)), black) << "label " << column << " background";
+        EXPECT_GT(inkCount(shown, label, black), 20) << "label " << column << " text against its background";
+    }
+    expectCleanWeekdayRow(shown, black);
+}
+
+} // namespace
