@@ -29,9 +29,10 @@ function(korvane_test)
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${T_NAME} ${sources})
-  target_link_libraries(${T_NAME} PRIVATE korvane_test_support ${T_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE korvane_test_support korvane_sanitizer_options ${T_DEPS}
+                        GTest::gtest GTest::gmock)
   gtest_discover_tests(${T_NAME}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${KORVANE_SANITIZER_TEST_ENVIRONMENT}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
