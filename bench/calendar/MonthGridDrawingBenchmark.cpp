@@ -9,23 +9,16 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "bench/support/BenchEnvironment.h"
+#include "bench/support/TenYearStore.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/foundation/Log.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int kFirstYear = 2015;
-constexpr int kYears = 10;
-constexpr int kPeople = 5;
-constexpr int kShownYear = 2020;
-constexpr int kShownMonth = 6;
 
 KVNUser* owner = nullptr;
 KVNUser* newcomer = nullptr;
@@ -44,7 +37,7 @@ void buildStore()
     KVNDataController controller;
     owner = controller.defaultUser();
     std::vector<KVNUser*> people{owner};
-    for (int i = 1; i < kPeople; ++i)
+    for (int i = 1; i < TenYearStore::people; ++i)
         people.push_back(controller.addUserWithName(QStringLiteral("Person %1").arg(i)));
     QList<KVNShiftPattern*> patterns;
     const QStringList names{QStringLiteral("Day"), QStringLiteral("日勤"), QStringLiteral("Night"), QStringLiteral("Off")};
@@ -58,7 +51,7 @@ void buildStore()
         patterns << pattern;
     }
     const Calendar calendar;
-    for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
+    for (int year = TenYearStore::firstYear; year < TenYearStore::firstYear + TenYearStore::years; ++year) {
         for (int month = 1; month <= 12; ++month) {
             for (int day = 1; day <= daysIn(calendar, year, month); ++day) {
                 for (size_t p = 0; p < people.size(); ++p) {
@@ -90,7 +83,7 @@ void drawMonth(benchmark::State& state, KVNUser* user)
 {
     KVNMonthlyCalendarView grid;
     grid.setFrame(QRectF(0, 0, 390, 756));
-    grid.setupWithUser(user, kShownYear, kShownMonth);
+    grid.setupWithUser(user, TenYearStore::shownYear, TenYearStore::shownMonth);
     grid.setShowToday(true);
     grid.selectDay(10);
     QImage image(390, 756, QImage::Format_ARGB32_Premultiplied);
@@ -117,16 +110,8 @@ BENCHMARK(MonthGrid_EmptyMonth)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("KORVANE_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    Log::setSink([](const QString&) {});
+    const BenchEnvironment environment(argc, argv, BenchEnvironment::Application::Widgets);
     UserDefaultsRepository::shared().setCountryOfHoliday(QStringLiteral("japanese__ja"));
     buildStore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchEnvironment::runBenchmarks(argc, argv);
 }

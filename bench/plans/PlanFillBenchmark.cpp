@@ -5,13 +5,13 @@
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "bench/support/BenchEnvironment.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
@@ -124,11 +124,6 @@ BENCHMARK(BM_PlainSQLiteTenYears)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("KORVANE_HOME", home.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const BenchEnvironment environment(argc, argv, BenchEnvironment::Application::Core);
+    return BenchEnvironment::runBenchmarks(argc, argv);
 }

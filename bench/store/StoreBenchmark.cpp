@@ -6,14 +6,13 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "bench/support/BenchEnvironment.h"
+#include "bench/support/TenYearStore.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/Log.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,27 +21,27 @@
 
 namespace {
 
-constexpr int kFirstYear = 2015;
-constexpr int kYears = 10;
-constexpr int kPeople = 5;
-constexpr int kShownYear = 2020;
-constexpr int kShownMonth = 6;
-
 struct Day {
     int year, month, day;
 };
+
+// A day's anchor: eight in the morning.
+Date eightOClock(const Calendar& calendar, int year, int month, int day)
+{
+    DateComponents components;
+    components.year = year;
+    components.month = month;
+    components.day = day;
+    components.hour = 8;
+    return *calendar.dateFromComponents(components);
+}
 
 // The 42 cells of a month grid starting on Sunday: the tail of the month before,
 // the month, the head of the month after.
 std::vector<Day> gridDays(int year, int month)
 {
     const Calendar calendar;
-    DateComponents first;
-    first.year = year;
-    first.month = month;
-    first.day = 1;
-    first.hour = 8;
-    const Date start = *calendar.dateFromComponents(first);
+    const Date start = eightOClock(calendar, year, month, 1);
     const int weekday = calendar.component(CalendarUnit::Weekday, start);
     std::vector<Day> days;
     for (int cell = 0; cell < 42; ++cell) {
@@ -53,7 +52,6 @@ std::vector<Day> gridDays(int year, int month)
     return days;
 }
 
-QString homePath;
 QString plainPath;
 
 // Writes the ten years into the store file with a stack of its own, which is then
@@ -65,7 +63,7 @@ void buildStore()
     auto* company = context->insertNewObject<KVNCompany>(KVNCompany::entityName());
     company->setName(QStringLiteral("Company"));
     std::vector<KVNUser*> people;
-    for (int i = 0; i < kPeople; ++i) {
+    for (int i = 0; i < TenYearStore::people; ++i) {
         auto* person = context->insertNewObject<KVNUser>(KVNUser::entityName());
         person->setName(QStringLiteral("Person %1").arg(i));
         person->setPosition(i);
@@ -97,7 +95,7 @@ void buildStore()
     };
     const Calendar calendar;
     int made = 0;
-    for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
+    for (int year = TenYearStore::firstYear; year < TenYearStore::firstYear + TenYearStore::years; ++year) {
         for (int month = 1; month <= 12; ++month) {
             DateComponents c;
             c.year = year;
@@ -229,7 +227,7 @@ void MonthGrid_Store(benchmark::State& state)
 {
     KVNDataController controller;
     KVNUser* owner = controller.defaultUser();
-    const auto cells = gridDays(kShownYear, kShownMonth);
+    const auto cells = gridDays(TenYearStore::shownYear, TenYearStore::shownMonth);
     for (auto _ : state) {
         int found = 0;
         for (const Day& d : cells) {
@@ -237,8 +235,8 @@ void MonthGrid_Store(benchmark::State& state)
             found += controller.shiftEventWithUser(owner, d.year, d.month, d.day) != nullptr;
         }
         for (int day = 1; day <= 31; ++day)
-            found += controller.fetchEventWithPredicate(KVNEvent::Key::isHoliday == true && KVNEvent::Key::year == kShownYear
-                                                        && KVNEvent::Key::month == kShownMonth
+            found += controller.fetchEventWithPredicate(KVNEvent::Key::isHoliday == true && KVNEvent::Key::year == TenYearStore::shownYear
+                                                        && KVNEvent::Key::month == TenYearStore::shownMonth
                                                         && KVNEvent::Key::day == day) != nullptr;
         benchmark::DoNotOptimize(found);
     }
@@ -248,7 +246,7 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
 {
     Plain plain(plainPath);
     const qint64 owner = plain.ownerKey();
-    const auto cells = gridDays(kShownYear, kShownMonth);
+    const auto cells = gridDays(TenYearStore::shownYear, TenYearStore::shownMonth);
     for (auto _ : state) {
         int found = 0;
         for (const Day& d : cells) {
@@ -256,8 +254,8 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
             found += plain.dayEntry(owner, 0, d);
         }
         for (int day = 1; day <= 31; ++day) {
-            sqlite3_bind_int(plain.holiday, 1, kShownYear);
-            sqlite3_bind_int(plain.holiday, 2, kShownMonth);
+            sqlite3_bind_int(plain.holiday, 1, TenYearStore::shownYear);
+            sqlite3_bind_int(plain.holiday, 2, TenYearStore::shownMonth);
             sqlite3_bind_int(plain.holiday, 3, day);
             found += Plain::readAll(plain.holiday);
         }
@@ -277,13 +275,8 @@ void StampYear_Store(benchmark::State& state)
     KVNShiftPattern* pattern = controller.allShiftPatterns().value(0);
     const Calendar calendar;
     for (auto _ : state) {
-        const int year = nextStoreYear++; // a year without entries: every stamp makes one
-        DateComponents c;
-        c.year = year;
-        c.month = 1;
-        c.day = 1;
-        c.hour = 8;
-        const Date first = *calendar.dateFromComponents(c);
+        // a year without entries: every stamp makes one
+        const Date first = eightOClock(calendar, nextStoreYear++, 1, 1);
         for (int i = 0; i < 365; ++i) {
             const DateComponents d = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day,
                                                          *calendar.dateByAddingUnit(CalendarUnit::Day, i, first));
@@ -299,13 +292,7 @@ void StampYear_PlainSqlite(benchmark::State& state)
     const qint64 owner = plain.ownerKey();
     const Calendar calendar;
     for (auto _ : state) {
-        const int year = nextPlainYear++;
-        DateComponents c;
-        c.year = year;
-        c.month = 1;
-        c.day = 1;
-        c.hour = 8;
-        const Date first = *calendar.dateFromComponents(c);
+        const Date first = eightOClock(calendar, nextPlainYear++, 1, 1);
         sqlite3_exec(plain.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (int i = 0; i < 365; ++i) {
             const Date date = *calendar.dateByAddingUnit(CalendarUnit::Day, i, first);
@@ -340,8 +327,8 @@ void OpenAndFirstMonth_Store(benchmark::State& state)
         owner.fetchLimit = 1;
         const auto* user = static_cast<KVNUser*>(context->executeFetchRequest(owner)->value(0));
         FetchRequest month(KVNEvent::entityName());
-        month.predicate = KVNEvent::Key::user == user && KVNEvent::Key::type == 0 && KVNEvent::Key::year == kShownYear
-                          && KVNEvent::Key::month == kShownMonth;
+        month.predicate = KVNEvent::Key::user == user && KVNEvent::Key::type == 0 && KVNEvent::Key::year == TenYearStore::shownYear
+                          && KVNEvent::Key::month == TenYearStore::shownMonth;
         month.sortDescriptors = {KVNEvent::Key::startDateTime.ascending()};
         benchmark::DoNotOptimize(context->executeFetchRequest(month)->size());
     }
@@ -353,8 +340,8 @@ void OpenAndFirstMonth_PlainSqlite(benchmark::State& state)
         Plain plain(plainPath);
         const qint64 owner = plain.ownerKey();
         sqlite3_bind_int64(plain.month, 1, owner);
-        sqlite3_bind_int(plain.month, 2, kShownYear);
-        sqlite3_bind_int(plain.month, 3, kShownMonth);
+        sqlite3_bind_int(plain.month, 2, TenYearStore::shownYear);
+        sqlite3_bind_int(plain.month, 3, TenYearStore::shownMonth);
         benchmark::DoNotOptimize(Plain::readAll(plain.month));
     }
 }
@@ -370,16 +357,9 @@ BENCHMARK(OpenAndFirstMonth_PlainSqlite)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("KORVANE_HOME", home.path().toUtf8());
-    homePath = home.path();
-    plainPath = home.filePath("Plain.sqlite");
-    QCoreApplication app(argc, argv); // the main thread is the main queue
-    Log::setSink([](const QString&) {});
+    const BenchEnvironment environment(argc, argv, BenchEnvironment::Application::Core);
+    plainPath = environment.filePath(QStringLiteral("Plain.sqlite"));
     buildStore();
     copyForPlain();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchEnvironment::runBenchmarks(argc, argv);
 }

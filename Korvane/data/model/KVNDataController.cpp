@@ -96,6 +96,16 @@ auto KVNDataController::onContext(Work&& work) -> decltype(work())
     }
 }
 
+template <class Positioned>
+void KVNDataController::savePositionsInListOrder(const QList<Positioned*>& objects)
+{
+    onContext([&] {
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            objects[i]->setPosition(static_cast<int>(i));
+    });
+    saveContext();
+}
+
 // ---- Saving ----------------------------------------------------------------------
 
 void KVNDataController::save()
@@ -458,11 +468,7 @@ void KVNDataController::moveShirtPatternFromIndex(unsigned fromIndex, unsigned t
 
 void KVNDataController::resetShiftPatternPositionWithShiftPatterns(const QList<KVNShiftPattern*>& shiftPatterns)
 {
-    onContext([&] {
-        for (qsizetype i = 0; i < shiftPatterns.size(); ++i)
-            shiftPatterns[i]->setPosition(static_cast<int>(i));
-    });
-    save();
+    savePositionsInListOrder(shiftPatterns);
 }
 
 void KVNDataController::deleteShiftPattern(KVNShiftPattern* shiftPattern)
@@ -590,11 +596,7 @@ KVNUser* KVNDataController::addUserWithName(const QString& name)
 
 void KVNDataController::updateUserOrder(const QList<KVNUser*>& users)
 {
-    onContext([&] {
-        for (qsizetype i = 0; i < users.size(); ++i)
-            users[i]->setPosition(static_cast<int>(i));
-    });
-    saveContext();
+    savePositionsInListOrder(users);
 }
 
 void KVNDataController::deleteUser(KVNUser* user)

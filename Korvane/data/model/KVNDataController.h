@@ -165,6 +165,9 @@ private:
     auto onContext(Work&& work) -> decltype(work());
     KVNEvent* fetchSingleEvent(const EntityPredicate<KVNEvent>& predicate);
     void saveContext();
+    // Numbers the objects' positions 0, 1, 2, ... in the list's order and saves.
+    template <class Positioned>
+    void savePositionsInListOrder(const QList<Positioned*>& objects);
 
     KVNCalSyncManager* calSyncManager_;
 };

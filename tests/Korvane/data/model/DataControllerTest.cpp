@@ -63,6 +63,7 @@ TEST_F(DataControllerTest, AddedPersonsShareTheOwnersCompanyAndGoLast)
     for (KVNUser* user : controller.allUsers())
         order << user->name();
     EXPECT_EQ(order, QStringList({"Mio", "Me", "Ken"}));
+    EXPECT_FALSE(controller.managedObjectContext()->hasChanges()) << "the new order is saved";
 }
 
 TEST_F(DataControllerTest, StampingTwiceLeavesOneEntryWithTheSecondPattern)
@@ -180,6 +181,7 @@ TEST_F(DataControllerTest, MovingAPatternRenumbersTheList)
     EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"A@0", "B@1", "C@2", "D@3"}));
     controller.moveShirtPatternFromIndex(0, 2, company);
     EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"B@0", "C@1", "A@2", "D@3"}));
+    EXPECT_FALSE(controller.managedObjectContext()->hasChanges()) << "the new order is saved";
     controller.moveShirtPatternFromIndex(3, 0, company);
     EXPECT_EQ(names(controller.shiftPatternsWithCompany(company)), QStringList({"D@0", "B@1", "C@2", "A@3"}));
     controller.moveShirtPatternFromIndex(9, 0, company); // no such pattern: nothing moves
