@@ -6,6 +6,7 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/KVNOverlayMessages.h"
+#include "Korvane/shell/KVNStoreOpenAlert.h"
 #include "Korvane/shell/KVNViewController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     const OwnerMonthViewController& shown = *owner;
     window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(owner)));
     window.makeKeyAndVisible();
+    KVNStoreOpenAlert::presentIfStoreFailed(*window.rootViewController(), KVNCoreDataManager::sharedManager());
 
     if (takesScreenshot)
         return writeScreenshot(window, shown, parser.value(screenshot));

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 // One SQLite connection with its prepared statements, reused by their SQL text.
 class PersistentStoreCoordinator::Connection {
@@ -24,8 +25,13 @@ public:
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        path_ = path;
         if (rc != SQLITE_OK)
             return fail(error, StoreError::Code::CannotOpen, path);
+        // A file or folder that cannot be written opens without complaint and fails only
+        // at the first save, after the user's changes were made: refuse it before reading.
+        if (sqlite3_db_readonly(db_, "main") == 1 || ::access(QFile::encodeName(QFileInfo(path).absolutePath()), W_OK) != 0)
+            return failReadOnly(error);
         // The owner's only: a new file before anything is written to it. SQLite gives
         // the -wal and -shm files it makes the database's mode; older ones are tightened.
         for (const char* suffix : {"", "-wal", "-shm"})
@@ -54,9 +60,22 @@ public:
     bool fail(StoreError* error, StoreError::Code code, const QString& detail = {})
     {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        lastFailure_ = StoreOpenError::fromSqlite(db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM,
+                                                  db_ ? sqlite3_system_errno(db_) : 0, message, path_);
         setStoreError(error, code, message, detail);
         return false;
     }
+
+    bool failReadOnly(StoreError* error)
+    {
+        const QString message = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
+        lastFailure_ = StoreOpenError(StoreOpenError::Kind::ReadOnly, message, path_);
+        setStoreError(error, StoreError::Code::CannotOpen, message, path_);
+        return false;
+    }
+
+    // What the last failure of this connection was, as an open error of its file.
+    const std::optional<StoreOpenError>& lastFailure() const { return lastFailure_; }
 
     bool exec(const char* sql, StoreError* error, StoreError::Code code = StoreError::Code::Sqlite)
     {
@@ -124,6 +143,8 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    QString path_;
+    std::optional<StoreOpenError> lastFailure_;
     QHash<QByteArray, sqlite3_stmt*> statements_;
 };
 
@@ -274,7 +295,9 @@ bool recordModelVersion(PersistentStoreCoordinator::Connection& db, const Manage
         db.prepare(QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
                                   "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
                    {qint64(model.version())}, error);
-    return version && version.step() == SQLITE_DONE;
+    if (!version)
+        return false;
+    return version.step() == SQLITE_DONE || db.fail(error, StoreError::Code::CannotOpen, QStringLiteral("modelVersion"));
 }
 
 // Brings the file's tables, columns and indexes up to the model, in one transaction.
@@ -350,6 +373,8 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreEr
     FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
     auto connection = std::make_unique<Connection>();
     if (!connection->open(path, error) || !migrateSchema(*connection, model_, error)) {
+        openError_ = connection->lastFailure().value_or(
+            StoreOpenError(StoreOpenError::Kind::Other, QStringLiteral("unknown error"), path));
         if (error)
             error->userInfo = QStringLiteral("path: %1\n%2").arg(path, error->userInfo);
         return false;
@@ -357,7 +382,14 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreEr
     lastPrimaryKey_ = std::max(lastPrimaryKey_.load(), largestPrimaryKey(*connection, model_));
     connection_ = std::move(connection);
     path_ = path;
+    openError_.reset();
     return true;
+}
+
+std::optional<StoreOpenError> PersistentStoreCoordinator::openError() const
+{
+    std::lock_guard lock(mutex_);
+    return openError_;
 }
 
 bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, StoreError* error)

@@ -2,12 +2,14 @@
 
 #include "platform/store/ObjectStoreLayer.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/StoreOpenError.h"
 
 #include <QString>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class ManagedObjectModel;
 
@@ -27,8 +29,11 @@ public:
 
     const ManagedObjectModel& managedObjectModel() const { return model_; }
 
-    // Opens (or creates) the store file and migrates its schema forward.
+    // Opens (or creates) the store file and migrates its schema forward. A file that
+    // cannot be written (read-only file or folder) is refused like one that cannot be read.
     bool addPersistentStore(const QString& path, StoreError* error = nullptr);
+    // Why the last addPersistentStore failed; none once a store is open.
+    std::optional<StoreOpenError> openError() const;
     // Copies the open store to a new file, which must not exist yet, and goes on with
     // the copy. The copy is written beside the destination and renamed into place, so
     // an interrupted move leaves no half-written store. The old file is left as it is.
@@ -56,5 +61,6 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
     QString path_;
+    std::optional<StoreOpenError> openError_;
     std::atomic<qint64> lastPrimaryKey_{0};
 };

@@ -107,8 +107,13 @@ void AlertController::loadView()
         buttons_.push_back(button);
         column->addWidget(button);
     }
-    box->setFixedWidth(style_ == Style::Alert ? 270 : 374);
+    const int width = style_ == Style::Alert ? 270 : 374;
+    box->setFixedWidth(width);
     box->adjustSize();
+    // Wrapped texts need the height they take at the box's width; the size hint guesses
+    // it for another width and cuts a long message off.
+    if (box->hasHeightForWidth())
+        box->resize(width, box->heightForWidth(width));
     const int x = (Window::kWidth - box->width()) / 2;
     const int y = style_ == Style::Alert ? (Window::kHeight - box->height()) / 2 : Window::kHeight - box->height() - 16;
     box->setFrame(QRectF(x, y, box->width(), box->height()));

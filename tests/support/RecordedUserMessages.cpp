@@ -1,29 +1,34 @@
 #include "tests/support/RecordedUserMessages.h"
 
+#include "platform/dispatch/MainQueue.h"
+
 namespace {
 class Recorder : public KVNUserMessages {
 public:
-    explicit Recorder(std::shared_ptr<std::vector<RecordedUserMessages::Message>> messages)
-        : messages_(std::move(messages))
+    Recorder(std::shared_ptr<std::vector<RecordedUserMessages::Message>> messages, std::shared_ptr<int> offMainThread)
+        : messages_(std::move(messages)), offMainThread_(std::move(offMainThread))
     {
     }
-    void showNotice(const QString& text) override
-    {
-        messages_->push_back({RecordedUserMessages::Message::Kind::Notice, text});
-    }
-    void showError(const QString& text) override
-    {
-        messages_->push_back({RecordedUserMessages::Message::Kind::Error, text});
-    }
+    void showNotice(const QString& text) override { record(RecordedUserMessages::Message::Kind::Notice, text); }
+    void showError(const QString& text) override { record(RecordedUserMessages::Message::Kind::Error, text); }
 
 private:
+    void record(RecordedUserMessages::Message::Kind kind, const QString& text)
+    {
+        if (!DispatchQueue::main().isCurrent())
+            ++*offMainThread_;
+        messages_->push_back({kind, text});
+    }
+
     std::shared_ptr<std::vector<RecordedUserMessages::Message>> messages_;
+    std::shared_ptr<int> offMainThread_;
 };
 } // namespace
 
 RecordedUserMessages::RecordedUserMessages()
     : messages_(std::make_shared<std::vector<Message>>()),
-      previous_(KVNUserMessages::install(std::make_unique<Recorder>(messages_)))
+      offMainThread_(std::make_shared<int>(0)),
+      previous_(KVNUserMessages::install(std::make_unique<Recorder>(messages_, offMainThread_)))
 {
 }
 

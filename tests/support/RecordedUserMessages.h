@@ -25,10 +25,13 @@ public:
     RecordedUserMessages& operator=(const RecordedUserMessages&) = delete;
 
     const std::vector<Message>& messages() const { return *messages_; }
+    // How many of them arrived off the main thread, where none may.
+    int offMainThreadCount() const { return *offMainThread_; }
 
 private:
     // Shared with the installed recorder, which the data layer owns while installed.
     std::shared_ptr<std::vector<Message>> messages_;
+    std::shared_ptr<int> offMainThread_;
     std::unique_ptr<KVNUserMessages> previous_;
 };
 

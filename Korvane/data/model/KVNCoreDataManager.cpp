@@ -120,6 +120,11 @@ ManagedObjectContext* KVNCoreDataManager::managedObjectContextForBackground()
     return backgroundContext_.get();
 }
 
+std::optional<StoreOpenError> KVNCoreDataManager::storeOpenError()
+{
+    return persistentStoreCoordinator()->openError();
+}
+
 QString KVNCoreDataManager::persistentStoreUrl() const
 {
     const QString url = QDir(FileManager::groupContainerDirectory()).filePath(kStoreFileName);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The one store of the application and its three contexts: the store context (private
 // queue, on the file), the main context (main queue, child of the store context) and
@@ -31,6 +32,10 @@ public:
     ManagedObjectContext* managedObjectContextForPersistentStore();
     ManagedObjectContext* managedObjectContext();
     ManagedObjectContext* managedObjectContextForBackground();
+    // Why the store file could not be opened (none: it is open). The contexts then run
+    // on with empty fetches and failing saves, and the file is left as it was; the
+    // screens tell the user.
+    std::optional<StoreOpenError> storeOpenError();
 
     // "MainData.sqlite" in the shared group container.
     QString persistentStoreUrl() const;

@@ -6,8 +6,10 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/data/util/KVNUserMessages.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
 #include "platform/system/ScopedBackgroundTask.h"
@@ -52,6 +54,14 @@ void onMainThread(std::function<void()> work)
         work();
     else
         DispatchQueue::main().async(std::move(work));
+}
+
+// What the user reads when mirroring stops because its calendar has gone.
+QString calendarGoneNotice(const std::optional<QString>& calendarName)
+{
+    const Bundle& bundle = Bundle::mainBundle();
+    return calendarName ? bundle.localizedString(QStringLiteral("CalSyncCalendarGone")).arg(*calendarName)
+                        : bundle.localizedString(QStringLiteral("CalSyncCalendarGoneUnnamed"));
 }
 
 void deliver(const KVNCalSyncManager::Completion& completion, std::optional<QString> error)
@@ -199,9 +209,12 @@ void KVNCalSyncManager::rewriteTarget(const SyncSettings& resolved, const std::o
             return;
         shared.setCalSyncCalendarID(calendar ? std::optional(calendar->calendarIdentifier()) : std::nullopt);
         shared.setCalSyncCalendarName(calendar ? std::optional(calendar->title()) : std::nullopt);
-        // Stopping is saved at once; a renamed or defaulted target waits for the next save.
-        if (!calendar)
+        // Stopping is saved at once and told once: later work finds the settings cleared.
+        // A renamed or defaulted target waits for the next save.
+        if (!calendar) {
             shared.save();
+            KVNUserMessages::notice(calendarGoneNotice(resolved.calendarName));
+        }
     });
 }
 

@@ -46,7 +46,8 @@ public:
                                                    const std::optional<CalendarSource>& source, QString* error);
     std::optional<EventCalendar> getCalendarWithName(const QString& title);
     // The target calendar. A stored target that no longer exists stops the sync (the
-    // settings are cleared and saved) rather than mirroring into a calendar nobody chose.
+    // settings are cleared and saved, and the user is told once, by the calendar's stored
+    // name) rather than mirroring into a calendar nobody chose.
     std::optional<EventCalendar> getSyncCalendar();
 
     void createCalEventWithKVNEvent(KVNEvent* event);

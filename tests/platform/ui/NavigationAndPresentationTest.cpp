@@ -182,4 +182,34 @@ TEST(AlertControllerTest, ActionSheetsKeepCancelLastAndATapRunsOneHandlerOnly)
     EXPECT_EQ(runs, 1);
 }
 
+// A message of several paragraphs is shown whole: every line of it inside the box, the
+// button below it.
+TEST(AlertControllerTest, ALongMessageIsShownWhole)
+{
+    QStringList log;
+    auto rootOwned = std::make_unique<RecordingViewController>("Root", &log);
+    ViewController* root = rootOwned.get();
+    auto window = showWindow(std::move(rootOwned));
+    const QString message = QStringList(5, "A sentence long enough to wrap over more than one line of the box.")
+                                .join("\n\n");
+    auto alertOwned = AlertController::alertControllerWithTitle("A title that wraps as well, being long", message,
+                                                                AlertController::Style::Alert);
+    AlertController* alert = alertOwned.get();
+    alert->addAction({"OK", AlertController::Action::Style::Default, {}});
+    root->presentViewController(std::move(alertOwned), false);
+    ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; }));
+
+    QLabel* shownMessage = nullptr;
+    for (QLabel* label : alert->view()->findChildren<QLabel*>())
+        if (label->text() == message)
+            shownMessage = label;
+    ASSERT_TRUE(shownMessage);
+    EXPECT_GE(shownMessage->height(), shownMessage->heightForWidth(shownMessage->width()));
+    QPushButton* ok = alert->buttonWithTitle("OK");
+    const QWidget* box = ok->parentWidget();
+    EXPECT_LE(shownMessage->geometry().bottom(), ok->geometry().top());
+    EXPECT_LE(ok->geometry().bottom(), box->height());
+    EXPECT_TRUE(alert->view()->rect().contains(box->geometry()));
+}
+
 } // namespace

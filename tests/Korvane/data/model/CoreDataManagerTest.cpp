@@ -4,6 +4,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,33 @@ TEST(CoreDataManager, UnopenableStoreIsLoggedLeftAloneAndReadsEmpty)
     QFile file(groupStore());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
+}
+
+// A file with a valid header and schema but damaged pages: SQLite's own words reach the log line and
+// the error the manager keeps for the screens; the file stays exactly as it was.
+TEST(CoreDataManager, DamagedStoreIsReportedInSQLitesWordsAndLeftAlone)
+{
+    TemporaryHome home;
+    writeStore(groupStore(), QStringLiteral("Owner"));
+    constexpr qsizetype kFirstPage = 4096; // header and schema stay readable
+    ASSERT_TRUE(DamagedFile::scrambleAfter(groupStore(), kFirstPage));
+    const QByteArray damaged = DamagedFile::contents(groupStore());
+    LogCapture log;
+    KVNCoreDataManager manager;
+    manager.migrate();
+
+    const std::optional<StoreOpenError> error = manager.storeOpenError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), StoreOpenError::Kind::Damaged);
+    EXPECT_EQ(error->message(), "database disk image is malformed");
+    EXPECT_EQ(error->path(), groupStore());
+    EXPECT_TRUE(log.contains("store creation failed database disk image is malformed")) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(userNames(manager).isEmpty());
+    manager.saveContextToPersistentStore();
+    EXPECT_EQ(DamagedFile::contents(groupStore()), damaged);
+
+    TemporaryHome healthy;
+    EXPECT_FALSE(KVNCoreDataManager().storeOpenError());
 }
 
 TEST(CoreDataManager, ContextsFormTheChain)

@@ -15,6 +15,7 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/system/BackgroundTask.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RecordedUserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,55 @@ TEST_F(CalSyncTest, ATargetDeletedOutsideStopsTheSyncInsteadOfUsingAnotherCalend
     settings().load();
     EXPECT_FALSE(settings().calSyncCalendarID());
     EXPECT_FALSE(manager().shouldSync());
+}
+
+// The user hears once, in their language, that mirroring stopped and into which calendar
+// it went: first from queued work (an update), then never again from later stamps.
+TEST_F(CalSyncTest, ATargetDeletedOutsideIsToldOnceByItsStoredName)
+{
+    struct Row {
+        const char* name;
+        const char* locale;
+        bool nameStored;
+        QString notice;
+    };
+    const std::vector<Row> rows = {
+        {"English, name stored", "en_US", true,
+         "The calendar “Night shifts” no longer exists, so your shifts are no longer copied to a calendar."},
+        {"Japanese, name stored", "ja_JP", true,
+         "カレンダー「Night shifts」が見つからないため、シフトのカレンダーへのコピーを停止しました。"},
+        {"identifier only", "en_US", false,
+         "The calendar your shifts were copied to no longer exists, so they are no longer copied to a calendar."},
+    };
+    int day = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setLocale(row.locale);
+        QString error;
+        const std::optional<EventCalendar> target =
+            manager().createNewCalendar("Night shifts", QColor(Qt::darkBlue), std::nullopt, &error);
+        ASSERT_TRUE(target) << error.toStdString();
+        manager().setSyncCalendar(target);
+        waitForSyncQueue();
+        KVNEvent* entry = controller.createShiftEventWithUser(owner(), early, 2024, 6, day++);
+        ASSERT_FALSE(entry->eventIdentifier().isEmpty());
+        if (!row.nameStored)
+            settings().setCalSyncCalendarName(std::nullopt);
+        ASSERT_TRUE(QFile::remove(EventStore::directory() + target->calendarIdentifier() + ".ics"));
+
+        RecordedUserMessages messages;
+        controller.updateShiftEvent(entry, late);
+        waitForSyncQueue();
+        using Message = RecordedUserMessages::Message;
+        EXPECT_EQ(messages.messages(), std::vector<Message>{(Message{Message::Kind::Notice, row.notice})});
+        EXPECT_EQ(messages.offMainThreadCount(), 0);
+
+        controller.createShiftEventWithUser(owner(), early, 2024, 6, day++);
+        controller.updateShiftEvent(entry, early);
+        waitForSyncQueue();
+        EXPECT_EQ(messages.messages().size(), 1u) << "told once";
+        EXPECT_FALSE(manager().shouldSync());
+    }
 }
 
 TEST_F(CalSyncTest, AStopQueuedBeforeTheUserChoseAnotherTargetLeavesTheChoice)
