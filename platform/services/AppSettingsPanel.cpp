@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,9 +24,17 @@ void paintWithLabelColor(QWidget* widget)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, SystemColor::label());
     palette.setColor(QPalette::ButtonText, SystemColor::tint());
-    palette.setColor(QPalette::Base, SystemColor::secondarySystemBackground());
-    palette.setColor(QPalette::Text, SystemColor::label());
     widget->setPalette(palette);
+}
+
+// A round switch mark that shows in light and dark: an outlined circle, filled green when on.
+QString switchStyle()
+{
+    return QStringLiteral("QCheckBox { color: %1; font-size: 17px; spacing: 12px; }"
+                          "QCheckBox::indicator { width: 22px; height: 22px; border-radius: 12px;"
+                          " border: 2px solid %2; background: transparent; }"
+                          "QCheckBox::indicator:checked { background: %3; border-color: %3; }")
+        .arg(SystemColor::label().name(), SystemColor::secondaryLabel().name(), SystemColor::systemGreen().name());
 }
 
 bool notificationsAllowed()
@@ -68,12 +77,18 @@ void AppSettingsPanel::viewDidLoad()
     auto* column = new QVBoxLayout(view());
     column->setContentsMargins(20, 24, 20, 24);
     column->setSpacing(16);
+    auto* header = new QHBoxLayout;
     auto* heading = new QLabel(title(), view());
     QFont font = heading->font();
     font.setPointSizeF(font.pointSizeF() * 1.5);
     font.setBold(true);
     heading->setFont(font);
-    column->addWidget(heading);
+    auto* done = new QPushButton(PlatformText::text(PlatformText::Key::Done), view());
+    done->setFlat(true);
+    header->addWidget(heading, 1);
+    header->addWidget(done);
+    column->addLayout(header);
+    connect(done, &QPushButton::clicked, this, [this] { dismissViewControllerAnimated(true); });
 
     notifications_ = addSwitch(PlatformText::text(PlatformText::Key::AllowNotifications));
     calendar_ = addSwitch(PlatformText::text(PlatformText::Key::CalendarAccess));
@@ -82,12 +97,7 @@ void AppSettingsPanel::viewDidLoad()
                                                                     : NotificationAuthorizationStatus::Denied);
     });
     connect(calendar_, &QCheckBox::toggled, this, [](bool on) { EventStore::setFullAccessGranted(on); });
-
     column->addStretch(1);
-    auto* done = new QPushButton(PlatformText::text(PlatformText::Key::Done), view());
-    done->setFlat(true);
-    column->addWidget(done);
-    connect(done, &QPushButton::clicked, this, [this] { dismissViewControllerAnimated(true); });
 }
 
 void AppSettingsPanel::viewWillAppear(bool /*animated*/)
@@ -102,7 +112,7 @@ QCheckBox* AppSettingsPanel::addSwitch(const QString& text)
 {
     auto* box = new QCheckBox(text, view());
     box->setMinimumHeight(44);
-    paintWithLabelColor(box);
+    box->setStyleSheet(switchStyle());
     view()->layout()->addWidget(box);
     return box;
 }

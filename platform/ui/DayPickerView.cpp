@@ -2,12 +2,15 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Locale.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QTextCharFormat>
+#include <QToolButton>
 
 namespace {
 
@@ -15,7 +18,24 @@ QTextCharFormat textFormat(const QColor& color)
 {
     QTextCharFormat format;
     format.setForeground(color);
+    format.setBackground(SystemColor::systemBackground());
     return format;
+}
+
+// The locale's first weekday (1 = Sunday) as Qt counts days (7 = Sunday).
+Qt::DayOfWeek firstDayOfLocale()
+{
+    const int weekday = Calendar::gregorian().firstWeekday();
+    return weekday == 1 ? Qt::Sunday : Qt::DayOfWeek(weekday - 1);
+}
+
+// The month arrows as plain marks in the tint colour instead of the theme's icons.
+void showArrowAsText(QCalendarWidget* calendar, const char* name, const QString& mark)
+{
+    if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+        arrow->setIcon(QIcon());
+        arrow->setText(mark);
+    }
 }
 
 } // namespace
@@ -24,6 +44,11 @@ DayPickerView::DayPickerView(QWidget* parent) : View(parent), calendar_(new QCal
 {
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
+    // Month and weekday names in the user's language, not the host's.
+    calendar_->setLocale(QLocale(Locale::current().identifier()));
+    calendar_->setFirstDayOfWeek(firstDayOfLocale());
+    showArrowAsText(calendar_, "qt_calendar_prevmonth", QStringLiteral("‹"));
+    showArrowAsText(calendar_, "qt_calendar_nextmonth", QStringLiteral("›"));
     connect(calendar_, &QCalendarWidget::clicked, this, &DayPickerView::dateSelected);
     connect(calendar_, &QCalendarWidget::activated, this, &DayPickerView::dateSelected);
     if (auto* days = calendar_->findChild<QAbstractItemView*>())
@@ -69,7 +94,8 @@ void DayPickerView::applyColors()
     const QString sheet = QStringLiteral(
         "QCalendarWidget QWidget { background-color: %1; color: %2; }"
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }"
-        "QCalendarWidget QToolButton { color: %3; background-color: transparent; border: none; font-weight: bold; }"
+        "QCalendarWidget QToolButton { color: %3; background-color: transparent; border: none; font-weight: bold;"
+        " font-size: 16px; }"
         "QCalendarWidget QAbstractItemView:enabled { background-color: %1; color: %2;"
         " selection-background-color: %3; selection-color: %4; }"
         "QCalendarWidget QAbstractItemView:disabled { color: %5; }");

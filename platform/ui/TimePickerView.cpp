@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
-constexpr double kUnitWidth = 48;
+// Room for the unit beside a column ("hours", "時間") with a small gap.
+constexpr double kUnitWidth = 64;
 
 Calendar calendarIn(const TimeZone& zone)
 {
