@@ -12,6 +12,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/AppSettingsPanel.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
         ViewAnimation::setAnimationsEnabled(false);
 
     KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
+    AppSettingsPanel::installSettingsURLHandler();
     Window::applyInterfaceStyle(interfaceStyleFor(UserDefaultsRepository::shared().theme()));
     {
         auto dataController = KVNDataController::dataController();

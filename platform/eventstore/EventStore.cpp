@@ -78,6 +78,14 @@ void EventStore::requestFullAccessToEvents(AccessCompletion completion)
     });
 }
 
+void EventStore::setFullAccessGranted(bool granted)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(kDenyAccessKey, !granted);
+    if (granted)
+        defaults.setInteger(kAuthorizationStatusKey, static_cast<int>(AuthorizationStatus::FullAccess));
+}
+
 void EventStore::refreshSourcesIfNecessary()
 {
     std::lock_guard lock(mutex_);

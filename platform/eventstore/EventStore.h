@@ -52,6 +52,8 @@ public:
     static AuthorizationStatus authorizationStatus();
     // The answer arrives on a background thread.
     void requestFullAccessToEvents(AccessCompletion completion);
+    // What the user changes in the system settings: access given back or withdrawn.
+    static void setFullAccessGranted(bool granted);
 
     // Reads calendars that changed on disk; every other call does this too.
     void refreshSourcesIfNecessary();

@@ -21,6 +21,17 @@ constexpr std::array kTable{
     Entry{Key::Send, "Send", "送信"},
     Entry{Key::HelpCenter, "Help Center", "ヘルプセンター"},
     Entry{Key::ArticlesUnavailableOffline, "Articles are not available offline.", "記事はオフラインでは表示できません。"},
+    Entry{Key::NotificationPermissionTitle, "Allow this app to send you notifications?", "このアプリに通知の送信を許可しますか？"},
+    Entry{Key::NotificationPermissionMessage, "Notifications may include alerts, sounds and icon badges.",
+          "通知には、メッセージ、サウンド、アイコンバッジが含まれることがあります。"},
+    Entry{Key::Allow, "Allow", "許可"},
+    Entry{Key::DontAllow, "Don't Allow", "許可しない"},
+    Entry{Key::Settings, "Settings", "設定"},
+    Entry{Key::AllowNotifications, "Allow Notifications", "通知を許可"},
+    Entry{Key::CalendarAccess, "Calendar Access", "カレンダーへのアクセス"},
+    Entry{Key::Colors, "Colors", "カラー"},
+    Entry{Key::Hours, "hours", "時間"},
+    Entry{Key::Minutes, "min", "分"},
 };
 }
 

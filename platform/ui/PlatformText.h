@@ -16,6 +16,16 @@ public:
         Send,
         HelpCenter,
         ArticlesUnavailableOffline,
+        NotificationPermissionTitle,
+        NotificationPermissionMessage,
+        Allow,
+        DontAllow,
+        Settings,
+        AllowNotifications,
+        CalendarAccess,
+        Colors,
+        Hours,
+        Minutes,
     };
 
     static QString text(Key key);

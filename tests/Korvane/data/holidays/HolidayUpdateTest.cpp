@@ -5,7 +5,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/Korvane/data/holidays/LoopbackHolidayService.h"
+#include "tests/support/LoopbackHolidayService.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/RecordedUserMessages.h"

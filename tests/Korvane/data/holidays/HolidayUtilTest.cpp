@@ -3,7 +3,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Fixtures.h"
-#include "tests/Korvane/data/holidays/LoopbackHolidayService.h"
+#include "tests/support/LoopbackHolidayService.h"
 
 #include <gtest/gtest.h>
 

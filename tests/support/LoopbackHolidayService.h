@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/Korvane/data/holidays/LoopbackHttpsServer.h"
+#include "tests/support/LoopbackHttpsServer.h"
 
 #include <memory>
 

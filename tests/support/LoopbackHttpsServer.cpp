@@ -1,4 +1,4 @@
-#include "tests/Korvane/data/holidays/LoopbackHttpsServer.h"
+#include "tests/support/LoopbackHttpsServer.h"
 
 #include <QFile>
 #include <QProcess>

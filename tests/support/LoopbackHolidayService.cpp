@@ -1,4 +1,4 @@
-#include "tests/Korvane/data/holidays/LoopbackHolidayService.h"
+#include "tests/support/LoopbackHolidayService.h"
 
 #include "Korvane/data/holidays/HolidayServiceSettings.h"
 

@@ -1,0 +1,183 @@
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include "platform/foundation/Calendar.h"
+#include "platform/ui/DayPickerView.h"
+#include "platform/ui/PickerWheelView.h"
+#include "platform/ui/TimePickerView.h"
+#include "platform/ui/WindowCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window whose screen holds one picker at the top.
+template <class Picker>
+struct ShownPicker {
+    std::unique_ptr<Window> window = showWindow(std::make_unique<ViewController>());
+    Picker* picker = nullptr;
+
+    template <class... Args>
+    explicit ShownPicker(double height, Args&&... args)
+    {
+        View* screen = window->rootViewController()->view();
+        picker = new Picker(std::forward<Args>(args)..., screen);
+        picker->setFrame({0, 100, double(Window::kWidth), height});
+        picker->show();
+        DispatchQueue::main().runUntilIdle();
+    }
+};
+
+QPoint centerOf(const QRectF& rect)
+{
+    return rect.center().toPoint();
+}
+
+TEST(PickersTest, AWheelFollowsDragsTapsAndTheMouseWheelAndStopsAtItsEnds)
+{
+    ShownPicker<TimePickerView> shown(PickerWheelView::kRowHeight * PickerWheelView::kVisibleRows, TimePickerView::Mode::Time);
+    PickerWheelView* hours = shown.picker->hourWheel();
+    QSignalSpy changes(shown.picker, &TimePickerView::valueChanged);
+    shown.picker->setTime(5, 0);
+    EXPECT_EQ(changes.count(), 0) << "code setting the time is not the user";
+
+    const QPoint band = centerOf(hours->rectForRow(5));
+    drag(hours, band, band - QPoint(0, int(2 * PickerWheelView::kRowHeight)));
+    EXPECT_EQ(shown.picker->hour(), 7);
+    tap(hours, hours->rectForRow(8).center());
+    EXPECT_EQ(shown.picker->hour(), 8);
+    tap(hours, hours->rectForRow(8).center());
+    EXPECT_EQ(shown.picker->hour(), 8) << "a tap on the band keeps the row";
+
+    QWheelEvent down(QPointF(band), hours->mapToGlobal(QPointF(band)), {}, {0, -120}, Qt::NoButton, {},
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(hours, &down);
+    EXPECT_EQ(shown.picker->hour(), 9);
+    EXPECT_EQ(changes.count(), 3);
+
+    drag(hours, band, band - QPoint(0, int(40 * PickerWheelView::kRowHeight)));
+    EXPECT_EQ(shown.picker->hour(), 23);
+    drag(hours, band, band + QPoint(0, int(40 * PickerWheelView::kRowHeight)));
+    EXPECT_EQ(shown.picker->hour(), 0);
+}
+
+struct TimeTextCase {
+    const char* text;
+    bool accepted;
+    const char* shown;
+};
+
+TEST(PickersTest, TheTimeWheelReadsAndShowsHoursAndMinutesAsHmm)
+{
+    TimePickerView picker;
+    picker.setTimeString(QStringLiteral("13:40"));
+    const TimeTextCase cases[] = {
+        {"9:05", true, "9:05"},  {"09:05", true, "9:05"}, {"0:00", true, "0:00"}, {"23:59", true, "23:59"},
+        {"24:00", false, "13:40"}, {"9:5", false, "13:40"}, {"", false, "13:40"},   {"9:05x", false, "13:40"},
+    };
+    for (const auto& c : cases) {
+        picker.setTimeString(QStringLiteral("13:40"));
+        EXPECT_EQ(picker.setTimeString(QString::fromLatin1(c.text)), c.accepted) << c.text;
+        EXPECT_EQ(picker.timeString(), QString::fromLatin1(c.shown)) << c.text;
+    }
+
+    picker.setMinuteInterval(15);
+    EXPECT_EQ(picker.minuteWheel()->titles(), (QStringList{"00", "15", "30", "45"}));
+    picker.setTime(10, 50);
+    EXPECT_EQ(picker.timeString(), QStringLiteral("10:45"));
+    picker.setMinuteInterval(7);
+    EXPECT_EQ(picker.minuteInterval(), 1) << "an interval that does not divide the hour";
+    EXPECT_EQ(picker.timeString(), QStringLiteral("10:45"));
+}
+
+TEST(PickersTest, TheTimeWheelKeepsTheDayAndReadsTheWallTimeInItsZone)
+{
+    ScopedTimeZone tokyo{QStringLiteral("Asia/Tokyo")};
+    TimePickerView picker;
+    picker.setTimeZone(TimeZone::system());
+    picker.setDate(localDate(2024, 3, 10, 22, 30));
+    EXPECT_EQ(picker.timeString(), QStringLiteral("22:30"));
+    picker.setTime(6, 15);
+    EXPECT_EQ(picker.date(), localDate(2024, 3, 10, 6, 15));
+}
+
+TEST(PickersTest, TheCountDownWheelCountsALengthFrom1970InGmtWhateverTheZone)
+{
+    ScopedTimeZone saoPaulo{QStringLiteral("America/Sao_Paulo")};
+    TimePickerView picker(TimePickerView::Mode::CountDownTimer);
+    picker.setTimeZone(TimeZone::system());
+    picker.setDate(Date::fromTimeIntervalSince1970(90 * 60));
+    EXPECT_EQ(picker.hour(), 1);
+    EXPECT_EQ(picker.minute(), 30);
+    EXPECT_EQ(picker.countDownDuration(), 5400.0);
+    picker.setTime(0, 45);
+    EXPECT_EQ(picker.date(), Date::fromTimeIntervalSince1970(45 * 60));
+    picker.setCountDownDuration(23 * 3600 + 59 * 60);
+    EXPECT_EQ(picker.timeString(), QStringLiteral("23:59"));
+}
+
+TEST(PickersTest, TheCountDownUnitsSpeakTheUsersLanguage)
+{
+    const std::pair<const char*, QStringList> cases[] = {{"ja_JP", {"時間", "分"}}, {"en_US", {"hours", "min"}}};
+    for (const auto& [locale, units] : cases) {
+        ScopedLocale scoped{QString::fromLatin1(locale)};
+        ShownPicker<TimePickerView> shown(162, TimePickerView::Mode::CountDownTimer);
+        QStringList visible;
+        for (const QLabel* label : shown.picker->findChildren<QLabel*>()) {
+            if (label->isVisible())
+                visible << label->text();
+        }
+        EXPECT_EQ(visible, units) << locale;
+    }
+}
+
+double meanLightness(const QImage& image, const QRect& area)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3) {
+            sum += QColor(image.pixel(x, y)).lightnessF();
+            ++count;
+        }
+    }
+    return count ? sum / count : 0;
+}
+
+TEST(PickersTest, TheDayPickerReportsTheChosenDayAndFollowsDarkMode)
+{
+    ShownPicker<DayPickerView> shown(300);
+    QSignalSpy chosen(shown.picker, &DayPickerView::dateSelected);
+    shown.picker->setSelectedDate(QDate(2024, 2, 28));
+    EXPECT_EQ(chosen.count(), 0);
+
+    auto* days = shown.picker->calendarWidget()->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toDate(), QDate(2024, 2, 29));
+
+    const QRect area = shown.picker->geometry();
+    for (auto style : {SystemColor::InterfaceStyle::Dark, SystemColor::InterfaceStyle::Light}) {
+        Window::applyInterfaceStyle(style);
+        DispatchQueue::main().runUntilIdle();
+        ASSERT_TRUE(WindowCapture::paintAndWait(*days->viewport(), 5));
+        DispatchQueue::main().runUntilIdle();
+        ASSERT_TRUE(WindowCapture::paintAndWait(*days->viewport(), 5));
+        const double lightness = meanLightness(WindowCapture::shownImage(*shown.window), area);
+        if (style == SystemColor::InterfaceStyle::Dark)
+            EXPECT_LT(lightness, 0.3);
+        else
+            EXPECT_GT(lightness, 0.7);
+    }
+    Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
+}
+
+} // namespace
