@@ -23,7 +23,8 @@ struct ControlState {
 // a state without its own value shows the normal state's. Values left unset come from the
 // system colours at each paint, so the button follows a switch between light and dark.
 // An image is drawn as a template, in the title colour. A title too wide for the face is
-// drawn smaller, down to a limit, before it is elided, so it is never cut off unmarked.
+// drawn smaller, down to a limit, before it is elided, so it is never cut off unmarked; a
+// title colour that hardly shows on the face is drawn darker (or, on a dark face, lighter).
 class RaisedButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -48,6 +49,8 @@ public:
     QColor currentTitleColor() const;
     QColor currentBackgroundColor() const;
     QPixmap currentImage() const;
+    // The title colour as drawn: darkened or lightened where it would hardly show on the face.
+    QColor shownTitleColor() const;
 
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
@@ -61,6 +64,8 @@ public:
     // The face: the widget less the room its shadow needs.
     QRectF faceRect() const;
     QSize sizeHint() const override;
+    // WCAG contrast of two opaque colours: 1 (none) to 21 (black on white).
+    static double contrastRatio(const QColor& first, const QColor& second);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,8 +6,6 @@
 
 #include <QSignalSpy>
 
-#include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,17 +18,6 @@ struct ScopedInterfaceStyle {
     ~ScopedInterfaceStyle() { SystemColor::setInterfaceStyle(before); }
     SystemColor::InterfaceStyle before;
 };
-
-// WCAG contrast of two opaque colours: 1 (none) to 21 (black on white).
-double contrast(const QColor& a, const QColor& b)
-{
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 class RaisedButtonTest : public ::testing::Test {
 protected:
@@ -106,10 +93,10 @@ TEST_F(RaisedButtonTest, DefaultColoursFollowTheThemeAndStayReadable)
         ScopedInterfaceStyle scoped(style);
         EXPECT_EQ(button->currentTitleColor(), SystemColor::tint());
         EXPECT_EQ(button->currentBackgroundColor(), SystemColor::tertiarySystemBackground());
-        EXPECT_GT(contrast(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
+        EXPECT_GT(RaisedButton::contrastRatio(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
         button->setDown(true);
         EXPECT_NE(button->currentBackgroundColor(), SystemColor::tertiarySystemBackground()) << "pressed shows";
-        EXPECT_GT(contrast(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
+        EXPECT_GT(RaisedButton::contrastRatio(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
         button->setDown(false);
     }
 }
@@ -168,6 +155,47 @@ TEST_F(RaisedButtonTest, TitlesAreUpperCasedUnlessTurnedOffAndTheImageIsTintedIn
     const QImage shown = WindowCapture::shownImage(host);
     const QPoint centre = button->faceRect().center().toPoint() + button->pos();
     EXPECT_EQ(shown.pixelColor(centre), QColor(220, 0, 0));
+}
+
+// A pale title on a pale face is drawn darker; a title that reads well is drawn as chosen.
+// On a dark face even black becomes readable.
+TEST_F(RaisedButtonTest, ATitleThatHardlyShowsOnTheFaceIsDrawnSoThatItReads)
+{
+    button->setUppercaseTitle(false);
+    button->setTitle("Early", ControlState::Normal);
+    struct Case {
+        QColor face, title;
+        bool changed;
+    };
+    const Case cases[] = {
+        {Qt::white, QColor(255, 204, 0), true},  // yellow on white
+        {Qt::white, QColor(0, 0, 220), false},   // blue on white
+        {QColor(44, 44, 46), Qt::black, true},   // black on a dark face
+        {QColor(44, 44, 46), QColor(255, 204, 0), false},
+    };
+    for (const Case& c : cases) {
+        button->setBackgroundColor(c.face, ControlState::Normal);
+        button->setTitleColor(c.title, ControlState::Normal);
+        const QColor shown = button->shownTitleColor();
+        EXPECT_GE(RaisedButton::contrastRatio(shown, c.face), 3.0) << c.title.name().toStdString();
+        EXPECT_EQ(shown != c.title, c.changed) << c.title.name().toStdString();
+    }
+
+    // What the screen shows is the readable colour.
+    button->setBackgroundColor(Qt::white, ControlState::Normal);
+    button->setTitleColor(QColor(255, 204, 0), ControlState::Normal);
+    ASSERT_TRUE(WindowCapture::paintAndWait(*button, 5));
+    const QImage shown = WindowCapture::shownImage(host);
+    const QRect face = button->faceRect().translated(button->pos()).toRect();
+    const QColor drawn = button->shownTitleColor();
+    int titlePixels = 0;
+    for (int y = face.top(); y <= face.bottom(); ++y)
+        for (int x = face.left(); x <= face.right(); ++x)
+        {
+            const QColor c = shown.pixelColor(x, y);
+            titlePixels += std::abs(c.red() - drawn.red()) + std::abs(c.green() - drawn.green()) + std::abs(c.blue() - drawn.blue()) < 30;
+        }
+    EXPECT_GT(titlePixels, 10);
 }
 
 } // namespace
