@@ -1,7 +1,7 @@
 // One stamp on the stamping screen as a tap makes it: the day's shift written, the
 // selection moved on (turning the month after its last day) and the month grid drawn
-// again, on a store of ten years of the owner's shifts and notes (about 7,300 entries).
-// Target: one stamp within a frame at 60 Hz, 16.7 ms.
+// again until it is on the screen, on a store of ten years of the owner's shifts and
+// notes (about 7,300 entries). Target: one stamp within a frame at 60 Hz, 16.7 ms.
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
@@ -15,8 +15,10 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowCapture.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -59,11 +61,17 @@ void Stamp_WriteAdvanceRedraw(benchmark::State& state)
     window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(stamping)));
     window.makeKeyAndVisible();
     DispatchQueue::main().runUntilIdle();
+    const size_t errorsBefore = Presenter::shared().hudHistory().size();
     qsizetype next = 0;
+    int paints = 0;
     for (auto _ : state) {
         screen.shiftPatternSelected(patterns[next++ % patterns.size()]);
-        screen.pageViewController()->currentCalendarViewController()->calendarView()->repaint();
+        KVNMonthlyCalendarView* grid = screen.pageViewController()->currentCalendarViewController()->calendarView();
+        paints += WindowCapture::paintAndWait(*grid, 1);
     }
+    // A run that stamped nothing or drew nothing measured nothing.
+    if (Presenter::shared().hudHistory().size() != errorsBefore || paints != int(state.iterations()))
+        state.SkipWithError("a stamp was refused or the grid was not drawn");
 }
 
 } // namespace
