@@ -1,13 +1,12 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/data/model/KVNDataController.h"
-#include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/KVNStoreOpenAlert.h"
-#include "Korvane/shell/KVNViewController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
@@ -26,33 +25,6 @@
 
 namespace {
 
-// The owner's month pager under the navigation bar, opened on today's month with
-// today selected; it stands in for the main screen until that screen arrives.
-class OwnerMonthViewController : public KVNViewController {
-public:
-    KVNMonthlyCalendarView* shownMonth() const { return pager_->currentCalendarViewController()->calendarView(); }
-
-protected:
-    void viewDidLoad() override
-    {
-        KVNViewController::viewDidLoad();
-        auto dataController = KVNDataController::dataController();
-        pager_ = static_cast<CalendarPageViewController*>(
-            embedChildViewController(std::make_unique<CalendarPageViewController>(), view(), view()->bounds()));
-        pager_->view()->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-        const Calendar calendar = Calendar::gregorian();
-        const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar);
-        pager_->setUser(dataController->defaultUser());
-        pager_->setBaseYear(today.year.value_or(2001));
-        pager_->setBaseMonth(today.month.value_or(1));
-        pager_->showBaseMonth();
-        shownMonth()->selectDay(today.day.value_or(1));
-    }
-
-private:
-    CalendarPageViewController* pager_ = nullptr;
-};
-
 SystemColor::InterfaceStyle interfaceStyleFor(Theme theme)
 {
     switch (theme) {
@@ -64,11 +36,12 @@ SystemColor::InterfaceStyle interfaceStyleFor(Theme theme)
 
 // Lets every transition finish, waits until the month is on the screen and writes what the
 // window shows as a PNG: a part never drawn is missing from it as it is from the screen.
-int writeScreenshot(Window& window, const OwnerMonthViewController& owner, const QString& path)
+int writeScreenshot(Window& window, ShiftInputViewController& screen, const QString& path)
 {
     constexpr double kPaintTimeoutSeconds = 10;
     DispatchQueue::main().runUntilIdle();
-    if (!WindowCapture::paintAndWait(*owner.shownMonth(), kPaintTimeoutSeconds))
+    KVNMonthlyCalendarView& month = *screen.pageViewController()->currentCalendarViewController()->calendarView();
+    if (!WindowCapture::paintAndWait(month, kPaintTimeoutSeconds))
         Log::write(QStringLiteral("The month was not drawn within %1 s").arg(kPaintTimeoutSeconds));
     const QImage image = WindowCapture::shownImage(window);
     if (image.isNull() || !image.save(path, "PNG")) {
@@ -111,9 +84,11 @@ int main(int argc, char** argv)
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
-    auto owner = std::make_unique<OwnerMonthViewController>();
-    const OwnerMonthViewController& shown = *owner;
-    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(owner)));
+    // The stamping screen on today stands in for the main screen until that screen arrives.
+    auto stamping = ShiftInputViewController::viewController();
+    stamping->setSelectedDate(Date::now());
+    ShiftInputViewController& shown = *stamping;
+    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(stamping)));
     window.makeKeyAndVisible();
     KVNStoreOpenAlert::presentIfStoreFailed(*window.rootViewController(), KVNCoreDataManager::sharedManager());
 

@@ -96,17 +96,28 @@ void CalendarPageViewController::advanceToNextDay()
     if (!current_)
         return;
     CalendarViewController* page = current_;
+    KVNMonthlyCalendarView* grid = page->calendarView();
     const qint64 days = QFCalendarUtil::daysCountAtYear(page->year(), page->month(), calendar_);
-    const qint64 selected = page->calendarView()->selectedDay();
-    if (selected + 1 > days && page->month() == page->calendarView()->selectedMonth()) {
-        auto next = pageFor(QFCalendarUtil::nextYearAtYear(page->year(), page->month()),
-                            QFCalendarUtil::nextMonthAtYear(page->year(), page->month()));
-        CalendarViewController* shown = next.get();
-        turnForwardTo(std::move(next));
-        shown->calendarView()->selectDay(1);
+    const qint64 selected = grid->selectedDay();
+    const qint64 nextYear = QFCalendarUtil::nextYearAtYear(page->year(), page->month());
+    const qint64 nextMonth = QFCalendarUtil::nextMonthAtYear(page->year(), page->month());
+    if (selected + 1 > days && page->month() == grid->selectedMonth()) {
+        turnForwardToDay(nextYear, nextMonth, 1);
         return;
     }
-    page->calendarView()->selectNextDay();
+    // The grid's last cell is a greyed day of the next month: the day after it lies in
+    // that month's page, so stamping never stays on the same day.
+    const bool inNextMonth = grid->selectedYear() == nextYear && grid->selectedMonth() == nextMonth;
+    if (!grid->selectNextDay() && inNextMonth)
+        turnForwardToDay(nextYear, nextMonth, selected + 1);
+}
+
+void CalendarPageViewController::turnForwardToDay(qint64 year, qint64 month, qint64 day)
+{
+    auto next = pageFor(year, month);
+    CalendarViewController* shown = next.get();
+    turnForwardTo(std::move(next));
+    shown->calendarView()->selectDay(day);
 }
 
 std::unique_ptr<ViewController> CalendarPageViewController::pageViewControllerViewControllerBeforeViewController(

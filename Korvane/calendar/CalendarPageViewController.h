@@ -57,6 +57,8 @@ private:
     std::unique_ptr<CalendarViewController> pageFor(qint64 year, qint64 month);
     // Shows a page built for (year, month) as the current one, turning forward.
     void turnForwardTo(std::unique_ptr<CalendarViewController> page);
+    // Turns forward to the month's new page and selects the day in it.
+    void turnForwardToDay(qint64 year, qint64 month, qint64 day);
 
     Calendar calendar_;
     WeakDelegate<CalendarViewControllerDelegate> calendarDelegate_;

@@ -5,7 +5,9 @@
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/editing/ShiftInputViewController.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -38,7 +40,8 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// Where a month lies in the window, for a week starting on Sunday.
+// Where a month lies in the window, for a week starting on Sunday: the window opens on the
+// stamping screen, whose month grid ends above the pattern buttons and the toolbar.
 class MonthLayout {
 public:
     explicit MonthLayout(QDate first)
@@ -51,7 +54,8 @@ public:
     {
         const int index = leading_ + day - 1;
         const double top = NavigationBar::kHeight + KVNMonthlyCalendarView::kWeekHeaderHeight;
-        const double height = (Window::kHeight - NavigationBar::kHeight - KVNMonthlyCalendarView::kWeekHeaderHeight) / rows_;
+        const double gridBottom = Window::kHeight - Toolbar::kHeight - ShiftInputViewController::kButtonsHeight;
+        const double height = (gridBottom - NavigationBar::kHeight - KVNMonthlyCalendarView::kWeekHeaderHeight) / rows_;
         return QRectF(cellWidth() * (index % 7), top + height * (index / 7), cellWidth(), height);
     }
     // Where the day's number is drawn, inside the selection frame.
