@@ -34,15 +34,16 @@ SystemColor::InterfaceStyle interfaceStyleFor(Theme theme)
     }
 }
 
-// Lets every transition finish, waits until the month is on the screen and writes what the
-// window shows as a PNG: a part never drawn is missing from it as it is from the screen.
+// Waits until the month is on the screen, lets every transition finish (what they change is
+// drawn before the wait ends) and writes what the window shows as a PNG: a part never drawn
+// is missing from it as it is from the screen. The month is drawn once, with the window.
 int writeScreenshot(Window& window, ShiftInputViewController& screen, const QString& path)
 {
     constexpr double kPaintTimeoutSeconds = 10;
-    DispatchQueue::main().runUntilIdle();
     KVNMonthlyCalendarView& month = *screen.pageViewController()->currentCalendarViewController()->calendarView();
     if (!WindowCapture::paintAndWait(month, kPaintTimeoutSeconds))
         Log::write(QStringLiteral("The month was not drawn within %1 s").arg(kPaintTimeoutSeconds));
+    DispatchQueue::main().runUntilIdle();
     const QImage image = WindowCapture::shownImage(window);
     if (image.isNull() || !image.save(path, "PNG")) {
         Log::write(QStringLiteral("Could not write the screenshot to %1").arg(path));

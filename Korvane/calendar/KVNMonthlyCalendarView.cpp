@@ -26,6 +26,11 @@ bool sameColor(const QColor& a, const QColor& b)
 {
     return a.rgba() == b.rgba();
 }
+
+qint64 dayKey(qint64 year, qint64 month, qint64 day)
+{
+    return year * 10000 + month * 100 + day;
+}
 }
 
 KVNMonthlyCalendarView::KVNMonthlyCalendarView(QWidget* parent)
@@ -273,31 +278,88 @@ void KVNMonthlyCalendarView::drawRect(QPainter& context, const QRectF& rect)
 
     const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar_);
     const bool holidaysShown = userDefaults_.shouldShowsHolidays();
+    loadShownDays(holidaysShown);
     const Date first = QFCalendarUtil::dateWithYear(year_, month_, 1, calendar_);
     const qint64 firstWeekday = calendar_.component(CalendarUnit::Weekday, first);
     for (qint64 day = 1; day <= monthDays_; ++day) {
         const qint64 index = startIndex_ + day - 1;
         // Consecutive days: the weekday steps on from the 1st's.
         const qint64 weekday = (firstWeekday - 1 + day - 1) % 7 + 1;
-        const bool holiday = holidaysShown && dataController_->isHolidayAtYear(int(year_), int(month_), int(day));
+        const bool holiday = holidaysShown && entriesAtYear(year_, month_, day).holiday;
         const QColor dayColor = holiday ? SystemColor::systemRed() : StyleManager::colorAtWeekDay(weekday);
         drawInfoAtYear(context, year_, month_, day, index % 7, index / 7, dayColor, true, today);
     }
-    const qint64 prevYear = QFCalendarUtil::prevYearAtYear(year_, month_);
-    const qint64 prevMonth = QFCalendarUtil::prevMonthAtYear(year_, month_);
-    const qint64 prevDays = QFCalendarUtil::daysCountAtYear(prevYear, prevMonth, calendar_);
+    const DayRange leading = leadingDays();
     for (qint64 i = 0; i < startIndex_; ++i)
-        drawInfoAtYear(context, prevYear, prevMonth, prevDays - startIndex_ + 1 + i, i, 0, lightGrayColor(), false, today);
-    const qint64 nextYear = QFCalendarUtil::nextYearAtYear(year_, month_);
-    const qint64 nextMonth = QFCalendarUtil::nextMonthAtYear(year_, month_);
+        drawInfoAtYear(context, leading.year, leading.month, leading.fromDay + i, i, 0, lightGrayColor(), false, today);
+    const DayRange trailing = trailingDays();
     for (qint64 k = endIndex_; k < 7 * numberOfRows_; ++k)
-        drawInfoAtYear(context, nextYear, nextMonth, k - endIndex_ + 1, k % 7, k / 7, lightGrayColor(), false, today);
+        drawInfoAtYear(context, trailing.year, trailing.month, k - endIndex_ + 1, k % 7, k / 7, lightGrayColor(), false,
+                       today);
+    shownDays_.clear();
 
     if (showToday_ && selectedDay_ != 0) {
         context.setPen(QPen(tintColor(), 3.2));
         context.setBrush(Qt::NoBrush);
         context.drawRect(selectedRect());
     }
+}
+
+KVNMonthlyCalendarView::DayRange KVNMonthlyCalendarView::leadingDays() const
+{
+    const qint64 year = QFCalendarUtil::prevYearAtYear(year_, month_);
+    const qint64 month = QFCalendarUtil::prevMonthAtYear(year_, month_);
+    const qint64 days = QFCalendarUtil::daysCountAtYear(year, month, calendar_);
+    return {year, month, days - startIndex_ + 1, days};
+}
+
+KVNMonthlyCalendarView::DayRange KVNMonthlyCalendarView::trailingDays() const
+{
+    return {QFCalendarUtil::nextYearAtYear(year_, month_), QFCalendarUtil::nextMonthAtYear(year_, month_), 1,
+            7 * numberOfRows_ - endIndex_};
+}
+
+void KVNMonthlyCalendarView::loadShownDays(bool holidaysShown)
+{
+    shownDays_.clear();
+    loadDays(leadingDays(), false);
+    loadDays({year_, month_, 1, monthDays_}, holidaysShown);
+    loadDays(trailingDays(), false);
+}
+
+void KVNMonthlyCalendarView::loadDays(const DayRange& days, bool holidaysShown)
+{
+    if (days.fromDay > days.toDay)
+        return;
+    const qint64 year = days.year;
+    const qint64 month = days.month;
+    for (qint64 day = days.fromDay; day <= days.toDay; ++day)
+        shownDays_.insert(dayKey(year, month, day), DayEntries());
+    const int fromDay = int(days.fromDay);
+    const int toDay = int(days.toDay);
+    const auto read = [&](int type) {
+        return dataController_->eventsByDayWithUser(user_, type, int(year), int(month), fromDay, toDay);
+    };
+    const QHash<int, KVNEvent*> shifts = read(KVNEvent::EventTypeShift);
+    for (auto shift = shifts.cbegin(); shift != shifts.cend(); ++shift)
+        shownDays_[dayKey(year, month, shift.key())].shift = shift.value();
+    const QHash<int, KVNEvent*> notes = read(KVNEvent::EventTypeNote);
+    for (auto note = notes.cbegin(); note != notes.cend(); ++note)
+        shownDays_[dayKey(year, month, note.key())].note = note.value();
+    if (holidaysShown) {
+        for (int day : dataController_->holidayDaysAtYear(int(year), int(month), fromDay, toDay))
+            shownDays_[dayKey(year, month, day)].holiday = true;
+    }
+}
+
+KVNMonthlyCalendarView::DayEntries KVNMonthlyCalendarView::entriesAtYear(qint64 year, qint64 month, qint64 day)
+{
+    const auto shown = shownDays_.constFind(dayKey(year, month, day));
+    if (shown != shownDays_.cend())
+        return *shown;
+    const int y = int(year), m = int(month), d = int(day);
+    return {dataController_->shiftEventWithUser(user_, y, m, d), dataController_->noteEventWithUser(user_, y, m, d),
+            dataController_->isHolidayAtYear(y, m, d)};
 }
 
 void KVNMonthlyCalendarView::drawGridLines(QPainter& context)
@@ -320,7 +382,8 @@ void KVNMonthlyCalendarView::drawInfoAtYear(QPainter& context, qint64 year, qint
                                             qint64 row, const QColor& dayColor, bool thisMonth,
                                             const DateComponents& today)
 {
-    KVNEvent* note = dataController_->noteEventWithUser(user_, int(year), int(month), int(day));
+    const DayEntries entries = entriesAtYear(year, month, day);
+    KVNEvent* note = entries.note;
     QColor numberColor = dayColor;
     QColor dotColor = SystemColor::label();
     if (note && !note->color().isEmpty()) {
@@ -340,7 +403,7 @@ void KVNMonthlyCalendarView::drawInfoAtYear(QPainter& context, qint64 year, qint
         drawDayStringAtRow(context, col, row, QString::number(day), numberColor);
     }
 
-    if (KVNEvent* shift = dataController_->shiftEventWithUser(user_, int(year), int(month), int(day)))
+    if (KVNEvent* shift = entries.shift)
         drawShiftNameAtRow(context, col, row, shift, thisMonth && shift->shiftPattern() ? shift->shiftPattern()->fontColor() : dayColor);
     if (note && note->hasEmojiIcons())
         drawIconAtRow(context, col, row, note);
@@ -363,7 +426,7 @@ void KVNMonthlyCalendarView::drawCircleAtRow(QPainter& context, qint64 col, qint
 
 QColor KVNMonthlyCalendarView::getTodayCircleColor(qint64 year, qint64 month, qint64 day, const DateComponents& today)
 {
-    if (userDefaults_.shouldShowsHolidays() && dataController_->isHolidayAtYear(int(year), int(month), int(day)))
+    if (userDefaults_.shouldShowsHolidays() && entriesAtYear(year, month, day).holiday)
         return plainRedColor();
     if (today.weekday == 1 || today.weekday == 7)
         return StyleManager::colorAtWeekDay(*today.weekday);

@@ -7,6 +7,7 @@
 #include "platform/ui/WeakDelegate.h"
 
 #include <QColor>
+#include <QHash>
 
 #include <memory>
 
@@ -107,7 +108,30 @@ protected:
     void touchesEnded(const Touch& touch) override;
 
 private:
+    // What a cell shows of the store: its shift, its note and whether it is a holiday.
+    struct DayEntries {
+        KVNEvent* shift = nullptr;
+        KVNEvent* note = nullptr;
+        bool holiday = false;
+    };
+    // Days fromDay to toDay of one month (none when toDay < fromDay).
+    struct DayRange {
+        qint64 year = 0;
+        qint64 month = 0;
+        qint64 fromDay = 1;
+        qint64 toDay = 0;
+    };
+
     void setup();
+    // Reads the entries of every day the grid shows, a few queries per month, for one
+    // drawing pass; each pass reads them anew, so the grid always shows the store as it is.
+    void loadShownDays(bool holidaysShown);
+    void loadDays(const DayRange& days, bool holidaysShown);
+    // The greyed days of the neighbouring months in the first and the last row.
+    DayRange leadingDays() const;
+    DayRange trailingDays() const;
+    // The day's entries as the pass read them; a day outside the pass is read on its own.
+    DayEntries entriesAtYear(qint64 year, qint64 month, qint64 day);
     void drawGridLines(QPainter& context);
     // The weekday index (0 = Sunday) of the week's first column.
     qint64 weekStartIndex() const;
@@ -121,6 +145,7 @@ private:
     UserDefaultsRepository& userDefaults_;
     std::unique_ptr<KVNDataController> dataController_;
     Calendar calendar_;
+    QHash<qint64, DayEntries> shownDays_; // by year * 10000 + month * 100 + day, during a pass
     qint64 numberOfRows_ = 0;
     qint64 laidOutWeekStart_ = 0;
     qint64 endIndex_ = 0;

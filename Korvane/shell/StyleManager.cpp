@@ -41,7 +41,7 @@ void StyleManager::loadShiftFontName()
 {
     const auto stored = UserDefaults::standardUserDefaults().stringForKey(kShiftFontNameKey);
     if (stored && *stored != kEmojiFontName)
-        setShiftFontName(*stored);
+        shiftFontName_ = *stored; // already saved: a start writes no settings
     else
         setShiftFontName(KVNAppUtil::isJapaneseLanguage() ? QStringLiteral("HiraMaruProN-W4")
                                                           : QStringLiteral("Helvetica"));

@@ -87,6 +87,16 @@ bool KVNDataController::isHolidayAtYear(int year, int month, int day)
     return holidayEventAtYear(year, month, day) != nullptr;
 }
 
+QSet<int> KVNDataController::holidayDaysAtYear(int year, int month, int fromDay, int toDay)
+{
+    using Key = KVNEvent::Key;
+    QSet<int> days;
+    for (KVNEvent* event : fetchEventsWithPredicate(holidays() && Key::year == year && Key::month == month
+                                                    && Key::day >= fromDay && Key::day <= toDay))
+        days.insert(event->day());
+    return days;
+}
+
 QList<KVNEvent*> KVNDataController::holidayEventsFromDay(Date date)
 {
     return fetchEventsWithPredicate(holidays() && KVNEvent::Key::startDateTime >= date);

@@ -314,6 +314,27 @@ KVNEvent* KVNDataController::noteEventWithUser(KVNUser* user, int year, int mont
     return fetchSingleEvent(dayPredicate(user, KVNEvent::EventTypeNote, year, month, day));
 }
 
+QHash<int, KVNEvent*> KVNDataController::eventsByDayWithUser(KVNUser* user, int type, int year, int month,
+                                                             int fromDay, int toDay)
+{
+    return onContext([&] {
+        // Unsorted, as the one-day query: the days' entries come in the order it reads them.
+        const FetchRequest request = eventRequest(EventKey::user == user && EventKey::type == type
+                                                  && EventKey::year == year && EventKey::month == month
+                                                  && EventKey::day >= fromDay && EventKey::day <= toDay);
+        StoreError error;
+        const auto objects = managedObjectContext()->executeFetchRequest(request, &error);
+        if (!objects)
+            logFetchError(error);
+        QHash<int, KVNEvent*> byDay;
+        for (KVNEvent* event : objectsCast<KVNEvent>(objects.value_or(QList<ManagedObject*>()))) {
+            if (!byDay.contains(event->day()))
+                byDay.insert(event->day(), event);
+        }
+        return byDay;
+    });
+}
+
 QList<KVNEvent*> KVNDataController::allEventsWithUser(KVNUser* user)
 {
     return fetchEventsWithPredicate(EventKey::user == user && EventKey::type != int(KVNEvent::EventTypeHoliday));

@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +65,9 @@ public:
     // ---- Entries: queries ---------------------------------------------------------
     KVNEvent* shiftEventWithUser(KVNUser* user, int year, int month, int day);
     KVNEvent* noteEventWithUser(KVNUser* user, int year, int month, int day);
+    // The entries of one kind (shift or note) of the days fromDay to toDay of one month, in one
+    // query, by day: for each day the entry shiftEventWithUser / noteEventWithUser gives.
+    QHash<int, KVNEvent*> eventsByDayWithUser(KVNUser* user, int type, int year, int month, int fromDay, int toDay);
     // Shift and note entries (no holidays), by start.
     QList<KVNEvent*> allEventsWithUser(KVNUser* user);
     QList<KVNEvent*> allEventsWithUser(KVNUser* user, Date fromDate);
@@ -149,6 +154,8 @@ public:
     KVNEvent* createHolidayEventWithJsonDictionary(const QJsonObject& item);
     KVNEvent* holidayEventAtYear(int year, int month, int day);
     bool isHolidayAtYear(int year, int month, int day);
+    // The days from fromDay to toDay of one month that are holidays, in one query.
+    QSet<int> holidayDaysAtYear(int year, int month, int fromDay, int toDay);
     // By start, from the date on.
     QList<KVNEvent*> holidayEventsFromDay(Date date);
     QList<KVNEvent*> allHolidayEvents();

@@ -86,7 +86,7 @@ KVNCalSyncManager& KVNCalSyncManager::sharedManager()
 }
 
 KVNCalSyncManager::KVNCalSyncManager()
-    : eventStore_(std::make_unique<EventStore>()), syncQueue_(QStringLiteral("KVNCalSyncManager.sync"))
+    : syncQueue_(QStringLiteral("KVNCalSyncManager.sync"))
 {
     // Made first, so it is gone last: work still queued at exit may save the store.
     KVNCoreDataManager::sharedManager();
@@ -94,6 +94,13 @@ KVNCalSyncManager::KVNCalSyncManager()
 
 // The queue finishes what is queued before the event store goes.
 KVNCalSyncManager::~KVNCalSyncManager() = default;
+
+EventStore& KVNCalSyncManager::eventStore()
+{
+    if (!eventStore_)
+        eventStore_ = std::make_unique<EventStore>();
+    return *eventStore_;
+}
 
 bool KVNCalSyncManager::shouldSync() const
 {
@@ -113,7 +120,7 @@ void KVNCalSyncManager::getAuthorizationWithBlock(AuthorizationCompletion comple
         return;
     }
     std::lock_guard lock(storeMutex_);
-    eventStore_->requestFullAccessToEvents([this, completion](bool granted, std::optional<QString> error) {
+    eventStore().requestFullAccessToEvents([this, completion](bool granted, std::optional<QString> error) {
         if (granted) {
             Log::write(QStringLiteral("requestAccessToEntityType YES"));
             // A fresh store sees the calendars that access has just made visible.
@@ -133,9 +140,9 @@ void KVNCalSyncManager::getAuthorizationWithBlock(AuthorizationCompletion comple
 std::vector<EventCalendar> KVNCalSyncManager::editableCalendars()
 {
     std::lock_guard lock(storeMutex_);
-    eventStore_->refreshSourcesIfNecessary();
+    eventStore().refreshSourcesIfNecessary();
     std::vector<EventCalendar> editable;
-    for (const EventCalendar& calendar : eventStore_->calendars())
+    for (const EventCalendar& calendar : eventStore().calendars())
         if (calendar.allowsContentModifications())
             editable.push_back(calendar);
     return editable;
@@ -151,10 +158,10 @@ std::optional<EventCalendar> KVNCalSyncManager::createNewCalendar(const QString&
     calendar.setColor(color.name().toUpper());
     if (source) {
         calendar.setSource(*source);
-    } else if (const std::optional<EventCalendar> fallback = eventStore_->defaultCalendarForNewEvents()) {
+    } else if (const std::optional<EventCalendar> fallback = eventStore().defaultCalendarForNewEvents()) {
         calendar.setSource(fallback->source());
     }
-    if (!eventStore_->saveCalendar(calendar, true, error))
+    if (!eventStore().saveCalendar(calendar, true, error))
         return std::nullopt;
     return calendar;
 }
@@ -162,7 +169,7 @@ std::optional<EventCalendar> KVNCalSyncManager::createNewCalendar(const QString&
 std::optional<EventCalendar> KVNCalSyncManager::getCalendarWithName(const QString& title)
 {
     std::lock_guard lock(storeMutex_);
-    for (const EventCalendar& calendar : eventStore_->calendars())
+    for (const EventCalendar& calendar : eventStore().calendars())
         if (calendar.title() == title && calendar.allowsContentModifications())
             return calendar;
     return std::nullopt;
@@ -179,7 +186,7 @@ std::optional<EventCalendar> KVNCalSyncManager::resolveSyncCalendar(const SyncSe
     std::optional<EventCalendar> calendar;
     const bool targetStored = settings.calendarID || settings.calendarName;
     if (settings.calendarID)
-        calendar = eventStore_->calendarWithIdentifier(*settings.calendarID);
+        calendar = eventStore().calendarWithIdentifier(*settings.calendarID);
     else if (settings.calendarName)
         calendar = getCalendarWithName(*settings.calendarName);
 
@@ -193,7 +200,7 @@ std::optional<EventCalendar> KVNCalSyncManager::resolveSyncCalendar(const SyncSe
         return std::nullopt;
     }
     if (!calendar && !targetStored)
-        calendar = eventStore_->defaultCalendarForNewEvents();
+        calendar = eventStore().defaultCalendarForNewEvents();
     Log::write(QStringLiteral("cal:%1").arg(describe(calendar)));
     if (calendar && (settings.calendarID != calendar->calendarIdentifier() || settings.calendarName != calendar->title()))
         rewriteTarget(settings, calendar);
@@ -234,7 +241,7 @@ void KVNCalSyncManager::createCalEvent(KVNEvent* event, const SyncSettings& sett
     ekEvent.setCalendar(resolveSyncCalendar(settings));
     setupEKEvent(ekEvent, event, settings);
     QString error;
-    if (!eventStore_->saveEvent(ekEvent, commit, &error)) {
+    if (!eventStore().saveEvent(ekEvent, commit, &error)) {
         Log::write(QStringLiteral("ekEvent create ERROR %1").arg(error));
         return;
     }
@@ -255,7 +262,7 @@ void KVNCalSyncManager::updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event, 
     ekEvent.setCalendar(resolveSyncCalendar(settings));
     setupEKEvent(ekEvent, event, settings);
     QString error;
-    if (!eventStore_->saveEvent(ekEvent, true, &error)) {
+    if (!eventStore().saveEvent(ekEvent, true, &error)) {
         Log::write(QStringLiteral("ekEvent update ERROR %1").arg(error));
         return;
     }
@@ -277,7 +284,7 @@ void KVNCalSyncManager::updateOrCreateCalEventWithKVNEvent(KVNEvent* event)
         std::lock_guard lock(storeMutex_);
         std::optional<CalendarEvent> ekEvent;
         if (const QString identifier = entry->eventIdentifier(); !identifier.isEmpty())
-            ekEvent = eventStore_->eventWithIdentifier(identifier);
+            ekEvent = eventStore().eventWithIdentifier(identifier);
         if (ekEvent)
             updateCalEvent(*ekEvent, entry, settings);
         else
@@ -293,14 +300,14 @@ void KVNCalSyncManager::removeCalEventWithIdentifier(const QString& identifier)
 void KVNCalSyncManager::removeCalEvent(const QString& identifier, bool commit)
 {
     std::lock_guard lock(storeMutex_);
-    const std::optional<CalendarEvent> ekEvent = eventStore_->eventWithIdentifier(identifier);
+    const std::optional<CalendarEvent> ekEvent = eventStore().eventWithIdentifier(identifier);
     if (!ekEvent) {
         // Deleted on the device already: nothing to remove.
         Log::write(QStringLiteral("calEvent remove: no event %1").arg(identifier));
         return;
     }
     QString error;
-    if (!eventStore_->removeEvent(*ekEvent, commit, &error)) {
+    if (!eventStore().removeEvent(*ekEvent, commit, &error)) {
         Log::write(QStringLiteral("calEvent remove ERROR %1").arg(error));
         return;
     }
@@ -378,7 +385,7 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
         for (KVNEvent* event : events) {
             std::optional<CalendarEvent> ekEvent;
             if (const QString identifier = event->eventIdentifier(); !identifier.isEmpty())
-                ekEvent = eventStore_->eventWithIdentifier(identifier);
+                ekEvent = eventStore().eventWithIdentifier(identifier);
             // Bulk work writes the calendar once, with the commit below.
             if (!ekEvent) {
                 createCalEvent(event, settings, false);
@@ -387,7 +394,7 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
             ekEvent->setCalendar(calendar);
             setupEKEvent(*ekEvent, event, settings);
             QString error;
-            if (eventStore_->saveEvent(*ekEvent, false, &error)) {
+            if (eventStore().saveEvent(*ekEvent, false, &error)) {
                 Log::write(QStringLiteral("calEvent SAVE %1").arg(describe(*ekEvent)));
                 event->setEventIdentifier(ekEvent->eventIdentifier());
             } else {
@@ -395,7 +402,7 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
             }
         }
         QString error;
-        if (!eventStore_->commit(&error)) {
+        if (!eventStore().commit(&error)) {
             Log::write(QStringLiteral("Store commit ERROR %1").arg(error));
             commitError = error;
         }
@@ -431,7 +438,7 @@ void KVNCalSyncManager::unSyncEvents(const Completion& completion)
             removeCalEvent(identifier, false);
     QString error;
     std::optional<QString> commitError;
-    if (!eventStore_->commit(&error)) {
+    if (!eventStore().commit(&error)) {
         Log::write(QStringLiteral("Store commit ERROR %1").arg(error));
         commitError = error;
     }

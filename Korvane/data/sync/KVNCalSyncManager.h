@@ -93,6 +93,10 @@ private:
     void syncEvents(const SyncSettings& settings, const Completion& completion);
     void unSyncEvents(const Completion& completion);
 
+    // The event store, made on its first use (which seeds the calendar folder), so a start
+    // without sync never touches the device calendars. Callers hold storeMutex_.
+    EventStore& eventStore();
+
     // Guards every use of the event store; recursive because the bulk operations
     // create mirrors through the same code as a single create.
     std::recursive_mutex storeMutex_;

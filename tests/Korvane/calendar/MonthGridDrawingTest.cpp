@@ -171,6 +171,41 @@ TEST_F(GridDrawingTest, ShiftNamesTakeTheirPatternsColourAndGreyOutsideTheMonth)
     EXPECT_GT(countNear(image, greyBand, KVNMonthlyCalendarView::lightGrayColor(), 25), 5);
 }
 
+// Each drawing pass reads the store anew: what is stamped, noted or erased after the grid
+// was set up and drawn shows at the next pass, in the month and in the greyed days around it.
+TEST_F(GridDrawingTest, EntriesChangedAfterTheGridWasDrawnShowAtTheNextPass)
+{
+    KVNShiftPattern* day = addPattern({.name = QStringLiteral("Day"), .colorHex = QStringLiteral("FF8800")});
+    auto view = grid(2026, 8);
+    const auto bandAt = [&](qint64 index) {
+        const QRectF cell = view->rectAtCol(index % 7, index / 7);
+        const double s = StyleManager::calendarShiftNameFontSize();
+        return QRectF(cell.x() + 2, cell.bottom() + 1 - 1.6 * s, cell.width() - 4, 1.6 * s);
+    };
+    const QRectF fifth = shiftBandOf(*view, 5);
+    const QRectF july31 = bandAt(view->startIndex() - 1);
+    const QRectF september2 = bandAt(view->endIndex() + 1);
+    const QColor orange(0xFF, 0x88, 0x00);
+    const QColor grey = KVNMonthlyCalendarView::lightGrayColor();
+    const QColor yellow(0xFF, 0xCC, 0x00);
+    QImage image = render(*view);
+    EXPECT_EQ(countNear(image, fifth, orange, 30), 0);
+    EXPECT_EQ(countNear(image, july31, grey, 25), 0);
+
+    controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 8, 5);
+    controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 7, 31);
+    controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 9, 2);
+    addNote(QDate(2026, 8, 12), {.color = QStringLiteral("FFCC00")});
+    image = render(*view);
+    EXPECT_GT(countNear(image, fifth, orange, 30), 10) << "stamped in the month";
+    EXPECT_GT(countNear(image, july31, grey, 25), 5) << "stamped in the leading days";
+    EXPECT_GT(countNear(image, september2, grey, 25), 5) << "stamped in the trailing days";
+    EXPECT_GT(countNear(image, cellOf(*view, 12), yellow, 20), int(cellOf(*view, 12).width() * 10)) << "noted";
+
+    controller.deleteShiftEventWithUser(owner(), 2026, 8, 5);
+    EXPECT_EQ(countNear(render(*view), fifth, orange, 30), 0) << "erased";
+}
+
 // Glyph indexes of the text in the font, after fallback; 0 is the missing-glyph box.
 std::vector<quint32> glyphsOf(const QString& text, const QString& family)
 {

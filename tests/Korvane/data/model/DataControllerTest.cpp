@@ -155,6 +155,41 @@ TEST_F(DataControllerTest, TheTwoKindsOfTimeWindow)
     EXPECT_EQ(days(controller.allEventsWithUser(owner, localDate(2024, 5, 15, 13, 0))), QList<int>({15, 20, 1, 1}));
 }
 
+// A stretch of a month read in one query answers for each of its days as the one-day
+// queries do: entries in the file and unsaved ones, an unsaved erasure, other persons,
+// other kinds, other months and days outside the stretch.
+TEST_F(DataControllerTest, AStretchOfAMonthAnswersAsItsOneDayQueries)
+{
+    KVNUser* owner = controller.defaultUser();
+    KVNUser* other = controller.addUserWithName(QStringLiteral("Other"));
+    KVNShiftPattern* day = addPattern({QStringLiteral("day"), QStringLiteral("9:00"), 480});
+    for (int d : {3, 5, 9, 10, 28})
+        controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 5, d);
+    controller.updateOrCreateShiftEventWithUser(other, day, 2024, 5, 4);
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 6, 6);
+    controller.createNoteEventWithUser(owner, 2024, 5, 5, 0, QString(), QStringLiteral("saved"), false);
+    addHoliday(QDate(2024, 5, 6));
+    controller.save();
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 5, 7); // unsaved
+    controller.createNoteEventWithUser(owner, 2024, 5, 8, 0, QString(), QStringLiteral("unsaved"), false);
+    controller.deleteShiftEventWithUser(owner, 2024, 5, 9);              // unsaved erasure
+    addHoliday(QDate(2024, 5, 8));
+
+    const QHash<int, KVNEvent*> shifts = controller.eventsByDayWithUser(owner, KVNEvent::EventTypeShift, 2024, 5, 4, 27);
+    const QHash<int, KVNEvent*> notes = controller.eventsByDayWithUser(owner, KVNEvent::EventTypeNote, 2024, 5, 4, 27);
+    const QSet<int> holidays = controller.holidayDaysAtYear(2024, 5, 4, 27);
+    for (int d = 1; d <= 31; ++d) {
+        const bool inStretch = d >= 4 && d <= 27;
+        EXPECT_EQ(shifts.value(d), inStretch ? controller.shiftEventWithUser(owner, 2024, 5, d) : nullptr) << d;
+        EXPECT_EQ(notes.value(d), inStretch ? controller.noteEventWithUser(owner, 2024, 5, d) : nullptr) << d;
+        EXPECT_EQ(holidays.contains(d), inStretch && controller.isHolidayAtYear(2024, 5, d)) << d;
+    }
+    EXPECT_EQ(QSet<int>(shifts.keyBegin(), shifts.keyEnd()), QSet<int>({5, 7, 10}));
+    EXPECT_EQ(QSet<int>(notes.keyBegin(), notes.keyEnd()), QSet<int>({5, 8}));
+    EXPECT_EQ(holidays, QSet<int>({6, 8}));
+}
+
 TEST_F(DataControllerTest, HolidayEntriesAreLeftOutOfAPersonsEntries)
 {
     KVNUser* owner = controller.defaultUser();
