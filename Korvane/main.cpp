@@ -12,6 +12,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/AppSettingsPanel.h"
+#include "platform/system/TerminationRequest.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
 
     if (takesScreenshot)
         return writeScreenshot(window, shown, parser.value(screenshot));
+    // Logging out or a terminal's Ctrl-C ends Korvane as closing its window does: saved.
+    const TerminationRequest termination([](int) { QCoreApplication::quit(); });
     const int status = app.exec();
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     return status;
