@@ -16,7 +16,6 @@
 #include "platform/system/ScopedBackgroundTask.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <memory>
 
@@ -53,11 +52,6 @@ QDate calendarDay(const Calendar& calendar, Date moment)
     const DateComponents day =
         calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, moment);
     return QDate(day.year.value_or(0), day.month.value_or(0), day.day.value_or(0));
-}
-
-qint64 dayKey(int year, int month, int day)
-{
-    return qint64(year) * 10000 + month * 100 + day;
 }
 
 // What the fill needs to know of its arguments, read on the caller's context so that
@@ -115,21 +109,12 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
         for (const QString& uuid : patternUUIDs)
             sequence.append(uuid.isEmpty() ? nullptr : shiftPatternWithUUID(uuid)); // deleted meanwhile: none
 
-        // One query for the entries already in the range instead of one per day.
-        QHash<qint64, KVNEvent*> existing;
-        using Key = KVNEvent::Key;
-        const auto inRangeYears = Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
-            && Key::year >= firstDay.year() && Key::year <= lastDay.year();
-        for (KVNEvent* event : fetchEventsWithPredicate(inRangeYears))
-            existing.insert(dayKey(event->year(), event->month(), event->day()), event);
-
         qsizetype k = 0;
         for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-            KVNShiftPattern* pattern = sequence[k];
-            if (KVNEvent* event = existing.value(dayKey(day.year(), day.month(), day.day())))
-                updateShiftEvent(event, pattern);
-            else
-                createShiftEventWithUser(user, pattern, day.year(), day.month(), day.day());
+            // Each day is stamped as a single stamp is: its entry found again and changed or
+            // made under the shift-write lock, so stamps and erases made on the main thread
+            // meanwhile are seen, never doubled or overwritten by a stale entry.
+            updateOrCreateShiftEventWithUser(user, sequence[k], day.year(), day.month(), day.day());
             k = (k + 1) % sequence.size();
         }
     });

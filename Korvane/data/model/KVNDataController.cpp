@@ -81,6 +81,12 @@ ManagedObjectContext* KVNDataController::managedObjectContext() const
                                              : manager.managedObjectContextForBackground();
 }
 
+std::recursive_mutex& KVNDataController::shiftWriteMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 template <class Work>
 auto KVNDataController::onContext(Work&& work) -> decltype(work())
 {
@@ -147,6 +153,7 @@ KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPat
 KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
                                                       int month, int day, bool sync)
 {
+    const std::lock_guard lock(shiftWriteMutex());
     KVNEvent* event = onContext([&] {
         KVNEvent* created = createEvent();
         created->setType(KVNEvent::EventTypeShift);
@@ -225,6 +232,7 @@ void KVNDataController::updateShiftEvent(KVNEvent* event, KVNShiftPattern* shift
 void KVNDataController::updateOrCreateShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
                                                          int month, int day)
 {
+    const std::lock_guard lock(shiftWriteMutex());
     if (KVNEvent* event = shiftEventWithUser(user, year, month, day))
         updateShiftEvent(event, shiftPattern);
     else
@@ -235,6 +243,7 @@ void KVNDataController::deleteEvent(KVNEvent* event)
 {
     if (!event)
         return;
+    const std::lock_guard lock(shiftWriteMutex());
     const QString identifier = onContext([&] { return event->eventIdentifier(); });
     if (calSyncManager_->shouldSync() && !identifier.isEmpty())
         calSyncManager_->removeCalEventWithIdentifier(identifier);
@@ -244,6 +253,7 @@ void KVNDataController::deleteEvent(KVNEvent* event)
 
 void KVNDataController::deleteShiftEventWithUser(KVNUser* user, int year, int month, int day)
 {
+    const std::lock_guard lock(shiftWriteMutex());
     if (KVNEvent* event = shiftEventWithUser(user, year, month, day))
         deleteEvent(event);
 }
