@@ -16,6 +16,7 @@
 #include "platform/system/ScopedBackgroundTask.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <memory>
 
@@ -41,6 +42,11 @@ const InitialPattern kInitialPatterns[] = {
     {"DefaultShiftName05", false, "18:00", 360, &UIColorUtil::kvnTealBlue},
     {"DefaultShiftName06", false, "0:00", 600, &UIColorUtil::kvnBlue},
 };
+
+qint64 dayKey(int year, int month, int day)
+{
+    return qint64(year) * 10000 + month * 100 + day;
+}
 
 QString storedHex(const QColor& color)
 {
@@ -87,8 +93,10 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
     DispatchQueue::global().async([request, task, block = std::move(block)] {
         KVNDataController dataController;
         dataController.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
+        // The contexts are lock-guarded, so the chain runs here: a busy main thread
+        // delays only the completion, not the writing of the file.
+        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
         DispatchQueue::main().async([task, block] {
-            KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
             task->end();
             if (block)
                 block(true);
@@ -109,12 +117,36 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
         for (const QString& uuid : patternUUIDs)
             sequence.append(uuid.isEmpty() ? nullptr : shiftPatternWithUUID(uuid)); // deleted meanwhile: none
 
+        // The range's entries are read with one query instead of one per day. The list
+        // holds while no shift entry is made or deleted but by this walk; once one is (a
+        // stamp or an erase on the main thread), each remaining day is found again alone.
+        // Each day's find and stamp hold the shift-write lock, so such an edit falls
+        // between two days and is seen: a day is never doubled, nor an update lost on an
+        // entry erased meanwhile.
+        QHash<qint64, KVNEvent*> existing;
+        quint64 seenWrites = 0;
+        {
+            using Key = KVNEvent::Key;
+            const std::lock_guard lock(shiftWriteMutex());
+            for (KVNEvent* event : fetchEventsWithPredicate(Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
+                                                            && Key::year >= firstDay.year()
+                                                            && Key::year <= lastDay.year()))
+                existing.insert(dayKey(event->year(), event->month(), event->day()), event);
+            seenWrites = shiftWriteCount();
+        }
+        bool listHolds = true;
+
         qsizetype k = 0;
         for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-            // Each day is stamped as a single stamp is: its entry found again and changed or
-            // made under the shift-write lock, so stamps and erases made on the main thread
-            // meanwhile are seen, never doubled or overwritten by a stale entry.
-            updateOrCreateShiftEventWithUser(user, sequence[k], day.year(), day.month(), day.day());
+            const std::lock_guard lock(shiftWriteMutex());
+            listHolds = listHolds && seenWrites == shiftWriteCount();
+            KVNEvent* event = listHolds ? existing.value(dayKey(day.year(), day.month(), day.day()))
+                                        : shiftEventWithUser(user, day.year(), day.month(), day.day());
+            if (event)
+                updateShiftEvent(event, sequence[k]);
+            else
+                createShiftEventWithUser(user, sequence[k], day.year(), day.month(), day.day());
+            seenWrites = shiftWriteCount(); // this walk's own entry: on a day it has left behind
             k = (k + 1) % sequence.size();
         }
     });

@@ -87,6 +87,12 @@ std::recursive_mutex& KVNDataController::shiftWriteMutex()
     return mutex;
 }
 
+quint64& KVNDataController::shiftWriteCount()
+{
+    static quint64 count = 0;
+    return count;
+}
+
 template <class Work>
 auto KVNDataController::onContext(Work&& work) -> decltype(work())
 {
@@ -154,6 +160,7 @@ KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPat
                                                       int month, int day, bool sync)
 {
     const std::lock_guard lock(shiftWriteMutex());
+    ++shiftWriteCount();
     KVNEvent* event = onContext([&] {
         KVNEvent* created = createEvent();
         created->setType(KVNEvent::EventTypeShift);
@@ -244,6 +251,7 @@ void KVNDataController::deleteEvent(KVNEvent* event)
     if (!event)
         return;
     const std::lock_guard lock(shiftWriteMutex());
+    ++shiftWriteCount();
     const QString identifier = onContext([&] { return event->eventIdentifier(); });
     if (calSyncManager_->shouldSync() && !identifier.isEmpty())
         calSyncManager_->removeCalEventWithIdentifier(identifier);

@@ -166,6 +166,10 @@ private:
     // main context, once in the background one that cannot see the other's unsaved
     // entry), nor is a fill's update lost on an entry erased meanwhile.
     static std::recursive_mutex& shiftWriteMutex();
+    // Shift entries made or deleted under that lock since the start; read and changed
+    // under it only. A fill that read the range's entries knows them still valid while
+    // this has not moved but for its own writes.
+    static quint64& shiftWriteCount();
     // Runs the work on the context's queue and waits for it (inline on the main thread).
     template <class Work>
     auto onContext(Work&& work) -> decltype(work());
