@@ -200,6 +200,17 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
 
 // ---- (b) stamping 365 days, then the save chain -------------------------------------------
 
+// Deletes the owner's entries of the stamped year and writes the file; how many there were.
+qsizetype eraseStampedYear(KVNDataController& controller, KVNUser* owner)
+{
+    const auto stamped =
+        controller.fetchEventsWithPredicate(KVNEvent::Key::user == owner && KVNEvent::Key::year == kStampedYear);
+    for (KVNEvent* event : stamped)
+        controller.managedObjectContext()->deleteObject(event);
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    return stamped.size();
+}
+
 // Each round stamps the same empty year and erases it again outside the timing, so the
 // file holds the stored years only, however many rounds ran.
 void StampYear_Store(benchmark::State& state)
@@ -219,13 +230,8 @@ void StampYear_Store(benchmark::State& state)
         KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
 
         state.PauseTiming();
-        const auto stamped = controller.fetchEventsWithPredicate(KVNEvent::Key::user == owner
-                                                                 && KVNEvent::Key::year == kStampedYear);
-        if (stamped.size() != 365)
+        if (eraseStampedYear(controller, owner) != 365)
             state.SkipWithError("the stamps did not make one entry a day");
-        for (KVNEvent* event : stamped)
-            controller.managedObjectContext()->deleteObject(event);
-        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
         state.ResumeTiming();
     }
 }

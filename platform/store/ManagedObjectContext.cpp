@@ -380,9 +380,9 @@ void ManagedObjectContext::clearChanges()
             else if (change->state != State::Deleted)
                 applyChanged(saved.snapshot_, *change);
         }
-        // Emptied in place: QHash::clear would free the table that the next change of
-        // this level (often the very next stamp) allocates again.
-        level.removeIf([](const auto&) { return true; });
+        // Freed, not emptied in place: walking a level costs its capacity, and one large
+        // save would otherwise slow every later one.
+        level.clear();
     }
     for (auto& index : pendingIndexes_)
         index.clear();
