@@ -35,7 +35,7 @@ void TwinRatioReporter::record(const Run& run)
     if (!store && !endsWith(function, kPlainSuffix))
         return;
     const std::string base = function.substr(0, function.size() - (store ? kStoreSuffix : kPlainSuffix).size());
-    Twins& pair = twins_[run.run_name.args.empty() ? base : base + "/" + run.run_name.args];
+    Twins& pair = twinsNamed(run.run_name.args.empty() ? base : base + "/" + run.run_name.args);
     const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     if (store) {
         pair.store = times;
@@ -44,6 +44,15 @@ void TwinRatioReporter::record(const Run& run)
         pair.plain = times;
         pair.hasPlain = true;
     }
+}
+
+TwinRatioReporter::Twins& TwinRatioReporter::twinsNamed(const std::string& name)
+{
+    for (auto& [named, twins] : twins_) {
+        if (named == name)
+            return twins;
+    }
+    return twins_.emplace_back(name, Twins()).second;
 }
 
 void TwinRatioReporter::Finalize()

@@ -2,8 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The console table, followed by each store benchmark's time divided by that of its
 // plain-SQLite twin measured in the same run, so that no ratio mixes figures of
@@ -30,6 +31,7 @@ private:
     };
 
     void record(const Run& run);
+    Twins& twinsNamed(const std::string& name);
 
-    std::map<std::string, Twins> twins_; // by the shared name, in name order
+    std::vector<std::pair<std::string, Twins>> twins_; // by the shared name, in the order run
 };
