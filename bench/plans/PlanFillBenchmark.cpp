@@ -1,10 +1,13 @@
-// Ten years of one person's shifts stamped by the repeating-plan fill, beside plain
-// SQLite inserting the same rows in one transaction, on the same kind of file (WAL,
-// full synchronisation, the same indexes). The fill's target: within 5 times.
+// Ten years of one person's shifts stamped by the repeating-plan fill, to its completion
+// (the store file written), beside plain SQLite inserting the same rows in one
+// transaction on a copy of the same file (WAL, full synchronisation, the same schema
+// and indexes), with 1, 5 and 20 years of five other people's entries already stored.
+// Each round's person and rows are removed again outside the timing.
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "bench/support/StoredYears.h"
 #include "bench/support/BenchEnvironment.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
@@ -13,14 +16,15 @@
 #include <sqlite3.h>
 
 #include <QDate>
-#include <QTemporaryDir>
-
-#include <vector>
 
 namespace {
 
 const QDate kFirstDay(2024, 1, 1);
 const QDate kLastDay(2033, 12, 31); // three leap days: 3,653 days in all
+constexpr int kStartHours[] = {8, 13, 22, 0, 6}; // the sequence's start times
+constexpr int kDuration = 540;
+
+QString plainPath;
 
 Date eightOClock(QDate day)
 {
@@ -32,30 +36,44 @@ Date eightOClock(QDate day)
     return Calendar().dateFromComponents(components).value_or(Date());
 }
 
-void BM_PlanFillTenYears(benchmark::State& state)
+// The sequence, made once and kept in the main context.
+const QList<KVNShiftPattern*>& sequence(KVNDataController& data)
 {
-    KVNDataController data;
-    KVNUser* owner = data.defaultUser();
-    QList<KVNShiftPattern*> sequence;
-    for (const char* start : {"8:00", "13:00", "22:00", "0:00", "6:00"}) {
-        KVNShiftPattern* pattern = data.createShiftPattern();
-        pattern->setStartTimeString(start);
-        pattern->setDuration(540);
-        pattern->setCompany(owner->defaultCompany());
-        sequence.append(pattern);
+    static QList<KVNShiftPattern*> patterns;
+    if (patterns.isEmpty()) {
+        for (int hour : kStartHours) {
+            KVNShiftPattern* pattern = data.createShiftPattern();
+            pattern->setStartTimeString(QStringLiteral("%1:00").arg(hour));
+            pattern->setDuration(kDuration);
+            pattern->setCompany(data.defaultUser()->defaultCompany());
+            patterns.append(pattern);
+        }
+        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     }
-    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
-    int round = 0;
+    return patterns;
+}
+
+void PlanFill_Store(benchmark::State& state)
+{
+    StoredYears::ensure(int(state.range(0)));
+    KVNDataController data;
+    const QList<KVNShiftPattern*>& patterns = sequence(data);
     for (auto _ : state) {
         state.PauseTiming();
-        KVNUser* person = data.addUserWithName(QString("Person %1").arg(++round)); // every round fills anew
+        KVNUser* person = data.addUserWithName(QStringLiteral("Planned"));
         KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
         bool done = false;
         state.ResumeTiming();
-        data.setRepetitionShiftFrom(eightOClock(kFirstDay), eightOClock(kLastDay), sequence, person,
+
+        data.setRepetitionShiftFrom(eightOClock(kFirstDay), eightOClock(kLastDay), patterns, person,
                                     [&](bool) { done = true; });
         if (!DispatchQueue::main().runUntil([&] { return done; }, 600))
             state.SkipWithError("the fill did not finish");
+
+        state.PauseTiming();
+        data.deleteUser(person); // with its entries
+        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+        state.ResumeTiming();
     }
     state.counters["days"] = double(kFirstDay.daysTo(kLastDay) + 1);
 }
@@ -66,64 +84,94 @@ struct Database {
     bool exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 };
 
-void BM_PlainSQLiteTenYears(benchmark::State& state)
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+// The rows the fill writes, with their start computed per day as the store does (the
+// store has nothing of them precomputed either); one transaction.
+void PlanFill_PlainSqlite(benchmark::State& state)
 {
-    QTemporaryDir dir;
+    StoredYears::ensure(int(state.range(0)));
+    StoredYears::copyStoreTo(plainPath);
     Database db;
-    const bool opened = sqlite3_open(dir.filePath("plain.sqlite").toUtf8().constData(), &db.handle) == SQLITE_OK
+    Statement insert;
+    Statement erase;
+    const bool opened = sqlite3_open(plainPath.toUtf8().constData(), &db.handle) == SQLITE_OK
         && db.exec("PRAGMA journal_mode=WAL") && db.exec("PRAGMA synchronous=FULL")
-        && db.exec("CREATE TABLE KVNEvent (pk INTEGER PRIMARY KEY, type INTEGER, year INTEGER, month INTEGER, "
-                   "day INTEGER, startDateTime REAL, duration INTEGER, isAllday INTEGER, isHoliday INTEGER, "
-                   "createDate REAL, updateDate REAL, googleSyncDate REAL, shiftPattern INTEGER, user INTEGER)")
-        && db.exec("CREATE INDEX e1 ON KVNEvent (user, type, year, month, day)")
-        && db.exec("CREATE INDEX e2 ON KVNEvent (user, type, startDateTime)")
-        && db.exec("CREATE INDEX e3 ON KVNEvent (shiftPattern)")
-        && db.exec("CREATE INDEX e4 ON KVNEvent (isHoliday, year, month, day)");
+        && sqlite3_prepare_v2(db.handle,
+                              "INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, isAllday, "
+                              "createDate, updateDate, googleSyncDate, shiftPattern, user) "
+                              "VALUES (0, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?, ?)",
+                              -1, &insert.handle, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db.handle, "DELETE FROM KVNEvent WHERE user = ?", -1, &erase.handle, nullptr)
+            == SQLITE_OK;
     if (!opened) {
-        state.SkipWithError("SQLite could not make the table");
+        state.SkipWithError("SQLite could not open the copy");
         return;
     }
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db.handle,
-                       "INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, isAllday, isHoliday, "
-                       "createDate, updateDate, googleSyncDate, shiftPattern, user) "
-                       "VALUES (0, ?, ?, ?, ?, 540, 0, 0, ?, ?, 0, ?, ?)",
-                       -1, &insert, nullptr);
-    std::vector<double> starts; // worked out beforehand: only the inserts are measured
-    for (QDate day = kFirstDay; day <= kLastDay; day = day.addDays(1))
-        starts.push_back(eightOClock(day).timeIntervalSinceReferenceDate());
-    int user = 0;
+    constexpr qint64 kPerson = 1 << 30; // no row has it: the round's rows are its only ones
+    const Calendar calendar;
     for (auto _ : state) {
-        ++user;
-        db.exec("BEGIN");
-        int k = 0;
-        size_t i = 0;
-        for (QDate day = kFirstDay; day <= kLastDay; day = day.addDays(1), k = (k + 1) % 5) {
-            const double start = starts[i++];
-            sqlite3_bind_int(insert, 1, day.year());
-            sqlite3_bind_int(insert, 2, day.month());
-            sqlite3_bind_int(insert, 3, day.day());
-            sqlite3_bind_double(insert, 4, start);
-            sqlite3_bind_double(insert, 5, start);
-            sqlite3_bind_double(insert, 6, start);
-            sqlite3_bind_int(insert, 7, k);
-            sqlite3_bind_int(insert, 8, user);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+        db.exec("BEGIN IMMEDIATE");
+        size_t k = 0;
+        for (QDate day = kFirstDay; day <= kLastDay; day = day.addDays(1), k = (k + 1) % std::size(kStartHours)) {
+            DateComponents start;
+            start.year = day.year();
+            start.month = day.month();
+            start.day = day.day();
+            start.hour = kStartHours[k];
+            start.minute = 0;
+            const double now = Date::now().timeIntervalSinceReferenceDate();
+            sqlite3_bind_int(insert.handle, 1, day.year());
+            sqlite3_bind_int(insert.handle, 2, day.month());
+            sqlite3_bind_int(insert.handle, 3, day.day());
+            sqlite3_bind_double(insert.handle, 4, calendar.dateFromComponents(start)->timeIntervalSinceReferenceDate());
+            sqlite3_bind_int(insert.handle, 5, kDuration);
+            sqlite3_bind_double(insert.handle, 6, now);
+            sqlite3_bind_double(insert.handle, 7, now);
+            sqlite3_bind_int64(insert.handle, 8, qint64(k) + 1);
+            sqlite3_bind_int64(insert.handle, 9, kPerson);
+            sqlite3_step(insert.handle);
+            sqlite3_reset(insert.handle);
         }
         db.exec("COMMIT");
+
+        state.PauseTiming();
+        sqlite3_bind_int64(erase.handle, 1, kPerson);
+        sqlite3_step(erase.handle);
+        sqlite3_reset(erase.handle);
+        state.ResumeTiming();
     }
-    sqlite3_finalize(insert);
     state.counters["days"] = double(kFirstDay.daysTo(kLastDay) + 1);
 }
 
-BENCHMARK(BM_PlanFillTenYears)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainSQLiteTenYears)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every stored-years step runs whole before the next, since the file only grows.
+void registerBenchmarks()
+{
+    struct Twin {
+        const char* name;
+        void (*run)(benchmark::State&);
+    };
+    const Twin twins[] = {{"PlanFill_Store", PlanFill_Store}, {"PlanFill_PlainSqlite", PlanFill_PlainSqlite}};
+    for (int years : {1, 5, 20}) {
+        for (const Twin& twin : twins)
+            benchmark::RegisterBenchmark(twin.name, twin.run)
+                ->Arg(years)
+                ->ArgName("storedYears")
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const BenchEnvironment environment(argc, argv, BenchEnvironment::Application::Core);
+    plainPath = environment.filePath(QStringLiteral("Plain.sqlite"));
+    registerBenchmarks();
     return BenchEnvironment::runBenchmarks(argc, argv);
 }

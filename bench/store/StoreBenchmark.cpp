@@ -1,18 +1,15 @@
 // The store against plain SQLite prepared statements doing the same work on a copy of
-// the same file: ten years of shifts and notes for five people (about 36,500 entries).
-#include "Korvane/data/model/KVNCompany.h"
+// the same file, with 1, 5 and 20 years of shifts and notes of five people stored
+// (about 3,650 entries a year), so that a cost growing with the file shows.
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "bench/support/StoredYears.h"
 #include "bench/support/BenchEnvironment.h"
-#include "bench/support/TenYearStore.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/foundation/FileManager.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,6 +17,9 @@
 #include <memory>
 
 namespace {
+
+constexpr int kShownMonth = 6;
+constexpr int kStampedYear = 2100; // a year without entries: every stamp makes one
 
 struct Day {
     int year, month, day;
@@ -53,96 +53,22 @@ std::vector<Day> gridDays(int year, int month)
 }
 
 QString plainPath;
+int plainYears = 0; // the stored years the plain copy was made with
 
-// Writes the ten years into the store file with a stack of its own, which is then
-// closed: the benchmarks start like a launch on an existing store, with nothing in memory.
-void buildStore()
+// The plain twin works on a copy of the store file made after the store reached the
+// stored years the benchmark asks for.
+void storeHolds(const benchmark::State& state, bool plain)
 {
-    KVNCoreDataManager builder;
-    ManagedObjectContext* context = builder.managedObjectContextForPersistentStore();
-    auto* company = context->insertNewObject<KVNCompany>(KVNCompany::entityName());
-    company->setName(QStringLiteral("Company"));
-    std::vector<KVNUser*> people;
-    for (int i = 0; i < TenYearStore::people; ++i) {
-        auto* person = context->insertNewObject<KVNUser>(KVNUser::entityName());
-        person->setName(QStringLiteral("Person %1").arg(i));
-        person->setPosition(i);
-        person->setIsDefault(i == 0);
-        person->setDefaultCompany(company);
-        people.push_back(person);
+    StoredYears::ensure(int(state.range(0)));
+    if (plain && plainYears != StoredYears::count()) {
+        StoredYears::copyStoreTo(plainPath);
+        plainYears = StoredYears::count();
     }
-    std::vector<KVNShiftPattern*> patterns;
-    for (int i = 0; i < 4; ++i) {
-        auto* pattern = context->insertNewObject<KVNShiftPattern>(KVNShiftPattern::entityName());
-        pattern->setName(QStringLiteral("P%1").arg(i));
-        pattern->setStartTimeString(QStringLiteral("%1:00").arg(6 + 4 * i));
-        pattern->setDuration(540);
-        pattern->setCompany(company);
-        pattern->setPosition(i);
-        patterns.push_back(pattern);
-    }
-    const double now = Date::now().timeIntervalSinceReferenceDate();
-    auto entry = [&](KVNUser* person, int type, int year, int month, int day) {
-        auto* event = context->insertNewObject<KVNEvent>(KVNEvent::entityName());
-        event->setUser(person);
-        event->setType(type);
-        event->setYear(year);
-        event->setMonth(month);
-        event->setDay(day);
-        event->setCreateDate(now);
-        event->setUpdateDate(now);
-        return event;
-    };
-    const Calendar calendar;
-    int made = 0;
-    for (int year = TenYearStore::firstYear; year < TenYearStore::firstYear + TenYearStore::years; ++year) {
-        for (int month = 1; month <= 12; ++month) {
-            DateComponents c;
-            c.year = year;
-            c.month = month;
-            c.day = 1;
-            const int length =
-                calendar.rangeOfUnit(CalendarUnit::Day, CalendarUnit::Month, *calendar.dateFromComponents(c))->length;
-            for (int day = 1; day <= length; ++day) {
-                for (size_t p = 0; p < people.size(); ++p) {
-                    KVNEvent* shift = entry(people[p], KVNEvent::EventTypeShift, year, month, day);
-                    shift->setShiftPattern(patterns[(day + p) % patterns.size()]);
-                    shift->setDuration(540);
-                    shift->updateStartDate();
-                    KVNEvent* note = entry(people[p], KVNEvent::EventTypeNote, year, month, day);
-                    note->setDuration(1440);
-                    note->setIsAllday(true);
-                    note->setIcon(QStringLiteral("🎂"));
-                    note->setNote(QStringLiteral("note"));
-                    note->updateStartDate();
-                    made += 2;
-                }
-                if (day % 3 == 0 && month % 2 == 0) {
-                    KVNEvent* holiday = entry(people[0], KVNEvent::EventTypeHoliday, year, month, day);
-                    holiday->setIsHoliday(true);
-                    holiday->setNote(QStringLiteral("holiday"));
-                    holiday->updateStartDate();
-                }
-            }
-        }
-        context->save();
-    }
-    std::fprintf(stderr, "store holds %d shift and note entries\n", made);
 }
 
-void copyForPlain()
+int shownYear()
 {
-    const QString store = QDir(FileManager::groupContainerDirectory()).filePath("MainData.sqlite");
-    sqlite3* source = nullptr;
-    sqlite3* target = nullptr;
-    sqlite3_open(store.toUtf8().constData(), &source);
-    sqlite3_open(plainPath.toUtf8().constData(), &target);
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    sqlite3_exec(target, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_close(target);
-    sqlite3_close(source);
+    return StoredYears::firstYear + StoredYears::count() - 1; // the latest stored year
 }
 
 // ---- Plain SQLite -------------------------------------------------------------------
@@ -158,6 +84,7 @@ struct Plain {
     sqlite3_stmt* month = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* owner = nullptr;
+    sqlite3_stmt* eraseYear = nullptr;
 
     explicit Plain(const QString& path)
     {
@@ -175,10 +102,11 @@ struct Plain {
                                         "isAllday, isHoliday, createDate, updateDate, googleSyncDate, shiftPattern, "
                                         "user) VALUES (0, ?, ?, ?, ?, 540, 0, 0, ?, ?, 0, ?, ?)"));
         prepare(&owner, QStringLiteral("SELECT Z_PK FROM KVNUser WHERE isDefault = 1 LIMIT 1"));
+        prepare(&eraseYear, QStringLiteral("DELETE FROM KVNEvent WHERE user = ? AND year = ?"));
     }
     ~Plain()
     {
-        for (auto* s : {day, holiday, month, insert, owner})
+        for (auto* s : {day, holiday, month, insert, owner, eraseYear})
             sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -225,9 +153,11 @@ struct Plain {
 
 void MonthGrid_Store(benchmark::State& state)
 {
+    storeHolds(state, false);
     KVNDataController controller;
     KVNUser* owner = controller.defaultUser();
-    const auto cells = gridDays(TenYearStore::shownYear, TenYearStore::shownMonth);
+    const int year = shownYear();
+    const auto cells = gridDays(year, kShownMonth);
     for (auto _ : state) {
         int found = 0;
         for (const Day& d : cells) {
@@ -235,8 +165,8 @@ void MonthGrid_Store(benchmark::State& state)
             found += controller.shiftEventWithUser(owner, d.year, d.month, d.day) != nullptr;
         }
         for (int day = 1; day <= 31; ++day)
-            found += controller.fetchEventWithPredicate(KVNEvent::Key::isHoliday == true && KVNEvent::Key::year == TenYearStore::shownYear
-                                                        && KVNEvent::Key::month == TenYearStore::shownMonth
+            found += controller.fetchEventWithPredicate(KVNEvent::Key::isHoliday == true && KVNEvent::Key::year == year
+                                                        && KVNEvent::Key::month == kShownMonth
                                                         && KVNEvent::Key::day == day) != nullptr;
         benchmark::DoNotOptimize(found);
     }
@@ -244,9 +174,11 @@ void MonthGrid_Store(benchmark::State& state)
 
 void MonthGrid_PlainSqlite(benchmark::State& state)
 {
+    storeHolds(state, true);
     Plain plain(plainPath);
     const qint64 owner = plain.ownerKey();
-    const auto cells = gridDays(TenYearStore::shownYear, TenYearStore::shownMonth);
+    const int year = shownYear();
+    const auto cells = gridDays(year, kShownMonth);
     for (auto _ : state) {
         int found = 0;
         for (const Day& d : cells) {
@@ -254,8 +186,8 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
             found += plain.dayEntry(owner, 0, d);
         }
         for (int day = 1; day <= 31; ++day) {
-            sqlite3_bind_int(plain.holiday, 1, TenYearStore::shownYear);
-            sqlite3_bind_int(plain.holiday, 2, TenYearStore::shownMonth);
+            sqlite3_bind_int(plain.holiday, 1, year);
+            sqlite3_bind_int(plain.holiday, 2, kShownMonth);
             sqlite3_bind_int(plain.holiday, 3, day);
             found += Plain::readAll(plain.holiday);
         }
@@ -265,34 +197,50 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
 
 // ---- (b) stamping 365 days, then the save chain -------------------------------------------
 
-int nextStoreYear = 2100;
-int nextPlainYear = 2100;
+// Deletes the owner's entries of the stamped year and writes the file; how many there were.
+qsizetype eraseStampedYear(KVNDataController& controller, KVNUser* owner)
+{
+    const auto stamped =
+        controller.fetchEventsWithPredicate(KVNEvent::Key::user == owner && KVNEvent::Key::year == kStampedYear);
+    for (KVNEvent* event : stamped)
+        controller.managedObjectContext()->deleteObject(event);
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    return stamped.size();
+}
 
+// Each round stamps the same empty year and erases it again outside the timing, so the
+// file holds the stored years only, however many rounds ran.
 void StampYear_Store(benchmark::State& state)
 {
+    storeHolds(state, false);
     KVNDataController controller;
     KVNUser* owner = controller.defaultUser();
     KVNShiftPattern* pattern = controller.allShiftPatterns().value(0);
     const Calendar calendar;
+    const Date first = eightOClock(calendar, kStampedYear, 1, 1);
     for (auto _ : state) {
-        // a year without entries: every stamp makes one
-        const Date first = eightOClock(calendar, nextStoreYear++, 1, 1);
         for (int i = 0; i < 365; ++i) {
             const DateComponents d = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day,
                                                          *calendar.dateByAddingUnit(CalendarUnit::Day, i, first));
             controller.updateOrCreateShiftEventWithUser(owner, pattern, *d.year, *d.month, *d.day);
         }
         KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+
+        state.PauseTiming();
+        if (eraseStampedYear(controller, owner) != 365)
+            state.SkipWithError("the stamps did not make one entry a day");
+        state.ResumeTiming();
     }
 }
 
 void StampYear_PlainSqlite(benchmark::State& state)
 {
+    storeHolds(state, true);
     Plain plain(plainPath);
     const qint64 owner = plain.ownerKey();
     const Calendar calendar;
+    const Date first = eightOClock(calendar, kStampedYear, 1, 1);
     for (auto _ : state) {
-        const Date first = eightOClock(calendar, nextPlainYear++, 1, 1);
         sqlite3_exec(plain.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (int i = 0; i < 365; ++i) {
             const Date date = *calendar.dateByAddingUnit(CalendarUnit::Day, i, first);
@@ -312,6 +260,13 @@ void StampYear_PlainSqlite(benchmark::State& state)
             }
         }
         sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+
+        state.PauseTiming();
+        sqlite3_bind_int64(plain.eraseYear, 1, owner);
+        sqlite3_bind_int(plain.eraseYear, 2, kStampedYear);
+        sqlite3_step(plain.eraseYear);
+        sqlite3_reset(plain.eraseYear);
+        state.ResumeTiming();
     }
 }
 
@@ -319,6 +274,8 @@ void StampYear_PlainSqlite(benchmark::State& state)
 
 void OpenAndFirstMonth_Store(benchmark::State& state)
 {
+    storeHolds(state, false);
+    const int year = shownYear();
     for (auto _ : state) {
         KVNCoreDataManager manager; // a fresh stack on the same file
         ManagedObjectContext* context = manager.managedObjectContext();
@@ -327,8 +284,8 @@ void OpenAndFirstMonth_Store(benchmark::State& state)
         owner.fetchLimit = 1;
         const auto* user = static_cast<KVNUser*>(context->executeFetchRequest(owner)->value(0));
         FetchRequest month(KVNEvent::entityName());
-        month.predicate = KVNEvent::Key::user == user && KVNEvent::Key::type == 0 && KVNEvent::Key::year == TenYearStore::shownYear
-                          && KVNEvent::Key::month == TenYearStore::shownMonth;
+        month.predicate = KVNEvent::Key::user == user && KVNEvent::Key::type == 0 && KVNEvent::Key::year == year
+                          && KVNEvent::Key::month == kShownMonth;
         month.sortDescriptors = {KVNEvent::Key::startDateTime.ascending()};
         benchmark::DoNotOptimize(context->executeFetchRequest(month)->size());
     }
@@ -336,22 +293,48 @@ void OpenAndFirstMonth_Store(benchmark::State& state)
 
 void OpenAndFirstMonth_PlainSqlite(benchmark::State& state)
 {
+    storeHolds(state, true);
+    const int year = shownYear();
     for (auto _ : state) {
         Plain plain(plainPath);
         const qint64 owner = plain.ownerKey();
         sqlite3_bind_int64(plain.month, 1, owner);
-        sqlite3_bind_int(plain.month, 2, TenYearStore::shownYear);
-        sqlite3_bind_int(plain.month, 3, TenYearStore::shownMonth);
+        sqlite3_bind_int(plain.month, 2, year);
+        sqlite3_bind_int(plain.month, 3, kShownMonth);
         benchmark::DoNotOptimize(Plain::readAll(plain.month));
     }
 }
 
-BENCHMARK(MonthGrid_Store)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MonthGrid_PlainSqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StampYear_Store)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(StampYear_PlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(OpenAndFirstMonth_Store)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OpenAndFirstMonth_PlainSqlite)->Unit(benchmark::kMicrosecond);
+// Every stored-years step runs whole before the next, since the file only grows.
+void registerBenchmarks()
+{
+    struct Twin {
+        const char* name;
+        void (*run)(benchmark::State&);
+        benchmark::TimeUnit unit;
+        int iterations; // 0: as many as the library decides
+    };
+    const Twin twins[] = {
+        {"MonthGrid_Store", MonthGrid_Store, benchmark::kMicrosecond, 0},
+        {"MonthGrid_PlainSqlite", MonthGrid_PlainSqlite, benchmark::kMicrosecond, 0},
+        {"StampYear_Store", StampYear_Store, benchmark::kMillisecond, 20},
+        {"StampYear_PlainSqlite", StampYear_PlainSqlite, benchmark::kMillisecond, 20},
+        {"OpenAndFirstMonth_Store", OpenAndFirstMonth_Store, benchmark::kMicrosecond, 0},
+        {"OpenAndFirstMonth_PlainSqlite", OpenAndFirstMonth_PlainSqlite, benchmark::kMicrosecond, 0},
+    };
+    for (int years : {1, 5, 20}) {
+        for (const Twin& twin : twins) {
+            auto* benchmark = benchmark::RegisterBenchmark(twin.name, twin.run)
+                                  ->Arg(years)
+                                  ->ArgName("storedYears")
+                                  ->Unit(twin.unit)
+                                  ->UseRealTime()
+                                  ->MeasureProcessCPUTime();
+            if (twin.iterations > 0)
+                benchmark->Iterations(twin.iterations);
+        }
+    }
+}
 
 } // namespace
 
@@ -359,7 +342,6 @@ int main(int argc, char** argv)
 {
     const BenchEnvironment environment(argc, argv, BenchEnvironment::Application::Core);
     plainPath = environment.filePath(QStringLiteral("Plain.sqlite"));
-    buildStore();
-    copyForPlain();
+    registerBenchmarks();
     return BenchEnvironment::runBenchmarks(argc, argv);
 }

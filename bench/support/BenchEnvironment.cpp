@@ -1,5 +1,7 @@
 #include "bench/support/BenchEnvironment.h"
 
+#include "bench/support/TwinRatioReporter.h"
+
 #include "platform/foundation/Log.h"
 
 #include <QApplication>
@@ -29,7 +31,8 @@ QString BenchEnvironment::filePath(const QString& name) const
 int BenchEnvironment::runBenchmarks(int& argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TwinRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

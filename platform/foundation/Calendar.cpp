@@ -2,6 +2,7 @@
 
 #include "platform/foundation/IcuText.h"
 
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
@@ -71,6 +72,137 @@ int fromIcuValue(UCalendarDateFields field, int32_t value)
 int32_t toIcuValue(UCalendarDateFields field, int value)
 {
     return field == UCAL_MONTH ? value - 1 : value;
+}
+
+// ---- Plain Gregorian days without ICU's field machinery ------------------------------
+// Most calls turn a day and a time of day into a moment or back; with the proleptic
+// Gregorian rules (ICU's own from 1582 on) that is integer arithmetic plus one offset
+// lookup of the zone, instead of a full field resolution (about twenty times the work).
+
+constexpr qint64 kMillisPerDay = 86400000;
+constexpr int kFirstPlainYear = 1600; // well after ICU's Julian-Gregorian change
+constexpr int kLastPlainYear = 9999;
+
+qint64 floorDivide(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Days from 1970-01-01 to the day (Howard Hinnant's algorithm).
+qint64 daysFromCivil(qint64 year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = floorDivide(year, 400);
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+struct CivilDay {
+    int year, month, day;
+};
+
+CivilDay civilFromDays(qint64 days)
+{
+    days += 719468;
+    const qint64 era = floorDivide(days, 146097);
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    const int month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    return {int(yearOfEra + era * 400 + (month <= 2)), month, day};
+}
+
+const CalendarUnits kPlainUnits = CalendarUnit::Era | CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day
+                                  | CalendarUnit::Weekday | CalendarUnit::Hour | CalendarUnit::Minute
+                                  | CalendarUnit::Second | CalendarUnit::Nanosecond;
+
+bool isPlainYear(qint64 year)
+{
+    return year >= kFirstPlainYear && year <= kLastPlainYear;
+}
+
+// Components given as era (AD), year, month, day and time of day only, in the
+// calendar's own zone, with values small enough for the arithmetic.
+bool isPlainRequest(const DateComponents& c)
+{
+    const auto small = [](const std::optional<int>& v) { return !v || (*v > -100000 && *v < 100000); };
+    return !c.timeZone && c.era.value_or(1) == 1 && c.year && !c.weekday && !c.weekdayOrdinal && !c.weekOfMonth
+           && !c.weekOfYear && !c.yearForWeekOfYear && small(c.year) && small(c.month) && small(c.day)
+           && small(c.hour) && small(c.minute) && small(c.second);
+}
+
+// The wall time as milliseconds since 1970 read as if it were UTC; none outside the plain years.
+std::optional<double> plainLocalMillis(const DateComponents& c)
+{
+    const qint64 months = qint64(c.month.value_or(1)) - 1;
+    const qint64 year = *c.year + floorDivide(months, 12);
+    if (!isPlainYear(year))
+        return std::nullopt;
+    const int month = int(months - floorDivide(months, 12) * 12) + 1;
+    const qint64 days = daysFromCivil(year, month, 1) + c.day.value_or(1) - 1;
+    const qint64 seconds = qint64(c.hour.value_or(0)) * 3600 + qint64(c.minute.value_or(0)) * 60 + c.second.value_or(0);
+    // ICU keeps whole milliseconds of the nanoseconds.
+    return double(days * kMillisPerDay + seconds * 1000 + c.nanosecond.value_or(0) / 1000000);
+}
+
+int nanosecondOf(Date moment)
+{
+    const double seconds = moment.timeIntervalSince1970();
+    return int(std::llround((seconds - std::floor(seconds)) * 1e9) % 1000000000);
+}
+
+const icu::BasicTimeZone* basicZone(const icu::Calendar& calendar)
+{
+    return dynamic_cast<const icu::BasicTimeZone*>(&calendar.getTimeZone());
+}
+
+// The moment of a wall time: a time the clocks skip takes the offset before the change
+// and one they show twice is the first, as the calendar is set up to read them.
+std::optional<Date> plainDate(const icu::BasicTimeZone& zone, double localMillis)
+{
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffsetFromLocal(localMillis, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw, dst, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return fromMillis(localMillis - raw - dst);
+}
+
+std::optional<DateComponents> plainComponents(const icu::TimeZone& zone, CalendarUnits units, Date moment)
+{
+    const double millis = toMillis(moment);
+    if (!std::isfinite(millis))
+        return std::nullopt;
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(millis, false, raw, dst, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const qint64 local = qint64(std::floor(millis)) + raw + dst;
+    const qint64 days = floorDivide(local, kMillisPerDay);
+    const qint64 ofDay = local - days * kMillisPerDay;
+    const CivilDay day = civilFromDays(days);
+    if (!isPlainYear(day.year))
+        return std::nullopt;
+    DateComponents result;
+    const auto put = [&](CalendarUnit unit, qint64 value) {
+        if (units.testFlag(unit))
+            result.setValue(unit, int(value));
+    };
+    put(CalendarUnit::Era, 1);
+    put(CalendarUnit::Year, day.year);
+    put(CalendarUnit::Month, day.month);
+    put(CalendarUnit::Day, day.day);
+    const qint64 sinceSunday = days + 4; // 1970-01-01 was a Thursday, weekday 5
+    put(CalendarUnit::Weekday, sinceSunday - floorDivide(sinceSunday, 7) * 7 + 1);
+    put(CalendarUnit::Hour, ofDay / 3600000);
+    put(CalendarUnit::Minute, ofDay / 60000 % 60);
+    put(CalendarUnit::Second, ofDay / 1000 % 60);
+    return result;
 }
 
 }
@@ -157,6 +289,10 @@ std::optional<Date> Calendar::dateFromComponents(const DateComponents& c) const
 {
     std::lock_guard lock(engine_->mutex);
     auto& cal = *engine_->calendar;
+    if (const icu::BasicTimeZone* zone = basicZone(cal); zone && isPlainRequest(c)) {
+        if (const auto local = plainLocalMillis(c))
+            return plainDate(*zone, *local);
+    }
     std::unique_ptr<icu::TimeZone> savedZone;
     if (c.timeZone) {
         savedZone.reset(cal.getTimeZone().clone());
@@ -201,6 +337,14 @@ DateComponents Calendar::components(CalendarUnits units, Date moment) const
 {
     std::lock_guard lock(engine_->mutex);
     auto& cal = *engine_->calendar;
+    std::optional<DateComponents> plain;
+    if ((units & ~kPlainUnits) == CalendarUnits())
+        plain = plainComponents(cal.getTimeZone(), units, moment);
+    if (plain) {
+        if (units.testFlag(CalendarUnit::Nanosecond))
+            plain->nanosecond = nanosecondOf(moment);
+        return *plain;
+    }
     UErrorCode status = U_ZERO_ERROR;
     cal.setTime(toMillis(moment), status);
     DateComponents result;
@@ -208,10 +352,8 @@ DateComponents Calendar::components(CalendarUnits units, Date moment) const
         if (units.testFlag(entry.unit))
             result.setValue(entry.unit, fromIcuValue(entry.field, cal.get(entry.field, status)));
     }
-    if (units.testFlag(CalendarUnit::Nanosecond)) {
-        const double seconds = moment.timeIntervalSince1970();
-        result.nanosecond = int(std::llround((seconds - std::floor(seconds)) * 1e9) % 1000000000);
-    }
+    if (units.testFlag(CalendarUnit::Nanosecond))
+        result.nanosecond = nanosecondOf(moment);
     return result;
 }
 

@@ -168,7 +168,8 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
     ensureChangeSetSize();
     const qint64 primaryKey = newPrimaryKey();
     ObjectChange change{State::Inserted, entity->defaultRow(), allProperties(*entity)};
-    ManagedObject* object = registeredObject(*entity, primaryKey, change.values);
+    // No snapshot until the insertion is saved: the change holds every value until then.
+    ManagedObject* object = registeredObject(*entity, primaryKey, StoreRow());
     const size_t entityIndex = static_cast<size_t>(entity->modelIndex());
     changes_[entityIndex].insert(primaryKey, std::move(change));
     pendingIndexes_[entityIndex].touch(primaryKey);
@@ -365,15 +366,22 @@ bool ManagedObjectContext::hasChanges() const
 void ManagedObjectContext::clearChanges()
 {
     for (auto& level : changes_) {
-        for (auto change = level.cbegin(); change != level.cend(); ++change) {
+        for (auto change = level.begin(); change != level.end(); ++change) {
             auto object = objects_.find(change.key());
             if (object == objects_.end())
                 continue;
+            ManagedObject& saved = *object->second;
             if (change->state == State::Deleted)
-                object->second->deleted_ = true;
-            else
-                applyChanged(object->second->snapshot_, *change);
+                saved.deleted_ = true;
+            // An object inserted here has no snapshot yet: its change holds every value,
+            // and the level is emptied next, so the values move.
+            if (saved.snapshot_.empty())
+                saved.snapshot_ = std::move(change->values);
+            else if (change->state != State::Deleted)
+                applyChanged(saved.snapshot_, *change);
         }
+        // Freed, not emptied in place: walking a level costs its capacity, and one large
+        // save would otherwise slow every later one.
         level.clear();
     }
     for (auto& index : pendingIndexes_)

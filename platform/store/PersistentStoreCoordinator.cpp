@@ -95,6 +95,18 @@ public:
     ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql,
                             const std::vector<StoreValue>& bindings, StoreError* error)
     {
+        ScopedStatement statement = prepare(shape, makeSql, error);
+        if (!statement)
+            return statement;
+        int index = 1;
+        for (const auto& value : bindings)
+            bind(statement.get(), index++, value);
+        return statement;
+    }
+
+    // The statement with nothing bound yet, for callers that bind values where they lie.
+    ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql, StoreError* error)
+    {
         sqlite3_stmt*& statement = statements_[shape];
         if (!statement) {
             const QString sql = makeSql();
@@ -106,9 +118,6 @@ public:
                 return ScopedStatement();
             }
         }
-        int index = 1;
-        for (const auto& value : bindings)
-            bind(statement, index++, value);
         return ScopedStatement(statement);
     }
 
@@ -521,10 +530,9 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
 
 namespace {
 
-bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const std::function<QString()>& makeSql,
-          const std::vector<StoreValue>& bindings, StoreError* error)
+bool run(PersistentStoreCoordinator::Connection& db, const ScopedStatement& statement, const QByteArray& shape,
+         StoreError* error)
 {
-    const ScopedStatement statement = db.prepare(shape, makeSql, bindings, error);
     if (!statement)
         return false;
     if (statement.step() != SQLITE_DONE)
@@ -532,24 +540,36 @@ bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, c
     return true;
 }
 
+bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const std::function<QString()>& makeSql,
+          const std::vector<StoreValue>& bindings, StoreError* error)
+{
+    return run(db, db.prepare(shape, makeSql, bindings, error), shape, error);
+}
+
+// The stored properties of `columns` (bits by property), bound from the change's own
+// values in declaration order after the leading ones: no copy of the row is made.
+int bindColumns(const ScopedStatement& statement, const EntityDescription& entity, const ObjectChange& change,
+                quint64 columns, int index)
+{
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        if ((columns & (quint64(1) << i)) && entity.property(i).isStored())
+            PersistentStoreCoordinator::Connection::bind(statement.get(), index++, change.values[static_cast<size_t>(i)]);
+    }
+    return index;
+}
+
 bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity, qint64 primaryKey,
                  const ObjectChange& change, StoreError* error)
 {
     // Only a statement prepared for the first time needs the table's name.
     const auto table = [&] { return quoted(entity.name()); };
-    std::vector<StoreValue> bindings;
     switch (change.state) {
     case ObjectChange::State::Deleted:
         return step(db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
                     {primaryKey}, error);
     case ObjectChange::State::Inserted: {
-        bindings.reserve(static_cast<size_t>(entity.propertyCount()) + 1);
-        bindings.push_back(primaryKey);
-        for (int i = 0; i < entity.propertyCount(); ++i) {
-            if (entity.property(i).isStored())
-                bindings.push_back(change.values[static_cast<size_t>(i)]);
-        }
-        return step(db, shapeKey('I', entity), [&] {
+        const QByteArray shape = shapeKey('I', entity);
+        const ScopedStatement statement = db.prepare(shape, [&] {
             QStringList columns{QStringLiteral("Z_PK")};
             QStringList marks{QStringLiteral("?")};
             for (const auto& property : entity.properties()) {
@@ -560,27 +580,33 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
             }
             return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(table(), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        }, bindings, error);
+        }, error);
+        if (statement) {
+            sqlite3_bind_int64(statement.get(), 1, primaryKey);
+            bindColumns(statement, entity, change, ~quint64(0), 2);
+        }
+        return run(db, statement, shape, error);
     }
     case ObjectChange::State::Updated: {
         quint64 columns = 0;
         for (int i = 0; i < entity.propertyCount(); ++i) {
-            if (!(change.changed & (quint64(1) << i)) || !entity.property(i).isStored())
-                continue;
-            columns |= quint64(1) << i;
-            bindings.push_back(change.values[static_cast<size_t>(i)]);
+            if ((change.changed & (quint64(1) << i)) && entity.property(i).isStored())
+                columns |= quint64(1) << i;
         }
         if (!columns)
             return true;
-        bindings.push_back(primaryKey);
-        return step(db, shapeKey('U', entity, nullptr, {}, qint64(columns)), [&] {
+        const QByteArray shape = shapeKey('U', entity, nullptr, {}, qint64(columns));
+        const ScopedStatement statement = db.prepare(shape, [&] {
             QStringList assignments;
             for (int i = 0; i < entity.propertyCount(); ++i) {
                 if (columns & (quint64(1) << i))
                     assignments += quoted(entity.property(i).name) + QLatin1String(" = ?");
             }
             return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table(), assignments.join(QLatin1String(", ")));
-        }, bindings, error);
+        }, error);
+        if (statement)
+            sqlite3_bind_int64(statement.get(), bindColumns(statement, entity, change, columns, 1), primaryKey);
+        return run(db, statement, shape, error);
     }
     }
     return true;

@@ -11,6 +11,7 @@ public:
     ScopedStatement() = default;
     explicit ScopedStatement(sqlite3_stmt* statement) : statement_(statement) {}
     ~ScopedStatement();
+    ScopedStatement(ScopedStatement&& other) noexcept : statement_(other.statement_) { other.statement_ = nullptr; }
     ScopedStatement(const ScopedStatement&) = delete;
     ScopedStatement& operator=(const ScopedStatement&) = delete;
 

@@ -168,13 +168,16 @@ void KVNCoreDataManager::saveContext(ManagedObjectContext* context)
 {
     if (!context)
         return;
-    performAndWaitOn(context, [context] {
-        if (!context->hasChanges())
-            return;
-        StoreError error;
-        if (!context->save(&error))
-            Log::write(QStringLiteral("Unresolved error %1, %2").arg(error.localizedDescription, error.userInfo));
-    });
+    performAndWaitOn(context, [context] { saveHere(context); });
+}
+
+void KVNCoreDataManager::saveHere(ManagedObjectContext* context)
+{
+    if (!context->hasChanges())
+        return;
+    StoreError error;
+    if (!context->save(&error))
+        Log::write(QStringLiteral("Unresolved error %1, %2").arg(error.localizedDescription, error.userInfo));
 }
 
 void KVNCoreDataManager::saveContextToPersistentStore()
@@ -185,7 +188,10 @@ void KVNCoreDataManager::saveContextToPersistentStore()
     std::lock_guard chain(chainMutex_);
     saveContext(background);
     saveContext(main);
-    saveContext(store);
+    // Nothing but this chain, one at a time, works on the store context, and its state
+    // is lock-guarded: it writes the file on the calling thread, without a hop to its
+    // queue's thread and back for every chain.
+    saveHere(store);
     Log::write(QStringLiteral("saveToPersistentStore Finish"));
 }
 

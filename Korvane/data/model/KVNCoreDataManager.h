@@ -54,6 +54,9 @@ public:
     void deleteAllData();
 
 private:
+    // Saves the context one level up when it has changes, on the calling thread.
+    static void saveHere(ManagedObjectContext* context);
+
     std::recursive_mutex creationMutex_; // guards the lazily made members only
     std::mutex chainMutex_;              // one save chain at a time
     std::unique_ptr<PersistentStoreCoordinator> coordinator_;

@@ -43,6 +43,11 @@ const InitialPattern kInitialPatterns[] = {
     {"DefaultShiftName06", false, "0:00", 600, &UIColorUtil::kvnBlue},
 };
 
+qint64 dayKey(int year, int month, int day)
+{
+    return qint64(year) * 10000 + month * 100 + day;
+}
+
 QString storedHex(const QColor& color)
 {
     return UIColorUtil::hexString(color).mid(1); // without the "#"
@@ -53,11 +58,6 @@ QDate calendarDay(const Calendar& calendar, Date moment)
     const DateComponents day =
         calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, moment);
     return QDate(day.year.value_or(0), day.month.value_or(0), day.day.value_or(0));
-}
-
-qint64 dayKey(int year, int month, int day)
-{
-    return qint64(year) * 10000 + month * 100 + day;
 }
 
 // What the fill needs to know of its arguments, read on the caller's context so that
@@ -93,8 +93,10 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
     DispatchQueue::global().async([request, task, block = std::move(block)] {
         KVNDataController dataController;
         dataController.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
+        // The contexts are lock-guarded, so the chain runs here: a busy main thread
+        // delays only the completion, not the writing of the file.
+        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
         DispatchQueue::main().async([task, block] {
-            KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
             task->end();
             if (block)
                 block(true);
@@ -115,21 +117,36 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
         for (const QString& uuid : patternUUIDs)
             sequence.append(uuid.isEmpty() ? nullptr : shiftPatternWithUUID(uuid)); // deleted meanwhile: none
 
-        // One query for the entries already in the range instead of one per day.
+        // The range's entries are read with one query instead of one per day. The list
+        // holds while no shift entry is made or deleted but by this walk; once one is (a
+        // stamp or an erase on the main thread), each remaining day is found again alone.
+        // Each day's find and stamp hold the shift-write lock, so such an edit falls
+        // between two days and is seen: a day is never doubled, nor an update lost on an
+        // entry erased meanwhile.
         QHash<qint64, KVNEvent*> existing;
-        using Key = KVNEvent::Key;
-        const auto inRangeYears = Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
-            && Key::year >= firstDay.year() && Key::year <= lastDay.year();
-        for (KVNEvent* event : fetchEventsWithPredicate(inRangeYears))
-            existing.insert(dayKey(event->year(), event->month(), event->day()), event);
+        quint64 seenWrites = 0;
+        {
+            using Key = KVNEvent::Key;
+            const std::lock_guard lock(shiftWriteMutex());
+            for (KVNEvent* event : fetchEventsWithPredicate(Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
+                                                            && Key::year >= firstDay.year()
+                                                            && Key::year <= lastDay.year()))
+                existing.insert(dayKey(event->year(), event->month(), event->day()), event);
+            seenWrites = shiftWriteCount();
+        }
+        bool listHolds = true;
 
         qsizetype k = 0;
         for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-            KVNShiftPattern* pattern = sequence[k];
-            if (KVNEvent* event = existing.value(dayKey(day.year(), day.month(), day.day())))
-                updateShiftEvent(event, pattern);
+            const std::lock_guard lock(shiftWriteMutex());
+            listHolds = listHolds && seenWrites == shiftWriteCount();
+            KVNEvent* event = listHolds ? existing.value(dayKey(day.year(), day.month(), day.day()))
+                                        : shiftEventWithUser(user, day.year(), day.month(), day.day());
+            if (event)
+                updateShiftEvent(event, sequence[k]);
             else
-                createShiftEventWithUser(user, pattern, day.year(), day.month(), day.day());
+                createShiftEventWithUser(user, sequence[k], day.year(), day.month(), day.day());
+            seenWrites = shiftWriteCount(); // this walk's own entry: on a day it has left behind
             k = (k + 1) % sequence.size();
         }
     });

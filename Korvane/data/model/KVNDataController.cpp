@@ -81,6 +81,18 @@ ManagedObjectContext* KVNDataController::managedObjectContext() const
                                              : manager.managedObjectContextForBackground();
 }
 
+std::recursive_mutex& KVNDataController::shiftWriteMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+quint64& KVNDataController::shiftWriteCount()
+{
+    static quint64 count = 0;
+    return count;
+}
+
 template <class Work>
 auto KVNDataController::onContext(Work&& work) -> decltype(work())
 {
@@ -157,6 +169,8 @@ KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPat
 KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
                                                       int month, int day, bool sync)
 {
+    const std::lock_guard lock(shiftWriteMutex());
+    ++shiftWriteCount();
     KVNEvent* event = onContext([&] {
         KVNEvent* created = createEvent();
         created->setType(KVNEvent::EventTypeShift);
@@ -235,6 +249,7 @@ void KVNDataController::updateShiftEvent(KVNEvent* event, KVNShiftPattern* shift
 void KVNDataController::updateOrCreateShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
                                                          int month, int day)
 {
+    const std::lock_guard lock(shiftWriteMutex());
     if (KVNEvent* event = shiftEventWithUser(user, year, month, day))
         updateShiftEvent(event, shiftPattern);
     else
@@ -245,6 +260,8 @@ void KVNDataController::deleteEvent(KVNEvent* event)
 {
     if (!event)
         return;
+    const std::lock_guard lock(shiftWriteMutex());
+    ++shiftWriteCount();
     const QString identifier = onContext([&] { return event->eventIdentifier(); });
     if (calSyncManager_->shouldSync() && !identifier.isEmpty())
         calSyncManager_->removeCalEventWithIdentifier(identifier);
@@ -254,6 +271,7 @@ void KVNDataController::deleteEvent(KVNEvent* event)
 
 void KVNDataController::deleteShiftEventWithUser(KVNUser* user, int year, int month, int day)
 {
+    const std::lock_guard lock(shiftWriteMutex());
     if (KVNEvent* event = shiftEventWithUser(user, year, month, day))
         deleteEvent(event);
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class KVNCalSyncManager;
@@ -167,6 +168,15 @@ private:
     // ==== end of plans, share file and holidays
 
 private:
+    // Held from finding a day's shift entry until its change is saved one level up, by
+    // every controller on every thread: a day is then never stamped twice (once in the
+    // main context, once in the background one that cannot see the other's unsaved
+    // entry), nor is a fill's update lost on an entry erased meanwhile.
+    static std::recursive_mutex& shiftWriteMutex();
+    // Shift entries made or deleted under that lock since the start; read and changed
+    // under it only. A fill that read the range's entries knows them still valid while
+    // this has not moved but for its own writes.
+    static quint64& shiftWriteCount();
     // Runs the work on the context's queue and waits for it (inline on the main thread).
     template <class Work>
     auto onContext(Work&& work) -> decltype(work());

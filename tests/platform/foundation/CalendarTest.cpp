@@ -85,6 +85,40 @@ TEST_P(CalendarInZones, StartOfDayIsTheFirstMomentOfTheDay)
     EXPECT_LE(*c.hour, 1); // 1 only where midnight itself does not exist
 }
 
+// Plain days and times of day are worked out without ICU's field resolution; asking
+// for a week unit, or naming the zone in the components, still goes through ICU. Both
+// must agree on every half hour of two years around clock changes, and on days far apart.
+TEST_P(CalendarInZones, PlainDaysAndTimesAgreeWithFullFieldResolution)
+{
+    const Calendar calendar;
+    const CalendarUnits plain = CalendarUnit::Era | CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day
+                                | CalendarUnit::Weekday | CalendarUnit::Hour | CalendarUnit::Minute
+                                | CalendarUnit::Second;
+    std::vector<Date> moments;
+    for (qint64 t = 1704067200; t < 1767225600; t += 1800) // 2024-01-01 to 2026-01-01 UTC
+        moments.push_back(Date::fromTimeIntervalSince1970(double(t)));
+    for (double t : {-11676096000.0, -2208988800.5, 0.0, 951782400.25, 4102444799.0, 253402300799.0})
+        moments.push_back(Date::fromTimeIntervalSince1970(t)); // 1600, 1900, 1970, 2000, 2099, 9999
+    int differences = 0;
+    for (Date moment : moments) {
+        DateComponents fast = calendar.components(plain, moment);
+        DateComponents full = calendar.components(plain | CalendarUnit::WeekOfYear, moment);
+        full.weekOfYear.reset();
+        DateComponents wall = fast;
+        wall.weekday.reset();
+        DateComponents named = wall;
+        named.timeZone = TimeZone::system();
+        if (fast != full || calendar.dateFromComponents(wall) != calendar.dateFromComponents(named))
+            ++differences;
+    }
+    EXPECT_EQ(differences, 0);
+    DateComponents lenient = ymd(2023, 14, 0, 27);
+    lenient.minute = -30;
+    DateComponents lenientNamed = lenient;
+    lenientNamed.timeZone = TimeZone::system();
+    EXPECT_EQ(calendar.dateFromComponents(lenient), calendar.dateFromComponents(lenientNamed));
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, CalendarInZones, ::testing::ValuesIn(kZones));
 
 TEST(Calendar, MidnightThatDoesNotExistResolvesToTheFirstHourOfTheDay)

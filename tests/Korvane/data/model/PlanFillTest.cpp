@@ -204,3 +204,34 @@ TEST_F(PlanFillTest, WithDeviceCalendarSyncOnEveryStampedDayHasItsMirror)
         << "the existing mirror is updated, not replaced";
     EXPECT_EQ(EventStore().events(target).size(), mirrorsBefore + 3) << "three new days, one updated";
 }
+
+// The fill runs on the background context while the main thread goes on stamping and
+// erasing days of the same range: each day must end with exactly one shift, the fill's
+// or the main thread's, in the contexts and in the file.
+TEST_F(PlanFillTest, StampsAndErasesOnTheMainThreadDuringAFillNeverDoubleADay)
+{
+    const QDate first(2024, 1, 1);
+    const QDate last(2025, 12, 31);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    controller.setRepetitionShiftFrom(localDate(2024, 1, 1, 8), localDate(2025, 12, 31, 8), {a}, owner(),
+                                      [done](bool) { *done = true; });
+    // From the end of the range backwards, so most edits land on days the walk has yet to reach.
+    int edits = 0;
+    for (QDate day = last; !*done; day = day == first ? last : day.addDays(-1), ++edits) {
+        controller.updateOrCreateShiftEventWithUser(owner(), b, day.year(), day.month(), day.day());
+        controller.deleteShiftEventWithUser(owner(), day.year(), day.month(), day.day());
+        controller.updateOrCreateShiftEventWithUser(owner(), b, day.year(), day.month(), day.day());
+        DispatchQueue::main().runUntilIdle(0.001);
+    }
+    ASSERT_GT(edits, 0);
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+
+    QStringList doubledOrEmpty;
+    const QStringList names = stampedNames(first, last);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i] != "A" && names[i] != "B")
+            doubledOrEmpty << QStringLiteral("%1: %2").arg(first.addDays(i).toString(Qt::ISODate), names[i]);
+    }
+    EXPECT_TRUE(doubledOrEmpty.isEmpty()) << doubledOrEmpty.join(", ").toStdString();
+    EXPECT_EQ(shiftRowsInFile(KVNCoreDataManager::sharedManager().persistentStoreUrl()), names.size());
+}
