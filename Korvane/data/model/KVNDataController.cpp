@@ -171,47 +171,43 @@ KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPat
 {
     const std::lock_guard lock(shiftWriteMutex());
     ++shiftWriteCount();
-    KVNEvent* event = onContext([&] {
-        KVNEvent* created = createEvent();
-        created->setType(KVNEvent::EventTypeShift);
-        created->setShiftPattern(shiftPattern);
-        created->setUser(user);
-        created->setYear(year);
-        created->setMonth(month);
-        created->setDay(day);
-        created->setDuration(shiftPattern ? shiftPattern->duration() : 0);
-        created->setIsAllday(false);
-        created->updateStartDate();
-        return created;
+    return createDayEvent(KVNEvent::EventTypeShift, user, year, month, day, sync, [&](KVNEvent& created) {
+        created.setShiftPattern(shiftPattern);
+        created.setDuration(shiftPattern ? shiftPattern->duration() : 0);
+        created.setIsAllday(false);
     });
-    // The mirror is made at once so that its identifier is saved with the entry.
-    if (sync && calSyncManager_->shouldSync())
-        calSyncManager_->createCalEventWithKVNEvent(event);
-    save();
-    return event;
 }
 
 KVNEvent* KVNDataController::createNoteEventWithUser(KVNUser* user, int year, int month, int day, int iconType,
                                                      const QString& icon, int iconType2, const QString& icon2,
                                                      const QString& note, bool sync)
 {
+    return createDayEvent(KVNEvent::EventTypeNote, user, year, month, day, sync, [&](KVNEvent& created) {
+        created.setDuration(1440);
+        created.setIsAllday(true);
+        created.setIcon(icon);
+        created.setIconType(iconType);
+        created.setIcon2(icon2);
+        created.setIconType2(iconType2);
+        created.setNote(note);
+    });
+}
+
+KVNEvent* KVNDataController::createDayEvent(int type, KVNUser* user, int year, int month, int day, bool sync,
+                                            const std::function<void(KVNEvent&)>& fill)
+{
     KVNEvent* event = onContext([&] {
         KVNEvent* created = createEvent();
-        created->setType(KVNEvent::EventTypeNote);
+        created->setType(type);
         created->setUser(user);
         created->setYear(year);
         created->setMonth(month);
         created->setDay(day);
-        created->setDuration(1440);
-        created->setIsAllday(true);
-        created->setIcon(icon);
-        created->setIconType(iconType);
-        created->setIcon2(icon2);
-        created->setIconType2(iconType2);
-        created->setNote(note);
+        fill(*created);
         created->updateStartDate();
         return created;
     });
+    // The mirror is made at once so that its identifier is saved with the entry.
     if (sync && calSyncManager_->shouldSync())
         calSyncManager_->createCalEventWithKVNEvent(event);
     save();

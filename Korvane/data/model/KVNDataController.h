@@ -181,6 +181,10 @@ private:
     template <class Work>
     auto onContext(Work&& work) -> decltype(work());
     KVNEvent* fetchSingleEvent(const EntityPredicate<KVNEvent>& predicate);
+    // A new entry of a person's day, filled in, its start computed, mirrored when asked and
+    // sync is on, saved one level up.
+    KVNEvent* createDayEvent(int type, KVNUser* user, int year, int month, int day, bool sync,
+                             const std::function<void(KVNEvent&)>& fill);
     void saveContext();
     // Numbers the objects' positions 0, 1, 2, ... in the list's order and saves.
     template <class Positioned>
