@@ -6,11 +6,11 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kInset = 16;
 constexpr int kSpacing = 8;
-constexpr int kTimeWidth = 120;
 constexpr int kIconWidth = 22;
 constexpr int kNamePixelSize = 17;
 // A long name is drawn smaller, down to half its size, before it is elided.
@@ -54,7 +54,7 @@ void ShiftPatternCell::setupWith(KVNShiftPattern* shiftPattern)
                             + shiftPattern->formattedEndTimeString());
     }
     alarmIcon_->setVisible(shiftPattern->alarm());
-    fitNameToWidth();
+    setNeedsLayout();
 }
 
 void ShiftPatternCell::prepareForReuse()
@@ -71,8 +71,10 @@ void ShiftPatternCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     const int w = contentView()->width();
     const int h = contentView()->height();
-    const int timeLeft = w - kInset - kTimeWidth;
-    timeLabel_->setGeometry(timeLeft, 0, kTimeWidth, h);
+    // The hours are never cut; the name gives way to them.
+    const int timeWidth = std::min(w / 2, int(std::ceil(QFontMetricsF(timeLabel_->font()).horizontalAdvance(timeLabel_->text()))) + 2);
+    const int timeLeft = w - kInset - timeWidth;
+    timeLabel_->setGeometry(timeLeft, 0, timeWidth, h);
     const int iconLeft = timeLeft - kSpacing - kIconWidth;
     alarmIcon_->setGeometry(iconLeft, 0, kIconWidth, h);
     nameLabel_->setGeometry(kInset, 0, std::max(0, iconLeft - kSpacing - kInset), h);
@@ -81,11 +83,14 @@ void ShiftPatternCell::layoutSubviews()
 
 void ShiftPatternCell::fitNameToWidth()
 {
+    const QString name = shiftPattern_ ? shiftPattern_->name() : QString();
     QFont font = nameLabel_->font();
     font.setPixelSize(kNamePixelSize);
-    const double wanted = QFontMetricsF(font).horizontalAdvance(nameLabel_->text());
+    const double wanted = QFontMetricsF(font).horizontalAdvance(name);
     const double room = nameLabel_->width();
     if (wanted > room && wanted > 0)
         font.setPixelSize(std::max(int(kNamePixelSize * kMinimumNameScale), int(kNamePixelSize * room / wanted)));
     nameLabel_->setFont(font);
+    // What does not fit even at half size is elided, never cut off unmarked.
+    nameLabel_->setText(QFontMetricsF(font).elidedText(name, Qt::ElideRight, room));
 }
