@@ -191,6 +191,11 @@ struct DeletionCase {
     bool deleted;
 };
 
+void PrintTo(const DeletionCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class ShiftPatternDeletionTest : public ShiftPatternListTest, public ::testing::WithParamInterface<DeletionCase> {};
 
 TEST_P(ShiftPatternDeletionTest, AsksFirstAndDeletesOnlyOnOK)
