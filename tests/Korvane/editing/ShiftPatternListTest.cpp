@@ -143,6 +143,8 @@ protected:
 
 TEST_F(ShiftPatternListTest, ShowsTheOwnersPatternsInTheirOrderWithTheirHours)
 {
+    early->setAlarm(true);
+    controller.save();
     openList();
     QStringList expected;
     for (KVNShiftPattern* pattern : controller.shiftPatternsWithCompany(owner()->defaultCompany()))
@@ -154,6 +156,8 @@ TEST_F(ShiftPatternListTest, ShowsTheOwnersPatternsInTheirOrderWithTheirHours)
     // ICU puts a narrow no-break space before AM and PM.
     EXPECT_EQ(row(rowOf(early))->timeLabel()->text().replace(QChar(0x202F), ' '), "6:00 AM - 3:00 PM");
     EXPECT_EQ(row(rowOf(early))->shiftPattern(), early);
+    EXPECT_FALSE(row(rowOf(early))->alarmIcon()->isHidden()) << "the bell of a pattern that rings";
+    EXPECT_TRUE(row(rowOf(late))->alarmIcon()->isHidden());
 }
 
 TEST_F(ShiftPatternListTest, ADayOffReadsMidnightToMidnightWhateverItsStoredHours)
