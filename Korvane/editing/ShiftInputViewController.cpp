@@ -5,6 +5,7 @@
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/editing/ShiftInputCell.h"
+#include "Korvane/editing/ShiftPatternListViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/Toolbar.h"
 
@@ -62,6 +64,7 @@ void ShiftInputViewController::registerScene()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        ShiftPatternListViewController::registerScene();
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier, [] { return std::make_unique<ShiftInputViewController>(); });
         board.registerScene(kNavigationSceneIdentifier, [] {
@@ -139,6 +142,13 @@ std::unique_ptr<BarButtonItem> ShiftInputViewController::toolbarItem(const QStri
                                          [this, segue](BarButtonItem& sender) { triggerSegueWithIdentifier(segue, &sender); });
     item->setEnabled(mainStoryboard().hasScene(scene));
     return item;
+}
+
+void ShiftInputViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
+{
+    KVNViewController::prepareForSegue(segue, sender);
+    if (segue.identifier() == KVNSeguePushShiftListView)
+        static_cast<ShiftPatternListViewController*>(segue.destinationViewController())->setUser(user());
 }
 
 void ShiftInputViewController::setupCalendarPage()

@@ -81,6 +81,7 @@ public:
     int collectionViewNumberOfItemsInSection(CollectionView& collectionView, int section) override;
     CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& collectionView,
                                                              const IndexPath& indexPath) override;
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
 
 protected:
     void loadView() override;

@@ -291,7 +291,7 @@ TEST_F(ShiftInputTest, FromTheDrawerItHasTheMenuButtonAndTheToolbarWaitsForItsSc
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(list->text(), "シフトパターン");
     EXPECT_EQ(plan->text(), "シフト計画");
-    EXPECT_FALSE(list->isEnabled()) << "the pattern list screen does not exist yet";
+    EXPECT_TRUE(list->isEnabled()) << "the pattern list is registered with the stamping screen";
     EXPECT_FALSE(plan->isEnabled()) << "the plan screen does not exist yet";
 }
 
