@@ -10,9 +10,11 @@ namespace {
 // A map guarded for shared readers and exclusive writers. Two threads that miss the
 // same key both make a value; the later write wins and both callers get a copy of a
 // working value.
-template <typename Key, typename Value> class GuardedStore {
+template <typename Key, typename Value>
+class GuardedStore {
 public:
-    template <typename Make> Value valueFor(const Key& key, Make make)
+    template <typename Make>
+    Value valueFor(const Key& key, Make make)
     {
         if (auto found = find(key))
             return *found;

@@ -36,7 +36,7 @@ public:
 
     // Implicit, so that a kind reads as a value where a type is expected. A kind that
     // compares with another date, made this way, compares with now.
-    DateComparisonType(Kind kind) : kind_(kind) { }
+    DateComparisonType(Kind kind) : kind_(kind) {}
 
     static DateComparisonType isSameDay(Date other) { return {IsSameDay, other}; }
     static DateComparisonType isSameWeek(Date other) { return {IsSameWeek, other}; }
@@ -49,7 +49,7 @@ public:
     Date other() const { return other_ ? *other_ : Date::now(); }
 
 private:
-    DateComparisonType(Kind kind, Date other) : kind_(kind), other_(other) { }
+    DateComparisonType(Kind kind, Date other) : kind_(kind), other_(other) {}
     Kind kind_;
     std::optional<Date> other_;
 };

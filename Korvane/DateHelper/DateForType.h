@@ -21,7 +21,7 @@ public:
 
     // Implicit, so that a kind reads as a value where a type is expected. The rounding
     // kinds made this way have a step of 1.
-    DateForType(Kind kind) : kind_(kind) { }
+    DateForType(Kind kind) : kind_(kind) {}
     static DateForType nearestMinute(int minute) { return {NearestMinute, minute}; }
     static DateForType nearestHour(int hour) { return {NearestHour, hour}; }
 
@@ -29,7 +29,7 @@ public:
     int step() const { return step_; }
 
 private:
-    DateForType(Kind kind, int step) : kind_(kind), step_(step) { }
+    DateForType(Kind kind, int step) : kind_(kind), step_(step) {}
     Kind kind_;
     int step_ = 1;
 };

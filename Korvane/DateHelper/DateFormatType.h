@@ -26,7 +26,7 @@ public:
 
     // A named kind; Custom made this way carries an empty pattern.
     // Implicit, so that a kind reads as a value where a type is expected.
-    DateFormatType(Kind kind) : kind_(kind) { }
+    DateFormatType(Kind kind) : kind_(kind) {}
     static DateFormatType custom(const QString& formatText);
 
     Kind kind() const { return kind_; }

@@ -49,8 +49,8 @@ Date DateHelper::anchorDate(Date date, const DateForType& type, const Calendar& 
     case DateForType::EndOfDay: return setting(date, 23, 59, 59);
     case DateForType::StartOfWeek:
     case DateForType::EndOfWeek: {
-        const DateComponents week
-            = calendar.components(CalendarUnit::YearForWeekOfYear | CalendarUnit::WeekOfYear, date);
+        const DateComponents week = calendar.components(CalendarUnit::YearForWeekOfYear | CalendarUnit::WeekOfYear,
+                                                        date);
         const Date start = calendar.dateFromComponents(week).value_or(date);
         return type.kind() == DateForType::StartOfWeek ? start : shifted(start, DateComponentType::Day, 6);
     }

@@ -75,7 +75,7 @@ QString DateHelper::text(Date date, DateStyleType style)
     case DateStyleType::ShortMonth:
     case DateStyleType::VeryShortMonth: {
         const bool weekday = style == DateStyleType::Weekday || style == DateStyleType::ShortWeekday
-                             || style == DateStyleType::VeryShortWeekday;
+            || style == DateStyleType::VeryShortWeekday;
         const QStringList symbols = symbolList(
             cache.dateFormatter(DateFormatType::Standard, TimeZoneType::Local, Locale::current(), true), style);
         const int index = value(date, weekday ? DateComponentType::Weekday : DateComponentType::Month).value_or(1) - 1;

@@ -38,8 +38,8 @@ CalendarUnit DateHelper::calendarUnit(DateComponentType component)
 DateComponents DateHelper::componentSet(Date date)
 {
     constexpr CalendarUnits units = CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day
-                                    | CalendarUnit::WeekOfYear | CalendarUnit::Hour | CalendarUnit::Minute
-                                    | CalendarUnit::Second | CalendarUnit::Weekday | CalendarUnit::WeekdayOrdinal;
+        | CalendarUnit::WeekOfYear | CalendarUnit::Hour | CalendarUnit::Minute | CalendarUnit::Second
+        | CalendarUnit::Weekday | CalendarUnit::WeekdayOrdinal;
     return Calendar().components(units, date);
 }
 
@@ -93,7 +93,7 @@ int64_t DateHelper::difference(Date date, Date other, DateComponentType componen
 bool DateHelper::isSameWeek(Date date, Date other)
 {
     return value(date, DateComponentType::Week) == value(other, DateComponentType::Week)
-           && std::abs(date.timeIntervalSince(other)) < kSecondsPerWeek;
+        && std::abs(date.timeIntervalSince(other)) < kSecondsPerWeek;
 }
 
 bool DateHelper::matches(Date date, const DateComparisonType& comparison)

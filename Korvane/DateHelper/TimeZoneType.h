@@ -8,7 +8,7 @@ public:
     enum Kind { Custom, Local, Default, Utc };
 
     // Implicit, so that a kind reads as a value where a type is expected.
-    TimeZoneType(Kind kind) : kind_(kind) { }
+    TimeZoneType(Kind kind) : kind_(kind) {}
     // A fixed offset, in seconds east of GMT.
     static TimeZoneType custom(int secondsFromGMT);
 

@@ -1,8 +1,8 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
-#include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNUser.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/DateComponents.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
@@ -73,7 +73,8 @@ void CalendarPageViewController::showPage(std::vector<std::unique_ptr<ViewContro
     setViewControllers(std::move(firstStep), direction, false,
                        [pager, remaining, direction, animated, completion = std::move(completion)](bool) mutable {
                            if (pager)
-                               pager->setViewControllers(std::move(*remaining), direction, animated, std::move(completion));
+                               pager->setViewControllers(std::move(*remaining), direction, animated,
+                                                         std::move(completion));
                        });
 }
 
@@ -142,7 +143,8 @@ void CalendarPageViewController::pageViewController(PageViewController&, const s
     feedback_->prepare();
 }
 
-void CalendarPageViewController::pageViewController(PageViewController&, bool, const std::vector<ViewController*>&, bool)
+void CalendarPageViewController::pageViewController(PageViewController&, bool, const std::vector<ViewController*>&,
+                                                    bool)
 {
     for (ViewController* shown : viewControllers()) {
         auto* page = static_cast<CalendarViewController*>(shown);

@@ -2,9 +2,9 @@
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendar/KVNWeekdayLabel.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
-#include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -37,15 +37,17 @@ void CalendarViewController::registerScene()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        Storyboard::storyboardWithName(QStringLiteral("Main"))
-            .registerScene(kSceneIdentifier, [] { return std::make_unique<CalendarViewController>(); });
+        Storyboard::storyboardWithName(QStringLiteral("Main")).registerScene(kSceneIdentifier, [] {
+            return std::make_unique<CalendarViewController>();
+        });
     });
 }
 
 std::unique_ptr<CalendarViewController> CalendarViewController::viewController()
 {
     registerScene();
-    auto scene = Storyboard::storyboardWithName(QStringLiteral("Main")).instantiateViewControllerWithIdentifier(kSceneIdentifier);
+    auto scene = Storyboard::storyboardWithName(QStringLiteral("Main"))
+                     .instantiateViewControllerWithIdentifier(kSceneIdentifier);
     return std::unique_ptr<CalendarViewController>(static_cast<CalendarViewController*>(scene.release()));
 }
 

@@ -8,6 +8,9 @@ class KVNMonthlyCalendarView;
 class KVNCalendarViewDelegate {
 public:
     virtual ~KVNCalendarViewDelegate() = default;
-    virtual void daySelected(KVNMonthlyCalendarView& /*calendarView*/, qint64 /*year*/, qint64 /*month*/, qint64 /*day*/) {}
+    virtual void daySelected(KVNMonthlyCalendarView& /*calendarView*/, qint64 /*year*/, qint64 /*month*/,
+                             qint64 /*day*/)
+    {
+    }
     virtual void doubleTappedAtYear(qint64 /*year*/, qint64 /*month*/, qint64 /*day*/) {}
 };

@@ -1,11 +1,11 @@
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 
+#include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
-#include "Korvane/data/dates/QFCalendarUtil.h"
-#include "Korvane/data/util/UIColorUtil.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/data/util/UIColorUtil.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewGeometry.h"
@@ -115,7 +115,8 @@ qint64 KVNMonthlyCalendarView::indexOfSelectedDate() const
     if (selectedYear_ == year_ && selectedMonth_ == month_)
         return startIndex_ + selectedDay_ - 1;
     if (selectedYear_ * 12 + selectedMonth_ < year_ * 12 + month_)
-        return startIndex_ - 1 - (QFCalendarUtil::daysCountAtYear(selectedYear_, selectedMonth_, calendar_) - selectedDay_);
+        return startIndex_ - 1
+            - (QFCalendarUtil::daysCountAtYear(selectedYear_, selectedMonth_, calendar_) - selectedDay_);
     return endIndex_ + selectedDay_ - 1;
 }
 
@@ -162,7 +163,8 @@ void KVNMonthlyCalendarView::resetSelectedDayFromRowCol()
     if (index < startIndex_) {
         selectedYear_ = QFCalendarUtil::prevYearAtYear(year_, month_);
         selectedMonth_ = QFCalendarUtil::prevMonthAtYear(year_, month_);
-        selectedDay_ = QFCalendarUtil::daysCountAtYear(selectedYear_, selectedMonth_, calendar_) - startIndex_ + index + 1;
+        selectedDay_ = QFCalendarUtil::daysCountAtYear(selectedYear_, selectedMonth_, calendar_) - startIndex_ + index
+            + 1;
     } else if (index < endIndex_) {
         selectedYear_ = year_;
         selectedMonth_ = month_;
@@ -404,7 +406,8 @@ void KVNMonthlyCalendarView::drawInfoAtYear(QPainter& context, qint64 year, qint
     }
 
     if (KVNEvent* shift = entries.shift)
-        drawShiftNameAtRow(context, col, row, shift, thisMonth && shift->shiftPattern() ? shift->shiftPattern()->fontColor() : dayColor);
+        drawShiftNameAtRow(context, col, row, shift,
+                           thisMonth && shift->shiftPattern() ? shift->shiftPattern()->fontColor() : dayColor);
     if (note && note->hasEmojiIcons())
         drawIconAtRow(context, col, row, note);
 }
@@ -421,7 +424,8 @@ void KVNMonthlyCalendarView::drawCircleAtRow(QPainter& context, qint64 col, qint
     const double d = dayFontSize_;
     context.setPen(QPen(color, 1));
     context.setBrush(color);
-    context.drawEllipse(QRectF(cellWidth() * col + 2 * d, kWeekHeaderHeight + cellHeight() * row + 0.6 * d, 0.4 * d, 0.4 * d));
+    context.drawEllipse(
+        QRectF(cellWidth() * col + 2 * d, kWeekHeaderHeight + cellHeight() * row + 0.6 * d, 0.4 * d, 0.4 * d));
 }
 
 QColor KVNMonthlyCalendarView::getTodayCircleColor(qint64 year, qint64 month, qint64 day, const DateComponents& today)
@@ -438,7 +442,8 @@ void KVNMonthlyCalendarView::drawTodayCircleAtRow(QPainter& context, qint64 col,
     const double d = dayFontSize_;
     context.setPen(QPen(color, 1));
     context.setBrush(color);
-    context.drawEllipse(QRectF(cellWidth() * col + 3, kWeekHeaderHeight + cellHeight() * row + 1.5, 1.55 * d, 1.55 * d));
+    context.drawEllipse(
+        QRectF(cellWidth() * col + 3, kWeekHeaderHeight + cellHeight() * row + 1.5, 1.55 * d, 1.55 * d));
 }
 
 void KVNMonthlyCalendarView::drawDayStringAtRow(QPainter& context, qint64 col, qint64 row, const QString& string,
@@ -457,8 +462,8 @@ void KVNMonthlyCalendarView::drawShiftNameAtRow(QPainter& context, qint64 col, q
     const double s = shiftNameFontSize_;
     const double cw = cellWidth();
     const QRectF rect(cw * col + 2, kWeekHeaderHeight + cellHeight() * (row + 1) - 1.6 * s, cw - 4, 2 * s);
-    KVNTextDrawing::kvn_drawString(context, shiftEvent->shiftPattern()->name(), rect, float(s), styleManager_.shiftFontName(),
-                                   color, kCentered, s);
+    KVNTextDrawing::kvn_drawString(context, shiftEvent->shiftPattern()->name(), rect, float(s),
+                                   styleManager_.shiftFontName(), color, kCentered, s);
 }
 
 void KVNMonthlyCalendarView::drawIconAtRow(QPainter& context, qint64 col, qint64 row, KVNEvent* noteEvent)

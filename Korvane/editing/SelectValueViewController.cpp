@@ -42,23 +42,26 @@ void SelectValueViewController::registerScene()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        Storyboard::storyboardWithName(QStringLiteral("Main"))
-            .registerScene(kSceneIdentifier, [] { return std::make_unique<SelectValueViewController>(); });
+        Storyboard::storyboardWithName(QStringLiteral("Main")).registerScene(kSceneIdentifier, [] {
+            return std::make_unique<SelectValueViewController>();
+        });
     });
 }
 
 std::unique_ptr<SelectValueViewController> SelectValueViewController::viewController()
 {
     registerScene();
-    auto scene = Storyboard::storyboardWithName(QStringLiteral("Main")).instantiateViewControllerWithIdentifier(kSceneIdentifier);
+    auto scene = Storyboard::storyboardWithName(QStringLiteral("Main"))
+                     .instantiateViewControllerWithIdentifier(kSceneIdentifier);
     return std::unique_ptr<SelectValueViewController>(static_cast<SelectValueViewController*>(scene.release()));
 }
 
 void SelectValueViewController::viewDidLoad()
 {
     TableViewController::viewDidLoad();
-    tableView()->registerCellForReuseIdentifier(
-        kCellIdentifier, [] { return std::make_unique<TableViewCell>(TableViewCell::Style::Default, kCellIdentifier); });
+    tableView()->registerCellForReuseIdentifier(kCellIdentifier, [] {
+        return std::make_unique<TableViewCell>(TableViewCell::Style::Default, kCellIdentifier);
+    });
 }
 
 int SelectValueViewController::tableViewNumberOfRowsInSection(TableView&, int)
@@ -66,7 +69,8 @@ int SelectValueViewController::tableViewNumberOfRowsInSection(TableView&, int)
     return int(titles_.size());
 }
 
-TableViewCell* SelectValueViewController::tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+TableViewCell* SelectValueViewController::tableViewCellForRowAtIndexPath(TableView& tableView,
+                                                                         const IndexPath& indexPath)
 {
     TableViewCell* cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     cell->textLabel()->setText(titles_.value(indexPath.row));

@@ -17,7 +17,8 @@ QPixmap eraseImage()
 }
 }
 
-ShiftInputCell::ShiftInputCell(QWidget* parent) : CollectionViewCell(parent), shiftButton_(new ShiftInputButton(contentView()))
+ShiftInputCell::ShiftInputCell(QWidget* parent)
+    : CollectionViewCell(parent), shiftButton_(new ShiftInputButton(contentView()))
 {
     shiftButton_->setShowsTouchWhenHighlighted(true);
     shiftButton_->setTitleColor(SystemColor::secondaryLabel(), ControlState::Highlighted | ControlState::Selected);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Korvane/editing/ShiftInputButton.h"
 #include "Korvane/editing/ShiftInputCellDelegate.h"
 #include "platform/ui/CollectionViewCell.h"
-#include "Korvane/editing/ShiftInputButton.h"
 #include "platform/ui/WeakDelegate.h"
 
 #include <QPointer>

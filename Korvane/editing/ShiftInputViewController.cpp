@@ -116,13 +116,16 @@ void ShiftInputViewController::viewDidLoad()
                                                     [] { return std::make_unique<ShiftInputCell>(); });
     collectionView_->setDataSource(this);
 
-    shiftListBarButtonItem_ = toolbarItem(QStringLiteral("ShiftPatternList"), KVNSeguePushShiftListView, kShiftPatternListScene);
-    shiftPlanBarButtonItem_ = toolbarItem(QStringLiteral("ShiftPlan"), KVNSegueModalShiftPlan, kShiftPlanNavigationScene);
+    shiftListBarButtonItem_ = toolbarItem(QStringLiteral("ShiftPatternList"), KVNSeguePushShiftListView,
+                                          kShiftPatternListScene);
+    shiftPlanBarButtonItem_ = toolbarItem(QStringLiteral("ShiftPlan"), KVNSegueModalShiftPlan,
+                                          kShiftPlanNavigationScene);
     toolbar_->setItems({shiftListBarButtonItem_.get(), shiftPlanBarButtonItem_.get()});
 
     if (isModal_) {
-        navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
-            PlatformText::text(PlatformText::Key::Done), BarButtonItem::Style::Done, [this](BarButtonItem&) { doneButtonTapped(); }));
+        navigationItem().setRightBarButtonItem(
+            BarButtonItem::withTitle(PlatformText::text(PlatformText::Key::Done), BarButtonItem::Style::Done,
+                                     [this](BarButtonItem&) { doneButtonTapped(); }));
         navigationItem().setLeftBarButtonItem(nullptr);
     }
 
@@ -138,8 +141,9 @@ void ShiftInputViewController::viewDidLoad()
 std::unique_ptr<BarButtonItem> ShiftInputViewController::toolbarItem(const QString& titleKey, const QString& segue,
                                                                      const QString& scene)
 {
-    auto item = BarButtonItem::withTitle(Bundle::mainBundle().localizedString(titleKey), BarButtonItem::Style::Plain,
-                                         [this, segue](BarButtonItem& sender) { triggerSegueWithIdentifier(segue, &sender); });
+    auto item = BarButtonItem::withTitle(
+        Bundle::mainBundle().localizedString(titleKey), BarButtonItem::Style::Plain,
+        [this, segue](BarButtonItem& sender) { triggerSegueWithIdentifier(segue, &sender); });
     item->setEnabled(mainStoryboard().hasScene(scene));
     return item;
 }

@@ -23,8 +23,10 @@ QString colorStyle(const QColor& color)
 }
 
 ShiftPatternCell::ShiftPatternCell()
-    : TableViewCell(Style::Default, kReuseIdentifier), nameLabel_(new QLabel(contentView())),
-      timeLabel_(new QLabel(contentView())), alarmIcon_(new QLabel(QStringLiteral("🔔"), contentView()))
+    : TableViewCell(Style::Default, kReuseIdentifier),
+      nameLabel_(new QLabel(contentView())),
+      timeLabel_(new QLabel(contentView())),
+      alarmIcon_(new QLabel(QStringLiteral("🔔"), contentView()))
 {
     textLabel()->hide();
     QFont font = nameLabel_->font();
@@ -72,7 +74,8 @@ void ShiftPatternCell::layoutSubviews()
     const int w = contentView()->width();
     const int h = contentView()->height();
     // The hours are never cut; the name gives way to them.
-    const int timeWidth = std::min(w / 2, int(std::ceil(QFontMetricsF(timeLabel_->font()).horizontalAdvance(timeLabel_->text()))) + 2);
+    const int timeWidth = std::min(
+        w / 2, int(std::ceil(QFontMetricsF(timeLabel_->font()).horizontalAdvance(timeLabel_->text()))) + 2);
     const int timeLeft = w - kInset - timeWidth;
     timeLabel_->setGeometry(timeLeft, 0, timeWidth, h);
     const int iconLeft = timeLeft - kSpacing - kIconWidth;

@@ -54,7 +54,9 @@ private:
 };
 }
 
-ShiftPatternListViewController::ShiftPatternListViewController() : dataController_(KVNDataController::dataController()) {}
+ShiftPatternListViewController::ShiftPatternListViewController() : dataController_(KVNDataController::dataController())
+{
+}
 
 ShiftPatternListViewController::~ShiftPatternListViewController() = default;
 
@@ -73,7 +75,8 @@ std::unique_ptr<ShiftPatternListViewController> ShiftPatternListViewController::
 {
     registerScene();
     auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<ShiftPatternListViewController>(static_cast<ShiftPatternListViewController*>(scene.release()));
+    return std::unique_ptr<ShiftPatternListViewController>(
+        static_cast<ShiftPatternListViewController*>(scene.release()));
 }
 
 void ShiftPatternListViewController::loadView()
@@ -82,7 +85,8 @@ void ShiftPatternListViewController::loadView()
     list->setDataSource(this);
     list->setDelegate(this);
     list->setRowHeight(ShiftPatternCell::kRowHeight);
-    list->registerCellForReuseIdentifier(ShiftPatternCell::kReuseIdentifier, [] { return std::make_unique<ShiftPatternCell>(); });
+    list->registerCellForReuseIdentifier(ShiftPatternCell::kReuseIdentifier,
+                                         [] { return std::make_unique<ShiftPatternCell>(); });
     addButton_ = list->addButton();
     setView(list);
 }
@@ -116,9 +120,11 @@ int ShiftPatternListViewController::tableViewNumberOfRowsInSection(TableView&, i
     return int(shiftPatterns_.size());
 }
 
-TableViewCell* ShiftPatternListViewController::tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+TableViewCell* ShiftPatternListViewController::tableViewCellForRowAtIndexPath(TableView& tableView,
+                                                                              const IndexPath& indexPath)
 {
-    auto* cell = static_cast<ShiftPatternCell*>(tableView.dequeueReusableCellWithIdentifier(ShiftPatternCell::kReuseIdentifier));
+    auto* cell = static_cast<ShiftPatternCell*>(
+        tableView.dequeueReusableCellWithIdentifier(ShiftPatternCell::kReuseIdentifier));
     cell->setupWith(shiftPatterns_.at(indexPath.row));
     return cell;
 }
@@ -128,7 +134,8 @@ bool ShiftPatternListViewController::tableViewCanMoveRowAtIndexPath(TableView&, 
     return true;
 }
 
-void ShiftPatternListViewController::tableViewCommitEditingStyle(TableView&, EditingStyle style, const IndexPath& indexPath)
+void ShiftPatternListViewController::tableViewCommitEditingStyle(TableView&, EditingStyle style,
+                                                                 const IndexPath& indexPath)
 {
     if (style == EditingStyle::Delete)
         confirmDeletionOfRow(indexPath.row);
@@ -154,7 +161,8 @@ void ShiftPatternListViewController::confirmDeletionOfRow(int row)
         localized("DeleteShiftPattern"), localized(used ? "ShiftPatternIsUsed" : "DeleteShiftPatternMessage"),
         AlertController::Style::Alert);
     KVNShiftPattern* pattern = shiftPatterns_.at(row);
-    alert->addAction({localized("OK"), AlertController::Action::Style::Destructive, [this, pattern] { deleteShiftPattern(pattern); }});
+    alert->addAction({localized("OK"), AlertController::Action::Style::Destructive,
+                      [this, pattern] { deleteShiftPattern(pattern); }});
     alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
     presentViewController(std::move(alert), true);
 }

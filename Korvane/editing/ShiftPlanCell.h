@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPointer>
 
-
 // One pattern's name in the sequence of a repeating plan: a small framed label.
 class ShiftPlanCell : public CollectionViewCell {
     Q_OBJECT

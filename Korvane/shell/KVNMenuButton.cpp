@@ -11,13 +11,13 @@ void KVNMenuButton::installOn(ViewController& screen)
     if (!navigation || navigation->viewControllers().size() != 1)
         return;
     QPointer<ViewController> target(&screen);
-    screen.navigationItem().setLeftBarButtonItem(
-        BarButtonItem::withImage(QStringLiteral("ic_menu"), BarButtonItem::Style::Plain,
-                                 [target](BarButtonItem&) {
-                                     if (target)
-                                         openDrawerOf(*target);
-                                 }),
-        true);
+    screen.navigationItem().setLeftBarButtonItem(BarButtonItem::withImage(QStringLiteral("ic_menu"),
+                                                                          BarButtonItem::Style::Plain,
+                                                                          [target](BarButtonItem&) {
+                                                                              if (target)
+                                                                                  openDrawerOf(*target);
+                                                                          }),
+                                                 true);
 }
 
 void KVNMenuButton::openDrawerOf(ViewController& screen)

@@ -50,7 +50,8 @@ QList<QTextLayout::FormatRange> emojiRuns(const QString& line, const QFont& font
     emoji.setFontFamilies({kColourEmojiFamily, font.family()});
     QList<QTextLayout::FormatRange> runs;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
-    for (qsizetype start = 0, end = clusters.toNextBoundary(); end != -1; start = end, end = clusters.toNextBoundary()) {
+    for (qsizetype start = 0, end = clusters.toNextBoundary(); end != -1;
+         start = end, end = clusters.toNextBoundary()) {
         if (!isEmojiCluster(QStringView(line).sliced(start, end - start)))
             continue;
         if (!runs.isEmpty() && runs.last().start + runs.last().length == start)
@@ -64,8 +65,8 @@ QList<QTextLayout::FormatRange> emojiRuns(const QString& line, const QFont& font
 // Colour emoji come from bitmap fonts whose glyphs the font engine decodes anew on
 // every draw; a month grid draws the same few lines again and again, so each line is
 // drawn once into an image and then copied.
-RenderedLine renderedLine(const QString& line, const QFont& font, const QFontMetricsF& metrics,
-                                 const QColor& color, qreal scale)
+RenderedLine renderedLine(const QString& line, const QFont& font, const QFontMetricsF& metrics, const QColor& color,
+                          qreal scale)
 {
     static std::mutex mutex;
     static QCache<QString, RenderedLine> cache(512);
@@ -80,9 +81,12 @@ RenderedLine renderedLine(const QString& line, const QFont& font, const QFontMet
     layout.endLayout();
     laidOut.setPosition(QPointF(0, -laidOut.ascent()));
     const double advance = laidOut.horizontalAdvance();
-    const QRectF box = metrics.boundingRect(line).united(QRectF(0, -laidOut.ascent(), advance, laidOut.height())).adjusted(-1, -1, 1, 1);
-    auto rendered = new RenderedLine{QImage((box.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied),
-                                      -box.topLeft(), advance};
+    const QRectF box = metrics.boundingRect(line)
+                           .united(QRectF(0, -laidOut.ascent(), advance, laidOut.height()))
+                           .adjusted(-1, -1, 1, 1);
+    auto rendered = new RenderedLine{
+        QImage((box.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied), -box.topLeft(),
+        advance};
     rendered->image.setDevicePixelRatio(scale);
     rendered->image.fill(Qt::transparent);
     QPainter painter(&rendered->image);

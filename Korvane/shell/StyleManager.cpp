@@ -1,8 +1,8 @@
 #include "Korvane/shell/StyleManager.h"
 
 #include "Korvane/data/dates/DateUtil.h"
-#include "Korvane/data/util/KVNAppUtil.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/data/util/KVNAppUtil.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SystemColor.h"
 

@@ -70,11 +70,11 @@ void ViewControllerConveniences::showMessage(ViewController& screen, const QStri
 
 void ViewControllerConveniences::showCalendarAccessError(ViewController& screen)
 {
-    auto alert = AlertController::alertControllerWithTitle(localized("CalendarAccessErrorTitle"),
-                                                           localized("CalendarAccessErrorMessage"),
-                                                           AlertController::Style::Alert);
+    auto alert = AlertController::alertControllerWithTitle(
+        localized("CalendarAccessErrorTitle"), localized("CalendarAccessErrorMessage"), AlertController::Style::Alert);
     alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
-    alert->addAction({localized("OpenAppSettings"), AlertController::Action::Style::Default, [] { KVNAppUtil::openAppSettings(); }});
+    alert->addAction(
+        {localized("OpenAppSettings"), AlertController::Action::Style::Default, [] { KVNAppUtil::openAppSettings(); }});
     screen.presentViewController(std::move(alert), true);
 }
 
@@ -98,7 +98,8 @@ void ViewControllerConveniences::showHelpCenter(ViewController& screen)
     SupportService::HelpCenterConfiguration helpCenter;
     helpCenter.groupType = 2;
     helpCenter.groupIds = QStringList{supportSettings().helpCenterGroupId};
-    showViewController(screen, SupportService::shared().helpCenterOverviewController(helpCenter, supportRequestConfiguration()));
+    showViewController(
+        screen, SupportService::shared().helpCenterOverviewController(helpCenter, supportRequestConfiguration()));
 }
 
 SupportService::RequestConfiguration ViewControllerConveniences::supportRequestConfiguration()
@@ -130,7 +131,8 @@ void ViewControllerConveniences::openAppStoreReview(const QString& appId)
 void ViewControllerConveniences::openSupportArticle(const QString& articleId)
 {
     const QString language = KVNAppUtil::isJapaneseLanguage() ? QStringLiteral("ja") : QStringLiteral("en-us");
-    openAddress(supportSettings().supportWebHost + QStringLiteral("/hc/") + language + QStringLiteral("/articles/") + articleId);
+    openAddress(supportSettings().supportWebHost + QStringLiteral("/hc/") + language + QStringLiteral("/articles/")
+                + articleId);
 }
 
 QString ViewControllerConveniences::monthTitle(Date date)
@@ -170,7 +172,7 @@ QString ViewControllerConveniences::getScreenName(const ViewController& screen)
     const char* mangled = typeid(screen).name();
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                                 &std::free);
+                                                                &std::free);
     QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
     return name.remove(QStringLiteral("(anonymous namespace)::"));
 }

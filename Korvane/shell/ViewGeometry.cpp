@@ -4,16 +4,46 @@
 
 #include <algorithm>
 
-QPointF ViewGeometry::origin(const View& view) { return view.frame().topLeft(); }
-QSizeF ViewGeometry::size(const View& view) { return view.frame().size(); }
-double ViewGeometry::centerX(const View& view) { return view.center().x(); }
-double ViewGeometry::centerY(const View& view) { return view.center().y(); }
-double ViewGeometry::width(const View& view) { return view.frame().width(); }
-double ViewGeometry::height(const View& view) { return view.frame().height(); }
-double ViewGeometry::left(const View& view) { return view.frame().x(); }
-double ViewGeometry::right(const View& view) { return view.frame().x() + view.frame().width(); }
-double ViewGeometry::top(const View& view) { return view.frame().y(); }
-double ViewGeometry::bottom(const View& view) { return view.frame().y() + view.frame().height(); }
+QPointF ViewGeometry::origin(const View& view)
+{
+    return view.frame().topLeft();
+}
+QSizeF ViewGeometry::size(const View& view)
+{
+    return view.frame().size();
+}
+double ViewGeometry::centerX(const View& view)
+{
+    return view.center().x();
+}
+double ViewGeometry::centerY(const View& view)
+{
+    return view.center().y();
+}
+double ViewGeometry::width(const View& view)
+{
+    return view.frame().width();
+}
+double ViewGeometry::height(const View& view)
+{
+    return view.frame().height();
+}
+double ViewGeometry::left(const View& view)
+{
+    return view.frame().x();
+}
+double ViewGeometry::right(const View& view)
+{
+    return view.frame().x() + view.frame().width();
+}
+double ViewGeometry::top(const View& view)
+{
+    return view.frame().y();
+}
+double ViewGeometry::bottom(const View& view)
+{
+    return view.frame().y() + view.frame().height();
+}
 
 void ViewGeometry::setOrigin(View& view, QPointF origin)
 {

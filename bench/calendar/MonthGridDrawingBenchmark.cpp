@@ -40,7 +40,8 @@ void buildStore()
     for (int i = 1; i < TenYearStore::people; ++i)
         people.push_back(controller.addUserWithName(QStringLiteral("Person %1").arg(i)));
     QList<KVNShiftPattern*> patterns;
-    const QStringList names{QStringLiteral("Day"), QStringLiteral("日勤"), QStringLiteral("Night"), QStringLiteral("Off")};
+    const QStringList names{QStringLiteral("Day"), QStringLiteral("日勤"), QStringLiteral("Night"),
+                            QStringLiteral("Off")};
     for (int i = 0; i < names.size(); ++i) {
         KVNShiftPattern* pattern = controller.createShiftPattern();
         pattern->setName(names[i]);
@@ -55,9 +56,11 @@ void buildStore()
         for (int month = 1; month <= 12; ++month) {
             for (int day = 1; day <= daysIn(calendar, year, month); ++day) {
                 for (size_t p = 0; p < people.size(); ++p) {
-                    controller.createShiftEventWithUser(people[p], patterns[qsizetype((day + p) % patterns.size())], year, month, day, false);
-                    KVNEvent* note = controller.createNoteEventWithUser(people[p], year, month, day, 0, QStringLiteral("🎂"),
-                                                                        0, QStringLiteral("🎉"), QStringLiteral("note"), false);
+                    controller.createShiftEventWithUser(people[p], patterns[qsizetype((day + p) % patterns.size())],
+                                                        year, month, day, false);
+                    KVNEvent* note = controller.createNoteEventWithUser(people[p], year, month, day, 0,
+                                                                        QStringLiteral("🎂"), 0, QStringLiteral("🎉"),
+                                                                        QStringLiteral("note"), false);
                     note->setColor(QStringLiteral("#A0E0FF"));
                 }
                 if (day % 3 == 0) {

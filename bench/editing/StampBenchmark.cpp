@@ -42,8 +42,10 @@ QList<KVNShiftPattern*> buildStore()
     for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
         for (int month = 1; month <= 12; ++month) {
             for (int day = 1; day <= QFCalendarUtil::daysCountAtYear(year, month, calendar); ++day) {
-                controller.createShiftEventWithUser(owner, companyPatterns[day % companyPatterns.size()], year, month, day, false);
-                controller.createNoteEventWithUser(owner, year, month, day, 0, QStringLiteral("🎂"), QStringLiteral("note"), false);
+                controller.createShiftEventWithUser(owner, companyPatterns[day % companyPatterns.size()], year, month,
+                                                    day, false);
+                controller.createNoteEventWithUser(owner, year, month, day, 0, QStringLiteral("🎂"),
+                                                   QStringLiteral("note"), false);
             }
         }
         controller.save();
@@ -76,7 +78,11 @@ void Stamp_WriteAdvanceRedraw(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Stamp_WriteAdvanceRedraw)->Unit(benchmark::kMillisecond)->Iterations(400)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(Stamp_WriteAdvanceRedraw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

@@ -7,8 +7,8 @@
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
-#include "bench/support/StoredYears.h"
 #include "bench/support/BenchEnvironment.h"
+#include "bench/support/StoredYears.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
 
@@ -20,7 +20,7 @@
 namespace {
 
 const QDate kFirstDay(2024, 1, 1);
-const QDate kLastDay(2033, 12, 31); // three leap days: 3,653 days in all
+const QDate kLastDay(2033, 12, 31);              // three leap days: 3,653 days in all
 constexpr int kStartHours[] = {8, 13, 22, 0, 6}; // the sequence's start times
 constexpr int kDuration = 540;
 
@@ -104,7 +104,8 @@ void PlanFill_PlainSqlite(benchmark::State& state)
                               "INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, isAllday, "
                               "createDate, updateDate, googleSyncDate, shiftPattern, user) "
                               "VALUES (0, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?, ?)",
-                              -1, &insert.handle, nullptr) == SQLITE_OK
+                              -1, &insert.handle, nullptr)
+            == SQLITE_OK
         && sqlite3_prepare_v2(db.handle, "DELETE FROM KVNEvent WHERE user = ?", -1, &erase.handle, nullptr)
             == SQLITE_OK;
     if (!opened) {

@@ -123,12 +123,18 @@ int main(int argc, char** argv)
     const auto populated = std::make_shared<QTemporaryDir>();
     populate(populated->path());
 
-    benchmark::RegisterBenchmark("Startup/FreshHome", [](benchmark::State& state) {
-        runBesideMinimal(state, [] { return std::make_shared<QTemporaryDir>(); });
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
-    benchmark::RegisterBenchmark("Startup/PopulatedHome", [populated](benchmark::State& state) {
-        runBesideMinimal(state, [populated] { return populated; });
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+    benchmark::RegisterBenchmark(
+        "Startup/FreshHome",
+        [](benchmark::State& state) { runBesideMinimal(state, [] { return std::make_shared<QTemporaryDir>(); }); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3);
+    benchmark::RegisterBenchmark(
+        "Startup/PopulatedHome",
+        [populated](benchmark::State& state) { runBesideMinimal(state, [populated] { return populated; }); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,10 +6,9 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
-#include "bench/support/StoredYears.h"
 #include "bench/support/BenchEnvironment.h"
+#include "bench/support/StoredYears.h"
 #include "platform/foundation/Calendar.h"
-
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -46,7 +45,8 @@ std::vector<Day> gridDays(int year, int month)
     std::vector<Day> days;
     for (int cell = 0; cell < 42; ++cell) {
         const Date date = *calendar.dateByAddingUnit(CalendarUnit::Day, cell - (weekday - 1), start);
-        const DateComponents c = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, date);
+        const DateComponents c = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day,
+                                                     date);
         days.push_back({*c.year, *c.month, *c.day});
     }
     return days;
@@ -92,15 +92,22 @@ struct Plain {
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         const QString columns = QString::fromLatin1(kColumns);
-        prepare(&day, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = ? AND year = ? AND month = ? "
-                                     "AND day = ? LIMIT 1").arg(columns));
-        prepare(&holiday, QStringLiteral("SELECT %1 FROM KVNEvent WHERE isHoliday = 1 AND year = ? AND month = ? "
-                                         "AND day = ? LIMIT 1").arg(columns));
-        prepare(&month, QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = 0 AND year = ? "
-                                       "AND month = ? ORDER BY startDateTime").arg(columns));
-        prepare(&insert, QStringLiteral("INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, "
-                                        "isAllday, isHoliday, createDate, updateDate, googleSyncDate, shiftPattern, "
-                                        "user) VALUES (0, ?, ?, ?, ?, 540, 0, 0, ?, ?, 0, ?, ?)"));
+        prepare(&day,
+                QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = ? AND year = ? AND month = ? "
+                               "AND day = ? LIMIT 1")
+                    .arg(columns));
+        prepare(&holiday,
+                QStringLiteral("SELECT %1 FROM KVNEvent WHERE isHoliday = 1 AND year = ? AND month = ? "
+                               "AND day = ? LIMIT 1")
+                    .arg(columns));
+        prepare(&month,
+                QStringLiteral("SELECT %1 FROM KVNEvent WHERE user = ? AND type = 0 AND year = ? "
+                               "AND month = ? ORDER BY startDateTime")
+                    .arg(columns));
+        prepare(&insert,
+                QStringLiteral("INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, "
+                               "isAllday, isHoliday, createDate, updateDate, googleSyncDate, shiftPattern, "
+                               "user) VALUES (0, ?, ?, ?, ?, 540, 0, 0, ?, ?, 0, ?, ?)"));
         prepare(&owner, QStringLiteral("SELECT Z_PK FROM KVNUser WHERE isDefault = 1 LIMIT 1"));
         prepare(&eraseYear, QStringLiteral("DELETE FROM KVNEvent WHERE user = ? AND year = ?"));
     }
@@ -167,7 +174,8 @@ void MonthGrid_Store(benchmark::State& state)
         for (int day = 1; day <= 31; ++day)
             found += controller.fetchEventWithPredicate(KVNEvent::Key::isHoliday == true && KVNEvent::Key::year == year
                                                         && KVNEvent::Key::month == kShownMonth
-                                                        && KVNEvent::Key::day == day) != nullptr;
+                                                        && KVNEvent::Key::day == day)
+                != nullptr;
         benchmark::DoNotOptimize(found);
     }
 }
@@ -200,8 +208,8 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
 // Deletes the owner's entries of the stamped year and writes the file; how many there were.
 qsizetype eraseStampedYear(KVNDataController& controller, KVNUser* owner)
 {
-    const auto stamped =
-        controller.fetchEventsWithPredicate(KVNEvent::Key::user == owner && KVNEvent::Key::year == kStampedYear);
+    const auto stamped = controller.fetchEventsWithPredicate(KVNEvent::Key::user == owner
+                                                             && KVNEvent::Key::year == kStampedYear);
     for (KVNEvent* event : stamped)
         controller.managedObjectContext()->deleteObject(event);
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
@@ -244,7 +252,8 @@ void StampYear_PlainSqlite(benchmark::State& state)
         sqlite3_exec(plain.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (int i = 0; i < 365; ++i) {
             const Date date = *calendar.dateByAddingUnit(CalendarUnit::Day, i, first);
-            const DateComponents d = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, date);
+            const DateComponents d = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day,
+                                                         date);
             const Day day{*d.year, *d.month, *d.day};
             if (plain.dayEntry(owner, 0, day) == 0) {
                 sqlite3_bind_int(plain.insert, 1, day.year);
@@ -285,7 +294,7 @@ void OpenAndFirstMonth_Store(benchmark::State& state)
         const auto* user = static_cast<KVNUser*>(context->executeFetchRequest(owner)->value(0));
         FetchRequest month(KVNEvent::entityName());
         month.predicate = KVNEvent::Key::user == user && KVNEvent::Key::type == 0 && KVNEvent::Key::year == year
-                          && KVNEvent::Key::month == kShownMonth;
+            && KVNEvent::Key::month == kShownMonth;
         month.sortDescriptors = {KVNEvent::Key::startDateTime.ascending()};
         benchmark::DoNotOptimize(context->executeFetchRequest(month)->size());
     }

@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QTimer>
 
-
 void MainQueue::post(const QObject* context, Work work)
 {
     auto* app = QCoreApplication::instance();
@@ -16,11 +15,14 @@ void MainQueue::post(const QObject* context, Work work)
     // A null context means "the application": it lives as long as the queue does.
     QPointer<const QObject> guard(context);
     const bool bound = context != nullptr;
-    QMetaObject::invokeMethod(app, [this, guard, bound, work = std::move(work)] {
-        --pending_;
-        if (!bound || guard)
-            work();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [this, guard, bound, work = std::move(work)] {
+            --pending_;
+            if (!bound || guard)
+                work();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainQueue::async(Work work)

@@ -10,6 +10,10 @@ EventCalendar EventCalendar::newCalendar()
 }
 
 EventCalendar::EventCalendar(QString identifier, QString title, CalendarType type, bool writable, CalendarSource source)
-    : identifier_(std::move(identifier)), title_(std::move(title)), type_(type), writable_(writable), source_(std::move(source))
+    : identifier_(std::move(identifier)),
+      title_(std::move(title)),
+      type_(type),
+      writable_(writable),
+      source_(std::move(source))
 {
 }

@@ -275,13 +275,16 @@ void EventStore::seedIfNew() const
     const std::vector<ICalendarFile::Contents> shipped = {
         {EventCalendar(UUID().uuidString(), QStringLiteral("Calendar"), CalendarType::Local, true,
                        ICalendarFile::localSource()),
-         true, {}},
+         true,
+         {}},
         {EventCalendar(UUID().uuidString(), QStringLiteral("Holidays"), CalendarType::Subscription, false,
                        ICalendarFile::subscribedSource()),
-         false, {}},
+         false,
+         {}},
         {EventCalendar(UUID().uuidString(), QStringLiteral("Birthdays"), CalendarType::Birthday, false,
                        ICalendarFile::birthdaysSource()),
-         false, {}},
+         false,
+         {}},
     };
     for (const ICalendarFile::Contents& contents : shipped) {
         QString error;
@@ -362,7 +365,8 @@ bool EventStore::writeDirty(QString* error)
         QString reason;
         if (!write(stored, &reason)) {
             if (allWritten && error)
-                *error = QStringLiteral("The calendar \"%1\" could not be written: %2").arg(stored.calendar.title(), reason);
+                *error = QStringLiteral("The calendar \"%1\" could not be written: %2")
+                             .arg(stored.calendar.title(), reason);
             allWritten = false;
         }
     }

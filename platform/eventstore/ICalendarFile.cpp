@@ -140,7 +140,8 @@ icaltimetype utcTime(Date moment)
 // the starts of its first and last day.
 icaltimetype localDay(Date moment)
 {
-    const DateComponents day = Calendar().components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, moment);
+    const DateComponents day = Calendar().components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day,
+                                                     moment);
     icaltimetype time = icaltime_null_date();
     time.year = *day.year;
     time.month = *day.month;
@@ -281,7 +282,8 @@ QByteArray ICalendarFile::write(const Contents& contents)
     return withCalendarName(data, calendar.title());
 }
 
-std::optional<ICalendarFile::Contents> ICalendarFile::read(const QByteArray& data, const QString& identifier, QString* error)
+std::optional<ICalendarFile::Contents> ICalendarFile::read(const QByteArray& data, const QString& identifier,
+                                                           QString* error)
 {
     std::lock_guard lock(libicalMutex());
     Component root(icalparser_parse_string(data.constData()));
@@ -309,7 +311,8 @@ std::optional<ICalendarFile::Contents> ICalendarFile::read(const QByteArray& dat
                       xValue(vcalendar, kDefaultProperty) == QLatin1String("TRUE"),
                       {}};
     static const QRegularExpression hexColor(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (const std::optional<QString> color = xValue(vcalendar, kColorProperty); color && hexColor.match(*color).hasMatch())
+    if (const std::optional<QString> color = xValue(vcalendar, kColorProperty);
+        color && hexColor.match(*color).hasMatch())
         contents.calendar.setColor(color->toUpper());
 
     for (icalcomponent* vevent = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); vevent;

@@ -117,8 +117,8 @@ CivilDay civilFromDays(qint64 days)
 }
 
 const CalendarUnits kPlainUnits = CalendarUnit::Era | CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day
-                                  | CalendarUnit::Weekday | CalendarUnit::Hour | CalendarUnit::Minute
-                                  | CalendarUnit::Second | CalendarUnit::Nanosecond;
+    | CalendarUnit::Weekday | CalendarUnit::Hour | CalendarUnit::Minute | CalendarUnit::Second
+    | CalendarUnit::Nanosecond;
 
 bool isPlainYear(qint64 year)
 {
@@ -131,8 +131,8 @@ bool isPlainRequest(const DateComponents& c)
 {
     const auto small = [](const std::optional<int>& v) { return !v || (*v > -100000 && *v < 100000); };
     return !c.timeZone && c.era.value_or(1) == 1 && c.year && !c.weekday && !c.weekdayOrdinal && !c.weekOfMonth
-           && !c.weekOfYear && !c.yearForWeekOfYear && small(c.year) && small(c.month) && small(c.day)
-           && small(c.hour) && small(c.minute) && small(c.second);
+        && !c.weekOfYear && !c.yearForWeekOfYear && small(c.year) && small(c.month) && small(c.day) && small(c.hour)
+        && small(c.minute) && small(c.second);
 }
 
 // The wall time as milliseconds since 1970 read as if it were UTC; none outside the plain years.
@@ -408,7 +408,8 @@ std::optional<Date> Calendar::dateByAddingComponents(const DateComponents& amoun
     if (U_FAILURE(status))
         return std::nullopt;
     // Keep the fraction of a second that ICU's milliseconds would drop.
-    const double fraction = moment.timeIntervalSince1970() * 1000.0 - std::floor(moment.timeIntervalSince1970() * 1000.0);
+    const double fraction = moment.timeIntervalSince1970() * 1000.0
+        - std::floor(moment.timeIntervalSince1970() * 1000.0);
     return fromMillis(millis + fraction);
 }
 
@@ -519,17 +520,10 @@ std::optional<Calendar::Interval> Calendar::dateInterval(CalendarUnit unit, Date
         cal.add(UCAL_DATE, -((cal.get(UCAL_DAY_OF_WEEK, status) - cal.getFirstDayOfWeek() + 7) % 7), status);
         step = UCAL_WEEK_OF_YEAR;
         break;
-    case CalendarUnit::Day:
-        step = UCAL_DATE;
-        break;
-    case CalendarUnit::Hour:
-        step = UCAL_HOUR_OF_DAY;
-        break;
-    case CalendarUnit::Minute:
-        step = UCAL_MINUTE;
-        break;
-    default:
-        return std::nullopt;
+    case CalendarUnit::Day: step = UCAL_DATE; break;
+    case CalendarUnit::Hour: step = UCAL_HOUR_OF_DAY; break;
+    case CalendarUnit::Minute: step = UCAL_MINUTE; break;
+    default: return std::nullopt;
     }
     if (step != UCAL_HOUR_OF_DAY && step != UCAL_MINUTE)
         cal.set(UCAL_HOUR_OF_DAY, 0);

@@ -11,13 +11,13 @@ namespace {
 // "10:30", "10:30:15", " at 6:30 pm"; the hour and minute must be in range to count.
 const QString kClock = QStringLiteral(R"((?<hour>[01]?\d|2[0-3]):(?<minute>[0-5]\d)(?::(?<second>[0-5]\d))?(?!\d))");
 const QString kTime = QStringLiteral(R"((?:(?:T|\s+(?:at\s+)?))") + kClock
-                      + QStringLiteral(R"((?:\s*(?<ampm>[ap])\.?m\b\.?)?)?)");
+    + QStringLiteral(R"((?:\s*(?<ampm>[ap])\.?m\b\.?)?)?)");
 // "9時", "9時30分" or a clock time.
 const QString kJapaneseTime = QStringLiteral(R"((?:\s*(?<jhour>[01]?\d|2[0-3])時(?:(?<jminute>[0-5]?\d)分)?)")
-                              + QStringLiteral(R"(|(?:T|\s+))") + kClock + QStringLiteral(")?");
+    + QStringLiteral(R"(|(?:T|\s+))") + kClock + QStringLiteral(")?");
 const QString kMonthNames = QStringLiteral(R"((?<monthName>jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may)")
-                            + QStringLiteral(R"(|june?|july?|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?)")
-                            + QStringLiteral(R"(|nov(?:ember)?|dec(?:ember)?)\.?)");
+    + QStringLiteral(R"(|june?|july?|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?)")
+    + QStringLiteral(R"(|nov(?:ember)?|dec(?:ember)?)\.?)");
 const QString kOrdinalDay = QStringLiteral(R"((?<!\d)(?<day>\d{1,2})(?:st|nd|rd|th)?)");
 const QString kYearAfter = QStringLiteral(R"((?:,?\s+(?<year>\d{4})(?!\d))?)");
 
@@ -46,7 +46,10 @@ int monthFromName(const QString& name)
     return int(prefixes.indexOf(name.left(3).toLower())) + 1;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month)
 {
@@ -87,8 +90,8 @@ std::optional<Date> dateOfMatch(const QRegularExpressionMatch& match, const Cale
     if (!components)
         return std::nullopt;
     const auto month = match.captured(QStringLiteral("monthName")).isEmpty()
-                           ? number(match, "month").value_or(0)
-                           : monthFromName(match.captured(QStringLiteral("monthName")));
+        ? number(match, "month").value_or(0)
+        : monthFromName(match.captured(QStringLiteral("monthName")));
     const int day = number(match, "day").value_or(0);
     const auto writtenYear = number(match, "year");
     const Date now = Date::now();

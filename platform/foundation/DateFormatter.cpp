@@ -73,8 +73,13 @@ DateFormatter::DateFormatter(const QString& dateFormat) : DateFormatter()
 }
 
 DateFormatter::DateFormatter(const DateFormatter& other)
-    : pattern_(other.pattern_), dateStyle_(other.dateStyle_), timeStyle_(other.timeStyle_),
-      relative_(other.relative_), lenient_(other.lenient_), locale_(other.locale_), zone_(other.zone_),
+    : pattern_(other.pattern_),
+      dateStyle_(other.dateStyle_),
+      timeStyle_(other.timeStyle_),
+      relative_(other.relative_),
+      lenient_(other.lenient_),
+      locale_(other.locale_),
+      zone_(other.zone_),
       engine_(std::make_unique<Engine>())
 {
     // Building an ICU formatter costs far more than cloning one: copies from a cache stay cheap.
@@ -172,12 +177,13 @@ DateFormatter::Engine& DateFormatter::engine() const
     if (dateStyle_ == Style::None && timeStyle_ == Style::None) {
         engine_->format = std::make_unique<icu::SimpleDateFormat>(icutext::toIcu(pattern_), locale, status);
     } else {
-        engine_->format.reset(icu::DateFormat::createDateTimeInstance(
-            icuStyle(dateStyle_, relative_), icuStyle(timeStyle_, false), locale));
+        engine_->format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle_, relative_),
+                                                                      icuStyle(timeStyle_, false), locale));
     }
     if (U_FAILURE(status) || !engine_->format) {
         status = U_ZERO_ERROR;
-        engine_->format = std::make_unique<icu::SimpleDateFormat>(icutext::toIcu(pattern_), icu::Locale("en_US"), status);
+        engine_->format = std::make_unique<icu::SimpleDateFormat>(icutext::toIcu(pattern_), icu::Locale("en_US"),
+                                                                  status);
     }
     auto* zone = icu::TimeZone::createTimeZone(icutext::toIcu(zone_.identifier()));
     status = U_ZERO_ERROR;

@@ -41,7 +41,10 @@ QString ISO8601DateFormatter::patternForOptions(Options options)
     return pattern;
 }
 
-QString ISO8601DateFormatter::stringFromDate(Date moment) const { return formatter_.stringFromDate(moment); }
+QString ISO8601DateFormatter::stringFromDate(Date moment) const
+{
+    return formatter_.stringFromDate(moment);
+}
 
 std::optional<Date> ISO8601DateFormatter::dateFromString(const QString& text) const
 {

@@ -41,7 +41,7 @@ std::unique_ptr<icu::NumberFormat> makeFormat(NumberFormatter::Style style, cons
 
 }
 
-NumberFormatter::NumberFormatter() : locale_(Locale::current()), engine_(std::make_unique<Engine>()) { }
+NumberFormatter::NumberFormatter() : locale_(Locale::current()), engine_(std::make_unique<Engine>()) {}
 
 NumberFormatter::NumberFormatter(const NumberFormatter& other)
     : style_(other.style_), locale_(other.locale_), engine_(std::make_unique<Engine>())

@@ -2,7 +2,4 @@
 
 #include <QUuid>
 
-UUID::UUID()
-    : text_(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
-{
-}
+UUID::UUID() : text_(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()) {}

@@ -175,12 +175,30 @@ std::optional<Date> UserDefaults::dateForKey(const QString& key) const
     return value.value<Date>();
 }
 
-void UserDefaults::setBool(const QString& key, bool value) { setValue(key, value); }
-void UserDefaults::setInteger(const QString& key, qint64 value) { setValue(key, QVariant::fromValue(value)); }
-void UserDefaults::setDouble(const QString& key, double value) { setValue(key, value); }
-void UserDefaults::setString(const QString& key, const QString& value) { setValue(key, value); }
-void UserDefaults::setStringArray(const QString& key, const QStringList& value) { setValue(key, value); }
-void UserDefaults::setDate(const QString& key, Date value) { setValue(key, QVariant::fromValue(value)); }
+void UserDefaults::setBool(const QString& key, bool value)
+{
+    setValue(key, value);
+}
+void UserDefaults::setInteger(const QString& key, qint64 value)
+{
+    setValue(key, QVariant::fromValue(value));
+}
+void UserDefaults::setDouble(const QString& key, double value)
+{
+    setValue(key, value);
+}
+void UserDefaults::setString(const QString& key, const QString& value)
+{
+    setValue(key, value);
+}
+void UserDefaults::setStringArray(const QString& key, const QStringList& value)
+{
+    setValue(key, value);
+}
+void UserDefaults::setDate(const QString& key, Date value)
+{
+    setValue(key, QVariant::fromValue(value));
+}
 
 void UserDefaults::removeObjectForKey(const QString& key)
 {

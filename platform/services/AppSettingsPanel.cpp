@@ -12,9 +12,9 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +40,8 @@ QString switchStyle()
 bool notificationsAllowed()
 {
     const auto status = UserNotificationCenter::current().authorizationStatus();
-    return status == NotificationAuthorizationStatus::Authorized || status == NotificationAuthorizationStatus::Provisional;
+    return status == NotificationAuthorizationStatus::Authorized
+        || status == NotificationAuthorizationStatus::Provisional;
 }
 
 } // namespace

@@ -12,8 +12,8 @@
 // The values an attribute of a type may be compared with: whole numbers (and enums)
 // for numbers, truth values for flags, doubles and moments for doubles, texts for texts.
 template <class T, AttributeType Type>
-concept ComparableTo =
-    (Type == AttributeType::Integer16 && ((std::integral<T> && !std::same_as<T, bool>) || std::is_enum_v<T>))
+concept ComparableTo = (Type == AttributeType::Integer16
+                        && ((std::integral<T> && !std::same_as<T, bool>) || std::is_enum_v<T>))
     || (Type == AttributeType::Boolean && std::same_as<T, bool>)
     || (Type == AttributeType::Double && (std::floating_point<T> || std::same_as<T, Date>))
     || (Type == AttributeType::String && (std::convertible_to<T, QString> || std::same_as<T, std::nullptr_t>));
@@ -31,12 +31,36 @@ public:
     constexpr PropertyName propertyName() const { return name_; }
     QString name() const { return name_.toString(); }
 
-    template <ComparableTo<Type> T> EntityPredicate<Entity> operator==(const T& value) const { return make(Comparison::Equal, value); }
-    template <ComparableTo<Type> T> EntityPredicate<Entity> operator!=(const T& value) const { return make(Comparison::NotEqual, value); }
-    template <ComparableTo<Type> T> EntityPredicate<Entity> operator<(const T& value) const { return make(Comparison::Less, value); }
-    template <ComparableTo<Type> T> EntityPredicate<Entity> operator<=(const T& value) const { return make(Comparison::LessOrEqual, value); }
-    template <ComparableTo<Type> T> EntityPredicate<Entity> operator>(const T& value) const { return make(Comparison::Greater, value); }
-    template <ComparableTo<Type> T> EntityPredicate<Entity> operator>=(const T& value) const { return make(Comparison::GreaterOrEqual, value); }
+    template <ComparableTo<Type> T>
+    EntityPredicate<Entity> operator==(const T& value) const
+    {
+        return make(Comparison::Equal, value);
+    }
+    template <ComparableTo<Type> T>
+    EntityPredicate<Entity> operator!=(const T& value) const
+    {
+        return make(Comparison::NotEqual, value);
+    }
+    template <ComparableTo<Type> T>
+    EntityPredicate<Entity> operator<(const T& value) const
+    {
+        return make(Comparison::Less, value);
+    }
+    template <ComparableTo<Type> T>
+    EntityPredicate<Entity> operator<=(const T& value) const
+    {
+        return make(Comparison::LessOrEqual, value);
+    }
+    template <ComparableTo<Type> T>
+    EntityPredicate<Entity> operator>(const T& value) const
+    {
+        return make(Comparison::Greater, value);
+    }
+    template <ComparableTo<Type> T>
+    EntityPredicate<Entity> operator>=(const T& value) const
+    {
+        return make(Comparison::GreaterOrEqual, value);
+    }
 
     SortDescriptor ascending() const { return {name(), true}; }
     SortDescriptor descending() const { return {name(), false}; }

@@ -34,27 +34,30 @@
 #define STORE_SLOT_(name, ...) name,
 #define STORE_COUNT_(name, ...) +1
 #define STORE_KEY_(name, ...) Key::name,
-#define STORE_ATTRIBUTE_KEY_(name, type) \
+#define STORE_ATTRIBUTE_KEY_(name, type)                                                                               \
     static constexpr AttributeKey<StoreEntity, AttributeType::type> name{Slot::name, PropertyName(u"" #name)};
-#define STORE_TO_ONE_KEY_(name, destination, inverse)                                       \
-    static constexpr ToOneKey<StoreEntity, destination> name{Slot::name, PropertyName(u"" #name), \
+#define STORE_TO_ONE_KEY_(name, destination, inverse)                                                                  \
+    static constexpr ToOneKey<StoreEntity, destination> name{Slot::name, PropertyName(u"" #name),                      \
                                                              PropertyName(u"" #inverse)};
-#define STORE_TO_MANY_KEY_(name, destination, inverse, rule)                              \
-    static constexpr ToManyKey<destination> name{Slot::name, PropertyName(u"" #name), \
-                                                 PropertyName(u"" #inverse), DeleteRule::rule};
+#define STORE_TO_MANY_KEY_(name, destination, inverse, rule)                                                           \
+    static constexpr ToManyKey<destination> name{Slot::name, PropertyName(u"" #name), PropertyName(u"" #inverse),      \
+                                                 DeleteRule::rule};
 
-#define STORE_ENTITY(Class, PROPERTIES)                                                        \
-    struct Slot {                                                                              \
-        enum : int { PROPERTIES(STORE_SLOT_, STORE_SLOT_, STORE_SLOT_) };                      \
-    };                                                                                         \
-    static constexpr int propertyCount = 0 PROPERTIES(STORE_COUNT_, STORE_COUNT_, STORE_COUNT_); \
-    static_assert(propertyCount <= EntityDescription::maxPropertyCount,                        \
-                  #Class " declares more properties than a change mask holds");               \
-    struct Key {                                                                               \
-        using StoreEntity = Class;                                                             \
-        PROPERTIES(STORE_ATTRIBUTE_KEY_, STORE_TO_ONE_KEY_, STORE_TO_MANY_KEY_)                \
-    };                                                                                         \
-    static constexpr std::tuple keys{PROPERTIES(STORE_KEY_, STORE_KEY_, STORE_KEY_)}
+#define STORE_ENTITY(Class, PROPERTIES)                                                                                \
+    struct Slot {                                                                                                      \
+        enum : int { PROPERTIES(STORE_SLOT_, STORE_SLOT_, STORE_SLOT_) };                                              \
+    };                                                                                                                 \
+    static constexpr int propertyCount = 0 PROPERTIES(STORE_COUNT_, STORE_COUNT_, STORE_COUNT_);                       \
+    static_assert(propertyCount <= EntityDescription::maxPropertyCount,                                                \
+                  #Class " declares more properties than a change mask holds");                                        \
+    struct Key {                                                                                                       \
+        using StoreEntity = Class;                                                                                     \
+        PROPERTIES(STORE_ATTRIBUTE_KEY_, STORE_TO_ONE_KEY_, STORE_TO_MANY_KEY_)                                        \
+    };                                                                                                                 \
+    static constexpr std::tuple keys                                                                                   \
+    {                                                                                                                  \
+        PROPERTIES(STORE_KEY_, STORE_KEY_, STORE_KEY_)                                                                 \
+    }
 
 // The description of an entity class declared with STORE_ENTITY; its objects are made
 // as that class. Indexes are added by the model.

@@ -9,7 +9,7 @@
 
 static_assert(std::numeric_limits<decltype(ObjectChange::changed)>::digits == EntityDescription::maxPropertyCount
                   && std::numeric_limits<decltype(CompiledPredicate().propertyMask())>::digits
-                         == EntityDescription::maxPropertyCount,
+                      == EntityDescription::maxPropertyCount,
               "the change masks hold one bit per property");
 
 EntityDescription::EntityDescription(QString name, Factory factory)
@@ -48,8 +48,7 @@ EntityDescription& EntityDescription::attribute(const QString& name, AttributeTy
     return add(std::move(property));
 }
 
-EntityDescription& EntityDescription::toOne(const QString& name, const QString& destination,
-                                            const QString& inverse)
+EntityDescription& EntityDescription::toOne(const QString& name, const QString& destination, const QString& inverse)
 {
     PropertyDescription property;
     property.name = name;
@@ -59,8 +58,8 @@ EntityDescription& EntityDescription::toOne(const QString& name, const QString& 
     return add(std::move(property));
 }
 
-EntityDescription& EntityDescription::toMany(const QString& name, const QString& destination,
-                                             const QString& inverse, DeleteRule rule)
+EntityDescription& EntityDescription::toMany(const QString& name, const QString& destination, const QString& inverse,
+                                             DeleteRule rule)
 {
     PropertyDescription property;
     property.name = name;

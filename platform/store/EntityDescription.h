@@ -23,7 +23,7 @@ struct PropertyDescription {
     enum class Kind { Attribute, ToOne, ToMany };
     QString name;
     Kind kind = Kind::Attribute;
-    AttributeType type = AttributeType::String; // attributes only
+    AttributeType type = AttributeType::String;  // attributes only
     StoreValue defaultValue;                     // attributes only
     QString destinationEntity;                   // relations only
     QString inverseName;                         // relations only

@@ -34,12 +34,8 @@ void mergeInto(QHash<qint64, ObjectChange>& level, qint64 primaryKey, const Obje
         return;
     }
     switch (incoming.state) {
-    case State::Deleted:
-        existing->state = State::Deleted;
-        break;
-    case State::Inserted:
-        *existing = incoming;
-        break;
+    case State::Deleted: existing->state = State::Deleted; break;
+    case State::Inserted: *existing = incoming; break;
     case State::Updated:
         if (existing->state == State::Deleted)
             break; // deleted here first: the deletion stands
@@ -66,8 +62,7 @@ void sortFetchedRows(std::vector<FetchedRow>& rows, const std::vector<ResolvedSo
     });
 }
 
-ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, const QString& label)
-    : type_(type)
+ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, const QString& label) : type_(type)
 {
     if (type == ConcurrencyType::PrivateQueue) {
         ownQueue_ = std::make_unique<SerialQueue>(label.isEmpty() ? QStringLiteral("store.context") : label);
@@ -143,8 +138,7 @@ void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, co
     pendingIndexes_[entityIndex].touch(primaryKey);
 }
 
-ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey,
-                                                      StoreRow row)
+ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey, StoreRow row)
 {
     auto& slot = objects_[primaryKey];
     if (!slot) {
@@ -250,17 +244,10 @@ void ManagedObjectContext::setValueOf(ManagedObject& object, int property, Store
         return;
     if (description.kind == PropertyDescription::Kind::Attribute && !isNull(value)) {
         switch (description.type) {
-        case AttributeType::Integer16:
-            value = qint64(static_cast<qint16>(integerValue(value)));
-            break;
-        case AttributeType::Boolean:
-            value = qint64(integerValue(value) != 0 ? 1 : 0);
-            break;
-        case AttributeType::Double:
-            value = doubleValue(value);
-            break;
-        case AttributeType::String:
-            break;
+        case AttributeType::Integer16: value = qint64(static_cast<qint16>(integerValue(value))); break;
+        case AttributeType::Boolean: value = qint64(integerValue(value) != 0 ? 1 : 0); break;
+        case AttributeType::Double: value = doubleValue(value); break;
+        case AttributeType::String: break;
         }
     }
     std::lock_guard lock(mutex_);

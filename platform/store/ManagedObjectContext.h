@@ -51,13 +51,15 @@ public:
 
     ManagedObject* insertNewObject(const QString& entityName);
     template <class T>
-    T* insertNewObject(const QString& entityName) { return static_cast<T*>(insertNewObject(entityName)); }
+    T* insertNewObject(const QString& entityName)
+    {
+        return static_cast<T*>(insertNewObject(entityName));
+    }
     // Applies the delete rules of the object's relations, then marks it deleted.
     void deleteObject(ManagedObject* object);
 
     // nullopt (with the error) when the fetch failed; empty when nothing matches.
-    std::optional<QList<ManagedObject*>> executeFetchRequest(const FetchRequest& request,
-                                                             StoreError* error = nullptr);
+    std::optional<QList<ManagedObject*>> executeFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
     // -1 (with the error) when the count failed.
     qint64 countForFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
     // The object with that key as this context sees it; nullptr when there is none.
@@ -69,8 +71,8 @@ public:
 
     // ObjectStoreLayer: the view of this context, for its children.
     bool rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
-                      const std::vector<ResolvedSort>& sorts, int limit,
-                      std::vector<FetchedRow>& rows, StoreError* error) override;
+                      const std::vector<ResolvedSort>& sorts, int limit, std::vector<FetchedRow>& rows,
+                      StoreError* error) override;
     qint64 countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
                          StoreError* error) override;
     std::optional<StoreRow> rowFor(const EntityDescription& entity, qint64 primaryKey) override;
@@ -88,8 +90,8 @@ private:
     ManagedObject* registeredObject(const EntityDescription& entity, qint64 primaryKey, StoreRow row);
     ManagedObject* objectFor(const EntityDescription& entity, qint64 primaryKey);
     QList<ManagedObject*> relatedObjects(const ManagedObject& object, int toManyProperty);
-    bool prepare(const FetchRequest& request, const EntityDescription*& entity,
-                 CompiledPredicate& predicate, std::vector<ResolvedSort>& sorts, StoreError* error) const;
+    bool prepare(const FetchRequest& request, const EntityDescription*& entity, CompiledPredicate& predicate,
+                 std::vector<ResolvedSort>& sorts, StoreError* error) const;
     void ensureChangeSetSize();
     // Records a change from above (or made here) and files it for fetches.
     void mergeChange(size_t entityIndex, qint64 primaryKey, const ObjectChange& incoming);

@@ -41,8 +41,8 @@ public:
 
     // False (with the error) when the rows could not be read.
     virtual bool rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
-                              const std::vector<ResolvedSort>& sorts, int limit,
-                              std::vector<FetchedRow>& rows, StoreError* error) = 0;
+                              const std::vector<ResolvedSort>& sorts, int limit, std::vector<FetchedRow>& rows,
+                              StoreError* error) = 0;
     // -1 (with the error) when the rows could not be counted.
     virtual qint64 countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
                                  StoreError* error) = 0;

@@ -30,7 +30,8 @@ public:
             return fail(error, StoreError::Code::CannotOpen, path);
         // A file or folder that cannot be written opens without complaint and fails only
         // at the first save, after the user's changes were made: refuse it before reading.
-        if (sqlite3_db_readonly(db_, "main") == 1 || ::access(QFile::encodeName(QFileInfo(path).absolutePath()), W_OK) != 0)
+        if (sqlite3_db_readonly(db_, "main") == 1
+            || ::access(QFile::encodeName(QFileInfo(path).absolutePath()), W_OK) != 0)
             return failReadOnly(error);
         // The owner's only: a new file before anything is written to it. SQLite gives
         // the -wal and -shm files it makes the database's mode; older ones are tightened.
@@ -87,7 +88,8 @@ public:
     // The statement with the values bound, or none.
     ScopedStatement prepare(const QString& sql, const std::vector<StoreValue>& bindings, StoreError* error)
     {
-        return prepare(QByteArray("#") + sql.toUtf8(), [&] { return sql; }, bindings, error);
+        return prepare(
+            QByteArray("#") + sql.toUtf8(), [&] { return sql; }, bindings, error);
     }
 
     // The same, with statements kept by a short key of their shape, so the SQL text
@@ -111,8 +113,9 @@ public:
         if (!statement) {
             const QString sql = makeSql();
             const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &statement, nullptr) != SQLITE_OK) {
+            if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                                   nullptr)
+                != SQLITE_OK) {
                 statements_.remove(shape);
                 fail(error, StoreError::Code::Sqlite, sql);
                 return ScopedStatement();
@@ -137,16 +140,13 @@ public:
     static StoreValue column(sqlite3_stmt* statement, int index)
     {
         switch (sqlite3_column_type(statement, index)) {
-        case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(statement, index));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(statement, index);
+        case SQLITE_INTEGER: return qint64(sqlite3_column_int64(statement, index));
+        case SQLITE_FLOAT: return sqlite3_column_double(statement, index);
         case SQLITE_TEXT: {
             const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, index));
             return QString::fromUtf16(text, sqlite3_column_bytes16(statement, index) / 2);
         }
-        default:
-            return {};
+        default: return {};
         }
     }
 
@@ -170,12 +170,9 @@ QString columnType(const PropertyDescription& property)
         return QStringLiteral("INTEGER");
     switch (property.type) {
     case AttributeType::Integer16:
-    case AttributeType::Boolean:
-        return QStringLiteral("INTEGER");
-    case AttributeType::Double:
-        return QStringLiteral("REAL");
-    case AttributeType::String:
-        return QStringLiteral("TEXT");
+    case AttributeType::Boolean: return QStringLiteral("INTEGER");
+    case AttributeType::Double: return QStringLiteral("REAL");
+    case AttributeType::String: return QStringLiteral("TEXT");
     }
     return QStringLiteral("TEXT");
 }
@@ -288,7 +285,8 @@ namespace {
 std::optional<QSet<QString>> existingColumns(PersistentStoreCoordinator::Connection& db,
                                              const EntityDescription& entity, StoreError* error)
 {
-    const ScopedStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name())), {}, error);
+    const ScopedStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name())), {},
+                                            error);
     if (!info)
         return std::nullopt;
     QSet<QString> columns;
@@ -300,13 +298,14 @@ std::optional<QSet<QString>> existingColumns(PersistentStoreCoordinator::Connect
 // The recorded version only grows: a file written by a newer model keeps its mark.
 bool recordModelVersion(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error)
 {
-    const ScopedStatement version =
-        db.prepare(QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
-                                  "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
-                   {qint64(model.version())}, error);
+    const ScopedStatement version = db.prepare(
+        QStringLiteral("INSERT INTO store_metadata (key, value) VALUES ('modelVersion', ?) "
+                       "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)"),
+        {qint64(model.version())}, error);
     if (!version)
         return false;
-    return version.step() == SQLITE_DONE || db.fail(error, StoreError::Code::CannotOpen, QStringLiteral("modelVersion"));
+    return version.step() == SQLITE_DONE
+        || db.fail(error, StoreError::Code::CannotOpen, QStringLiteral("modelVersion"));
 }
 
 // Brings the file's tables, columns and indexes up to the model, in one transaction.
@@ -362,8 +361,8 @@ qint64 largestPrimaryKey(PersistentStoreCoordinator::Connection& db, const Manag
 {
     qint64 largest = 0;
     for (const auto& entity : model.entities()) {
-        const ScopedStatement statement =
-            db.prepare(QStringLiteral("SELECT MAX(Z_PK) FROM %1").arg(quoted(entity.name())), {}, nullptr);
+        const ScopedStatement statement = db.prepare(
+            QStringLiteral("SELECT MAX(Z_PK) FROM %1").arg(quoted(entity.name())), {}, nullptr);
         if (statement && statement.step() == SQLITE_ROW)
             largest = std::max<qint64>(largest, sqlite3_column_int64(statement.get(), 0));
     }
@@ -426,14 +425,15 @@ bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, Sto
             sqlite3_backup_finish(backup);
             if (copied)
                 copied = destination.exec("PRAGMA journal_mode=WAL", error)
-                         && destination.exec("PRAGMA wal_checkpoint(TRUNCATE)", error);
+                    && destination.exec("PRAGMA wal_checkpoint(TRUNCATE)", error);
             else
                 destination.fail(error, StoreError::Code::Sqlite, partial);
         }
     }
     if (!copied || !QFile::rename(partial, path)) {
         if (copied)
-            setStoreError(error, StoreError::Code::CannotOpen, QStringLiteral("Cannot move the store into place"), path);
+            setStoreError(error, StoreError::Code::CannotOpen, QStringLiteral("Cannot move the store into place"),
+                          path);
         QFile::remove(partial);
         return false;
     }
@@ -467,7 +467,7 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
             QStringList order;
             for (const auto& sort : sorts)
                 order += quoted(entity.property(sort.property).name)
-                         + (sort.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+                    + (sort.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
             order += QStringLiteral("Z_PK");
             sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
         }
@@ -501,8 +501,8 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
             sql += QLatin1String(" WHERE ") + condition;
         return sql;
     };
-    const ScopedStatement statement =
-        connection_->prepare(shapeKey('C', entity, &predicate), makeSql, boundValues(predicate), error);
+    const ScopedStatement statement = connection_->prepare(shapeKey('C', entity, &predicate), makeSql,
+                                                           boundValues(predicate), error);
     if (!statement)
         return -1;
     if (statement.step() != SQLITE_ROW) {
@@ -519,7 +519,9 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
         return std::nullopt;
     const ScopedStatement statement = connection_->prepare(
         shapeKey('R', entity),
-        [&] { return QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name())); },
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name()));
+        },
         {primaryKey}, nullptr);
     if (!statement)
         return std::nullopt;
@@ -553,7 +555,8 @@ int bindColumns(const ScopedStatement& statement, const EntityDescription& entit
 {
     for (int i = 0; i < entity.propertyCount(); ++i) {
         if ((columns & (quint64(1) << i)) && entity.property(i).isStored())
-            PersistentStoreCoordinator::Connection::bind(statement.get(), index++, change.values[static_cast<size_t>(i)]);
+            PersistentStoreCoordinator::Connection::bind(statement.get(), index++,
+                                                         change.values[static_cast<size_t>(i)]);
     }
     return index;
 }
@@ -565,22 +568,26 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
     const auto table = [&] { return quoted(entity.name()); };
     switch (change.state) {
     case ObjectChange::State::Deleted:
-        return step(db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
-                    {primaryKey}, error);
+        return step(
+            db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
+            {primaryKey}, error);
     case ObjectChange::State::Inserted: {
         const QByteArray shape = shapeKey('I', entity);
-        const ScopedStatement statement = db.prepare(shape, [&] {
-            QStringList columns{QStringLiteral("Z_PK")};
-            QStringList marks{QStringLiteral("?")};
-            for (const auto& property : entity.properties()) {
-                if (!property.isStored())
-                    continue;
-                columns += quoted(property.name);
-                marks += QStringLiteral("?");
-            }
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table(), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        }, error);
+        const ScopedStatement statement = db.prepare(
+            shape,
+            [&] {
+                QStringList columns{QStringLiteral("Z_PK")};
+                QStringList marks{QStringLiteral("?")};
+                for (const auto& property : entity.properties()) {
+                    if (!property.isStored())
+                        continue;
+                    columns += quoted(property.name);
+                    marks += QStringLiteral("?");
+                }
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table(), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+            },
+            error);
         if (statement) {
             sqlite3_bind_int64(statement.get(), 1, primaryKey);
             bindColumns(statement, entity, change, ~quint64(0), 2);
@@ -596,14 +603,18 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
         if (!columns)
             return true;
         const QByteArray shape = shapeKey('U', entity, nullptr, {}, qint64(columns));
-        const ScopedStatement statement = db.prepare(shape, [&] {
-            QStringList assignments;
-            for (int i = 0; i < entity.propertyCount(); ++i) {
-                if (columns & (quint64(1) << i))
-                    assignments += quoted(entity.property(i).name) + QLatin1String(" = ?");
-            }
-            return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table(), assignments.join(QLatin1String(", ")));
-        }, error);
+        const ScopedStatement statement = db.prepare(
+            shape,
+            [&] {
+                QStringList assignments;
+                for (int i = 0; i < entity.propertyCount(); ++i) {
+                    if (columns & (quint64(1) << i))
+                        assignments += quoted(entity.property(i).name) + QLatin1String(" = ?");
+                }
+                return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
+                    .arg(table(), assignments.join(QLatin1String(", ")));
+            },
+            error);
         if (statement)
             sqlite3_bind_int64(statement.get(), bindColumns(statement, entity, change, columns, 1), primaryKey);
         return run(db, statement, shape, error);

@@ -44,8 +44,8 @@ public:
     QString persistentStorePath() const;
 
     bool rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
-                      const std::vector<ResolvedSort>& sorts, int limit,
-                      std::vector<FetchedRow>& rows, StoreError* error) override;
+                      const std::vector<ResolvedSort>& sorts, int limit, std::vector<FetchedRow>& rows,
+                      StoreError* error) override;
     qint64 countMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
                          StoreError* error) override;
     std::optional<StoreRow> rowFor(const EntityDescription& entity, qint64 primaryKey) override;
@@ -56,7 +56,6 @@ public:
     class Connection;
 
 private:
-
     const ManagedObjectModel& model_;
     mutable std::mutex mutex_;
     std::unique_ptr<Connection> connection_;

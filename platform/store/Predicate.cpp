@@ -42,10 +42,8 @@ StoreValue coerce(const PropertyDescription& property, const StoreValue& value)
         if (std::holds_alternative<double>(value))
             return value; // 7.5 must not turn into 7
         return integerValue(value);
-    case AttributeType::Double:
-        return doubleValue(value);
-    case AttributeType::String:
-        return value;
+    case AttributeType::Double: return doubleValue(value);
+    case AttributeType::String: return value;
     }
     return value;
 }
@@ -78,8 +76,8 @@ bool holds(Comparison comparison, int order)
 
 } // namespace
 
-bool CompiledPredicate::compile(const Predicate& predicate, const EntityDescription& entity,
-                                CompiledPredicate& out, StoreError* error)
+bool CompiledPredicate::compile(const Predicate& predicate, const EntityDescription& entity, CompiledPredicate& out,
+                                StoreError* error)
 {
     out = CompiledPredicate();
     out.terms_.reserve(predicate.conditions().size());
@@ -106,7 +104,8 @@ bool CompiledPredicate::matches(const StoreRow& row) const
         const StoreValue& value = row[static_cast<size_t>(term.property)];
         if (isNull(term.value)) {
             const bool absent = isNull(value);
-            if (term.comparison == Comparison::Equal ? !absent : (term.comparison == Comparison::NotEqual ? absent : true))
+            if (term.comparison == Comparison::Equal ? !absent
+                                                     : (term.comparison == Comparison::NotEqual ? absent : true))
                 return false;
             continue;
         }

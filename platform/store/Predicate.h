@@ -43,12 +43,36 @@ class Key {
 public:
     explicit Key(QString name) : name_(std::move(name)) {}
 
-    template <class T> Predicate operator==(const T& value) const { return make(Comparison::Equal, value); }
-    template <class T> Predicate operator!=(const T& value) const { return make(Comparison::NotEqual, value); }
-    template <class T> Predicate operator<(const T& value) const { return make(Comparison::Less, value); }
-    template <class T> Predicate operator<=(const T& value) const { return make(Comparison::LessOrEqual, value); }
-    template <class T> Predicate operator>(const T& value) const { return make(Comparison::Greater, value); }
-    template <class T> Predicate operator>=(const T& value) const { return make(Comparison::GreaterOrEqual, value); }
+    template <class T>
+    Predicate operator==(const T& value) const
+    {
+        return make(Comparison::Equal, value);
+    }
+    template <class T>
+    Predicate operator!=(const T& value) const
+    {
+        return make(Comparison::NotEqual, value);
+    }
+    template <class T>
+    Predicate operator<(const T& value) const
+    {
+        return make(Comparison::Less, value);
+    }
+    template <class T>
+    Predicate operator<=(const T& value) const
+    {
+        return make(Comparison::LessOrEqual, value);
+    }
+    template <class T>
+    Predicate operator>(const T& value) const
+    {
+        return make(Comparison::Greater, value);
+    }
+    template <class T>
+    Predicate operator>=(const T& value) const
+    {
+        return make(Comparison::GreaterOrEqual, value);
+    }
 
     static StoreValue toStoreValue(int value) { return qint64(value); }
     static StoreValue toStoreValue(unsigned value) { return qint64(value); }
@@ -82,8 +106,8 @@ public:
     };
 
     // False (with an error) when a key is not a stored property of the entity.
-    static bool compile(const Predicate& predicate, const EntityDescription& entity,
-                        CompiledPredicate& out, StoreError* error);
+    static bool compile(const Predicate& predicate, const EntityDescription& entity, CompiledPredicate& out,
+                        StoreError* error);
 
     bool matches(const StoreRow& row) const;
     // "" for the empty predicate; otherwise a condition with one "?" per bound value.

@@ -17,10 +17,7 @@ public:
     }
     // An owned copy, for what outlives the call or is shared between threads (a
     // borrowed QString is made whole again by utf16(), which is not thread-safe).
-    QString toOwnedString() const
-    {
-        return QString::fromUtf16(text_.data(), qsizetype(text_.size()));
-    }
+    QString toOwnedString() const { return QString::fromUtf16(text_.data(), qsizetype(text_.size())); }
 
 private:
     std::u16string_view text_;

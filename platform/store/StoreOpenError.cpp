@@ -12,15 +12,11 @@ Kind kindOfSystemError(int systemErrno)
 {
     switch (systemErrno) {
     case EACCES:
-    case EPERM:
-        return Kind::NoPermission;
-    case EROFS:
-        return Kind::ReadOnly;
+    case EPERM: return Kind::NoPermission;
+    case EROFS: return Kind::ReadOnly;
     case ENOSPC:
-    case EDQUOT:
-        return Kind::NoSpace;
-    default:
-        return Kind::Other;
+    case EDQUOT: return Kind::NoSpace;
+    default: return Kind::Other;
     }
 }
 

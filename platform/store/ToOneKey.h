@@ -10,7 +10,9 @@
 template <class Entity, class Destination>
 class ToOneKey {
 public:
-    constexpr ToOneKey(int slot, PropertyName name, PropertyName inverse) : slot_(slot), name_(name), inverse_(inverse) {}
+    constexpr ToOneKey(int slot, PropertyName name, PropertyName inverse) : slot_(slot), name_(name), inverse_(inverse)
+    {
+    }
 
     constexpr int slot() const { return slot_; }
     constexpr PropertyName propertyName() const { return name_; }

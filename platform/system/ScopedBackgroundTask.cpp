@@ -6,9 +6,8 @@ ScopedBackgroundTask::ScopedBackgroundTask(const QString& name)
     // The handler holds the identifier, not this object: an expiry may come from any
     // thread while the owner is between steps.
     auto identifier = identifier_;
-    identifier_->store(BackgroundTask::beginBackgroundTask(name, [identifier] {
-        BackgroundTask::endBackgroundTask(identifier->exchange(BackgroundTask::kInvalid));
-    }));
+    identifier_->store(BackgroundTask::beginBackgroundTask(
+        name, [identifier] { BackgroundTask::endBackgroundTask(identifier->exchange(BackgroundTask::kInvalid)); }));
 }
 
 ScopedBackgroundTask::~ScopedBackgroundTask()

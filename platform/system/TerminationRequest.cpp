@@ -23,8 +23,7 @@ void writeSignal(int signal)
 
 } // namespace
 
-TerminationRequest::TerminationRequest(std::function<void(int signal)> handler)
-    : handler_(std::move(handler))
+TerminationRequest::TerminationRequest(std::function<void(int signal)> handler) : handler_(std::move(handler))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pairEnds) != 0) {
         Log::write(QStringLiteral("Termination signals cannot be watched: no socket pair"));

@@ -12,8 +12,10 @@
 namespace {
 QString buttonStyle(AlertController::Action::Style style)
 {
-    const QColor color = style == AlertController::Action::Style::Destructive ? SystemColor::systemRed() : SystemColor::tint();
-    return QStringLiteral("QPushButton { border: none; border-top: 1px solid %1; padding: 11px; font-size: 17px; color: %2; %3 }")
+    const QColor color = style == AlertController::Action::Style::Destructive ? SystemColor::systemRed()
+                                                                              : SystemColor::tint();
+    return QStringLiteral(
+               "QPushButton { border: none; border-top: 1px solid %1; padding: 11px; font-size: 17px; color: %2; %3 }")
         .arg(SystemColor::separator().name(QColor::HexArgb), color.name(),
              style == AlertController::Action::Style::Cancel ? QStringLiteral("font-weight: bold;") : QString());
 }

@@ -131,6 +131,7 @@ void ColorPickerViewController::markSelectedSwatch()
     for (QToolButton* swatch : swatches_) {
         const QColor color = swatch->property(kColorProperty).value<QColor>();
         const bool chosen = color.rgb() == selected_.rgb();
-        swatch->setStyleSheet(swatchStyle(color, chosen ? SystemColor::label() : QColor(Qt::transparent), chosen ? 3 : 0));
+        swatch->setStyleSheet(
+            swatchStyle(color, chosen ? SystemColor::label() : QColor(Qt::transparent), chosen ? 3 : 0));
     }
 }

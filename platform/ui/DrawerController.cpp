@@ -18,7 +18,10 @@ namespace {
 // The uncovered part of the centre while the drawer is open; a tap closes the drawer.
 class Shade : public View {
 public:
-    explicit Shade(std::function<void()> tapped) : tapped_(std::move(tapped)) { setBackgroundColor(QColor(0, 0, 0, 60)); }
+    explicit Shade(std::function<void()> tapped) : tapped_(std::move(tapped))
+    {
+        setBackgroundColor(QColor(0, 0, 0, 60));
+    }
 
 protected:
     void touchesEnded(const Touch&) override { tapped_(); }
@@ -87,7 +90,8 @@ void DrawerController::setDrawerState(DrawerState state, bool animated)
     const bool onScreen = isAppeared();
     if (onScreen)
         drawer_->beginAppearanceTransition(opening, animated);
-    ViewAnimation::animate(view(), animated ? ViewAnimation::kDefaultDuration : 0,
+    ViewAnimation::animate(
+        view(), animated ? ViewAnimation::kDefaultDuration : 0,
         [this, opening](double progress) { place(opening ? progress : 1 - progress); },
         [this, onScreen] {
             place(state_ == DrawerState::Open ? 1 : 0);

@@ -57,7 +57,6 @@ bool KineticScroller::handle(QEvent::Type type, QPointF globalPoint)
         });
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

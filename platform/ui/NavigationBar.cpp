@@ -16,8 +16,8 @@ void styleButton(QToolButton* button)
 {
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; font-size: 17px; }")
-                              .arg(SystemColor::tint().name()));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; color: %1; font-size: 17px; }").arg(SystemColor::tint().name()));
 }
 }
 
@@ -64,8 +64,9 @@ QToolButton* NavigationBar::makeButton(BarButtonItem* item)
     auto* button = new QToolButton(this);
     styleButton(button);
     button->setProperty("barButtonItem", QVariant::fromValue<QObject*>(item));
-    const QString image = item->imageName().isEmpty() ? QString()
-                                                      : Bundle::mainBundle().pathForResource(item->imageName(), QStringLiteral("png"));
+    const QString image = item->imageName().isEmpty()
+        ? QString()
+        : Bundle::mainBundle().pathForResource(item->imageName(), QStringLiteral("png"));
     if (!image.isEmpty()) {
         button->setIcon(QIcon(image));
         button->setIconSize(QSize(24, 24));

@@ -87,7 +87,8 @@ void NavigationController::showTop()
         ViewController* below = stack_[stack_.size() - 2];
         backTitle = below->navigationItem().backButtonTitle();
         if (backTitle.isEmpty())
-            backTitle = below->navigationItem().title().isEmpty() ? PlatformText::text(PlatformText::Key::Back) : below->navigationItem().title();
+            backTitle = below->navigationItem().title().isEmpty() ? PlatformText::text(PlatformText::Key::Back)
+                                                                  : below->navigationItem().title();
     }
     if (top) {
         View* view = top->view();
@@ -177,7 +178,8 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     }
     const QRectF content = contentFrame();
     QPointer<View> moving = forward ? to->view() : (from ? from->view() : nullptr);
-    ViewAnimation::animate(view(), animated && onScreen ? ViewAnimation::kDefaultDuration : 0,
+    ViewAnimation::animate(
+        view(), animated && onScreen ? ViewAnimation::kDefaultDuration : 0,
         [moving, content, forward](double progress) {
             if (moving)
                 moving->setFrame(content.translated(content.width() * (forward ? 1 - progress : progress), 0));

@@ -106,7 +106,8 @@ void PageViewController::setViewControllers(std::vector<std::unique_ptr<ViewCont
         if (arriving)
             arriving->beginAppearanceTransition(true, slides);
     }
-    ViewAnimation::animate(view(), slides ? kTurnDuration : 0,
+    ViewAnimation::animate(
+        view(), slides ? kTurnDuration : 0,
         [this, generation, leaving, arriving, side](double progress) {
             if (generation == generation_)
                 placeSideBySide(leaving, arriving, -side * progress, side);
@@ -228,7 +229,8 @@ void PageViewController::endDrag(bool flick)
         previous->beginAppearanceTransition(true, true);
     }
     const int generation = generation_;
-    ViewAnimation::animate(view(), kTurnDuration * std::abs(to - from) + 0.05,
+    ViewAnimation::animate(
+        view(), kTurnDuration * std::abs(to - from) + 0.05,
         [this, generation, previous, pending, from, to, direction](double progress) {
             if (generation == generation_)
                 placeSideBySide(previous, pending, from + (to - from) * progress, direction);

@@ -26,7 +26,9 @@ class PageViewControllerDelegate {
 public:
     virtual ~PageViewControllerDelegate() = default;
     // A drag has begun to bring these pages in.
-    virtual void pageViewController(PageViewController&, const std::vector<ViewController*>& /*pendingViewControllers*/) {}
+    virtual void pageViewController(PageViewController&, const std::vector<ViewController*>& /*pendingViewControllers*/)
+    {
+    }
     // The turn's animation has ended; completed is false when the user let the page fall back.
     virtual void pageViewController(PageViewController&, bool /*finished*/,
                                     const std::vector<ViewController*>& /*previousViewControllers*/, bool /*completed*/)

@@ -94,11 +94,26 @@ void ProgressHUD::showState(Presenter::HUDState state, const QString& status, bo
     }
 }
 
-void ProgressHUD::show() { showState(Presenter::HUDState::Spinner, {}, false); }
-void ProgressHUD::showWithStatus(const QString& status) { showState(Presenter::HUDState::Status, status, false); }
-void ProgressHUD::showSuccessWithStatus(const QString& status) { showState(Presenter::HUDState::Success, status, true); }
-void ProgressHUD::showErrorWithStatus(const QString& status) { showState(Presenter::HUDState::Error, status, true); }
-void ProgressHUD::showInfoWithStatus(const QString& status) { showState(Presenter::HUDState::Info, status, true); }
+void ProgressHUD::show()
+{
+    showState(Presenter::HUDState::Spinner, {}, false);
+}
+void ProgressHUD::showWithStatus(const QString& status)
+{
+    showState(Presenter::HUDState::Status, status, false);
+}
+void ProgressHUD::showSuccessWithStatus(const QString& status)
+{
+    showState(Presenter::HUDState::Success, status, true);
+}
+void ProgressHUD::showErrorWithStatus(const QString& status)
+{
+    showState(Presenter::HUDState::Error, status, true);
+}
+void ProgressHUD::showInfoWithStatus(const QString& status)
+{
+    showState(Presenter::HUDState::Info, status, true);
+}
 
 void ProgressHUD::dismiss()
 {

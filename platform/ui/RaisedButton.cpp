@@ -218,8 +218,9 @@ void RaisedButton::drawShadow(QPainter& painter, const QRectF& face) const
         QColor shadow(Qt::black);
         shadow.setAlphaF(float(density / layer));
         painter.setBrush(shadow);
-        painter.drawRoundedRect(face.translated(0, elevation * layer / kShadowLayers).adjusted(-spread, -spread / 2, spread, spread),
-                                cornerRadius_ + spread, cornerRadius_ + spread);
+        painter.drawRoundedRect(
+            face.translated(0, elevation * layer / kShadowLayers).adjusted(-spread, -spread / 2, spread, spread),
+            cornerRadius_ + spread, cornerRadius_ + spread);
     }
 }
 
@@ -238,7 +239,8 @@ void RaisedButton::drawContent(QPainter& painter, const QRectF& face) const
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(tinted.rect(), color);
         tint.end();
-        const QSizeF size = (image.deviceIndependentSize()).scaled(content.size(), Qt::KeepAspectRatio)
+        const QSizeF size = (image.deviceIndependentSize())
+                                .scaled(content.size(), Qt::KeepAspectRatio)
                                 .boundedTo(image.deviceIndependentSize());
         QRectF target(QPointF(), size);
         target.moveCenter(content.center());
@@ -276,7 +278,9 @@ QColor RaisedButton::shownTitleColor() const
 double RaisedButton::contrastRatio(const QColor& first, const QColor& second)
 {
     auto luminance = [](const QColor& color) {
-        auto channel = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+        auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
     };
     const double a = luminance(first);

@@ -8,13 +8,18 @@
 
 StoryboardSegue::StoryboardSegue(QString identifier, Storyboard::SegueKind kind, ViewController* source,
                                  std::unique_ptr<ViewController> destination)
-    : identifier_(std::move(identifier)), kind_(kind), source_(source), destination_(destination.get()),
+    : identifier_(std::move(identifier)),
+      kind_(kind),
+      source_(source),
+      destination_(destination.get()),
       owned_(std::move(destination))
 {
 }
 
 StoryboardSegue::StoryboardSegue(QString identifier, ViewController* source, ViewController* unwindDestination)
-    : identifier_(std::move(identifier)), kind_(Storyboard::SegueKind::Unwind), source_(source),
+    : identifier_(std::move(identifier)),
+      kind_(Storyboard::SegueKind::Unwind),
+      source_(source),
       destination_(unwindDestination)
 {
 }
@@ -59,7 +64,8 @@ std::vector<ViewController*> wayBack(ViewController* source)
         ViewController* presenter = current->rootAncestor()->presentingViewController();
         if (!presenter)
             break;
-        if (auto* navigation = dynamic_cast<NavigationController*>(presenter); navigation && navigation->topViewController())
+        if (auto* navigation = dynamic_cast<NavigationController*>(presenter);
+            navigation && navigation->topViewController())
             presenter = navigation->topViewController();
         way.push_back(presenter);
         current = presenter;

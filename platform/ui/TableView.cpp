@@ -20,7 +20,8 @@ const QString kDefaultIdentifier = QStringLiteral("TableViewCell");
 
 TableView::TableView(Style style, QWidget* parent) : ScrollingListView(parent), style_(style)
 {
-    setBackgroundColor(style == Style::Grouped ? SystemColor::systemGroupedBackground() : SystemColor::systemBackground());
+    setBackgroundColor(style == Style::Grouped ? SystemColor::systemGroupedBackground()
+                                               : SystemColor::systemBackground());
 }
 
 TableView::~TableView() = default;
@@ -69,7 +70,8 @@ void TableView::reloadData()
             auto* header = new QLabel(title.toUpper(), content_);
             header->setContentsMargins(16, 8, 16, 4);
             header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-            header->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
+            header->setStyleSheet(
+                QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
             header->setGeometry(0, int(y), int(width), int(kHeaderHeight));
             header->show();
             headers_.push_back(header);
@@ -100,8 +102,10 @@ void TableView::reloadData()
 void TableView::applyEditingControls(const Row& row)
 {
     const bool canEdit = editing_ && dataSource_->tableViewCanEditRowAtIndexPath(*this, row.indexPath);
-    const bool deletable = canEdit && (!delegate_ || delegate_->tableViewEditingStyleForRowAtIndexPath(*this, row.indexPath)
-                                                         == TableViewDataSource::EditingStyle::Delete);
+    const bool deletable = canEdit
+        && (!delegate_
+            || delegate_->tableViewEditingStyleForRowAtIndexPath(*this, row.indexPath)
+                == TableViewDataSource::EditingStyle::Delete);
     const bool movable = editing_ && dataSource_->tableViewCanMoveRowAtIndexPath(*this, row.indexPath);
     row.cell->setEditingControls(deletable, movable, PlatformText::text(PlatformText::Key::Delete));
     if (QToolButton* confirm = row.cell->deleteConfirmationButton()) {

@@ -12,7 +12,10 @@ constexpr int kControlWidth = 36;
 }
 
 TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier)
-    : style_(style), reuseIdentifier_(reuseIdentifier), content_(new View(this)), text_(new QLabel(content_)),
+    : style_(style),
+      reuseIdentifier_(reuseIdentifier),
+      content_(new View(this)),
+      text_(new QLabel(content_)),
       detail_(new QLabel(content_))
 {
     setBackgroundColor(SystemColor::systemBackground());
@@ -21,7 +24,8 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier)
     text_->setFont(font);
     font.setPixelSize(style == Style::Subtitle ? 12 : 17);
     detail_->setFont(font);
-    detail_->setAlignment(style == Style::Value1 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    detail_->setAlignment(style == Style::Value1 ? Qt::AlignRight | Qt::AlignVCenter
+                                                 : Qt::AlignLeft | Qt::AlignVCenter);
     text_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::label().name()));
     detail_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
     detail_->setVisible(style != Style::Default);
@@ -77,8 +81,9 @@ void TableViewCell::setEditingControls(bool deletable, bool movable, const QStri
     replace(deleteConfirmation_, deletable, [this, deleteTitle] {
         auto* button = new QToolButton(this);
         button->setText(deleteTitle);
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none; padding: 0 12px; }")
-                                  .arg(SystemColor::systemRed().name()));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; color: white; border: none; padding: 0 12px; }")
+                .arg(SystemColor::systemRed().name()));
         return button;
     });
     if (deleteConfirmation_)
@@ -114,9 +119,7 @@ void TableViewCell::layoutSubviews()
     content_->setFrame(QRectF(left, 0, right - left, h));
     const int cw = right - left - 2 * kInset;
     switch (style_) {
-    case Style::Default:
-        text_->setGeometry(kInset, 0, cw, h);
-        break;
+    case Style::Default: text_->setGeometry(kInset, 0, cw, h); break;
     case Style::Value1:
         text_->setGeometry(kInset, 0, cw / 2, h);
         detail_->setGeometry(kInset + cw / 2, 0, cw - cw / 2, h);

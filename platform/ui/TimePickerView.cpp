@@ -40,7 +40,10 @@ QLabel* makeLabel(const QString& text, QWidget* parent)
 } // namespace
 
 TimePickerView::TimePickerView(Mode mode, QWidget* parent)
-    : View(parent), mode_(mode), hours_(new PickerWheelView(this)), minutes_(new PickerWheelView(this)),
+    : View(parent),
+      mode_(mode),
+      hours_(new PickerWheelView(this)),
+      minutes_(new PickerWheelView(this)),
       hoursUnit_(makeLabel(PlatformText::text(PlatformText::Key::Hours), this)),
       minutesUnit_(makeLabel(PlatformText::text(PlatformText::Key::Minutes), this)),
       separator_(makeLabel(QStringLiteral(":"), this))
@@ -161,7 +164,8 @@ void TimePickerView::layoutSubviews()
         hours_->setFrame({0, 0, columnWidth, area.height()});
         hoursUnit_->setGeometry(QRectF(columnWidth, band, kUnitWidth, PickerWheelView::kRowHeight).toRect());
         minutes_->setFrame({area.width() / 2, 0, columnWidth, area.height()});
-        minutesUnit_->setGeometry(QRectF(area.width() / 2 + columnWidth, band, kUnitWidth, PickerWheelView::kRowHeight).toRect());
+        minutesUnit_->setGeometry(
+            QRectF(area.width() / 2 + columnWidth, band, kUnitWidth, PickerWheelView::kRowHeight).toRect());
         return;
     }
     hours_->setFrame({0, 0, columnWidth, area.height()});

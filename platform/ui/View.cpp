@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QTextEdit>
 
 #include <utility>

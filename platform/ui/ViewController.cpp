@@ -217,7 +217,8 @@ ViewController* ViewController::presentViewController(std::unique_ptr<ViewContro
     shown->beginAppearanceTransition(true, animated);
     const QRectF finalFrame = view->frame();
     QPointer<View> guard(view);
-    ViewAnimation::animate(view, animated && covers ? ViewAnimation::kDefaultDuration : 0,
+    ViewAnimation::animate(
+        view, animated && covers ? ViewAnimation::kDefaultDuration : 0,
         [guard, finalFrame](double progress) {
             if (guard)
                 guard->setFrame(finalFrame.translated(0, finalFrame.height() * (1 - progress)));
@@ -259,7 +260,8 @@ void ViewController::dismissPresented(bool animated, Completion completion)
     View* view = shown->view();
     const QRectF startFrame = view->frame();
     QPointer<View> guard(view);
-    ViewAnimation::animate(this, animated && covers ? ViewAnimation::kDefaultDuration : 0,
+    ViewAnimation::animate(
+        this, animated && covers ? ViewAnimation::kDefaultDuration : 0,
         [guard, startFrame](double progress) {
             if (guard)
                 guard->setFrame(startFrame.translated(0, startFrame.height() * progress));

@@ -67,7 +67,8 @@ void writeStatus(NotificationAuthorizationStatus status)
 
 bool isGranted(NotificationAuthorizationStatus status)
 {
-    return status == NotificationAuthorizationStatus::Authorized || status == NotificationAuthorizationStatus::Provisional;
+    return status == NotificationAuthorizationStatus::Authorized
+        || status == NotificationAuthorizationStatus::Provisional;
 }
 
 } // namespace
@@ -132,9 +133,9 @@ void UserNotificationCenter::askUser()
         answerWaiting(std::nullopt, QStringLiteral("no window to ask the user in"));
         return;
     }
-    auto alert = AlertController::alertControllerWithTitle(PlatformText::text(PlatformText::Key::NotificationPermissionTitle),
-                                                           PlatformText::text(PlatformText::Key::NotificationPermissionMessage),
-                                                           AlertController::Style::Alert);
+    auto alert = AlertController::alertControllerWithTitle(
+        PlatformText::text(PlatformText::Key::NotificationPermissionTitle),
+        PlatformText::text(PlatformText::Key::NotificationPermissionMessage), AlertController::Style::Alert);
     alert->addAction({PlatformText::text(PlatformText::Key::DontAllow), AlertController::Action::Style::Default,
                       [this] { answerWaiting(NotificationAuthorizationStatus::Denied, std::nullopt); }});
     alert->addAction({PlatformText::text(PlatformText::Key::Allow), AlertController::Action::Style::Default,

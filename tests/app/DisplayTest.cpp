@@ -64,7 +64,8 @@ public:
     QRect circle(int day) const { return QRect(cell(day).topLeft().toPoint() + QPoint(6, 4), QSize(13, 13)); }
     static QRect weekdayLabel(int column)
     {
-        return QRectF(cellWidth() * column, NavigationBar::kHeight, cellWidth(), KVNMonthlyCalendarView::kWeekHeaderHeight)
+        return QRectF(cellWidth() * column, NavigationBar::kHeight, cellWidth(),
+                      KVNMonthlyCalendarView::kWeekHeaderHeight)
             .toRect();
     }
     static QRect weekdayRow()
@@ -83,7 +84,7 @@ private:
 bool isInk(QRgb pixel, QRgb background)
 {
     return std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background))
-               + std::abs(qBlue(pixel) - qBlue(background))
+        + std::abs(qBlue(pixel) - qBlue(background))
         > 96;
 }
 
@@ -197,7 +198,7 @@ public:
     void swipe(QPoint from, QPoint to) const
     {
         QStringList actions{QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
-                            QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+                            QString::number(from.x()),   QString::number(from.y()),  QStringLiteral("mousedown"),
                             QStringLiteral("1")};
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = from + (to - from) * step / 4;
@@ -215,9 +216,9 @@ private:
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < kSecondsToShow * 1000 && process_.state() == QProcess::Running) {
-            const QString found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                 QStringLiteral("--pid"),
-                                                                 QString::number(process_.processId())});
+            const QString found = run(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--pid"), QString::number(process_.processId())});
             for (const QString& window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                 const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
                 if (geometry.contains(QStringLiteral("%1x%2").arg(Window::kWidth).arg(Window::kHeight)))
@@ -263,8 +264,8 @@ TEST_F(DisplayTest, TheFirstMonthIsDrawnAndASwipeShowsTheNextWithACleanWeekdayRo
     const QDate nextFirst = QDate(today.year(), today.month(), 1).addMonths(1);
     const MonthLayout next(nextFirst);
     korvane.swipe(QPoint(300, 400), QPoint(60, 400));
-    const QImage turned
-        = korvane.settled([&](const QImage& image) { return image != first && everyDayNumberDrawn(image, next, white); });
+    const QImage turned = korvane.settled(
+        [&](const QImage& image) { return image != first && everyDayNumberDrawn(image, next, white); });
     ASSERT_FALSE(turned.isNull()) << "the next month never settled on the screen after the swipe";
     expectCleanWeekdayRow(turned, white);
     EXPECT_EQ(turned.copy(MonthLayout::weekdayRow()), first.copy(MonthLayout::weekdayRow()))

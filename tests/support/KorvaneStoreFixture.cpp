@@ -44,7 +44,8 @@ void KorvaneStoreFixture::SetUp()
     setTimeZone("Asia/Tokyo");
     setLocale("en_US");
     wipeStore();
-    for (const char* key : {"KVNInitialShiftPattern", "CorrectShiftPatternDurationDone", "CorrectShiftPatternStarDateDone2"})
+    for (const char* key :
+         {"KVNInitialShiftPattern", "CorrectShiftPatternDurationDone", "CorrectShiftPatternStarDateDone2"})
         UserDefaults::standardUserDefaults().removeObjectForKey(key);
     settings().setCountryOfHoliday("none");
     settings().setCalSyncCalendarID(std::nullopt); // device-calendar sync off
@@ -132,8 +133,8 @@ QString KorvaneStoreFixture::storeDump()
 {
     QStringList rows;
     ManagedObjectContext* context = controller.managedObjectContext();
-    for (const QString& entity : {KVNCompany::entityName(), KVNEvent::entityName(), KVNShiftPattern::entityName(),
-                                  KVNUser::entityName()}) {
+    for (const QString& entity :
+         {KVNCompany::entityName(), KVNEvent::entityName(), KVNShiftPattern::entityName(), KVNUser::entityName()}) {
         const auto objects = context->executeFetchRequest(FetchRequest(entity));
         if (!objects)
             return "fetch failed";

@@ -15,8 +15,9 @@ LoopbackCertificate& LoopbackHolidayService::certificate()
 LoopbackHolidayService::LoopbackHolidayService()
 {
     // Settings from the developer's shell must never send a test to the real service.
-    for (const char* name : {"KORVANE_HOLIDAY_BASE_ADDRESS", "KORVANE_HOLIDAY_CALENDAR_SUFFIX", "KORVANE_HOLIDAY_API_KEY",
-                             "KORVANE_HOLIDAY_REFERER", "KORVANE_HOLIDAY_CA_CERTIFICATES", "KORVANE_HOLIDAY_TIMEOUT"})
+    for (const char* name :
+         {"KORVANE_HOLIDAY_BASE_ADDRESS", "KORVANE_HOLIDAY_CALENDAR_SUFFIX", "KORVANE_HOLIDAY_API_KEY",
+          "KORVANE_HOLIDAY_REFERER", "KORVANE_HOLIDAY_CA_CERTIFICATES", "KORVANE_HOLIDAY_TIMEOUT"})
         qunsetenv(name);
     if (certificate().isValid())
         server_ = std::make_unique<LoopbackHttpsServer>(certificate());

@@ -10,12 +10,11 @@
 LoopbackCertificate::LoopbackCertificate()
 {
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                              "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                              "subjectAltName=IP:127.0.0.1", "-keyout", privateKeyPath(), "-out",
-                              caCertificatePath()});
-    valid_ = openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit
-        && openssl.exitCode() == 0;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", privateKeyPath(),
+                   "-out", caCertificatePath()});
+    valid_ = openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
 }
 
 namespace {

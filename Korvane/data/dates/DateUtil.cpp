@@ -41,8 +41,8 @@ int DateUtil::numberOfDays(Date from, Date to)
 Date DateUtil::adding(Date date, const DateAmounts& amounts)
 {
     const Calendar calendar;
-    const CalendarUnits units = CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day
-        | CalendarUnit::Hour | CalendarUnit::Minute | CalendarUnit::Second;
+    const CalendarUnits units = CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Hour
+        | CalendarUnit::Minute | CalendarUnit::Second;
     DateComponents sum = calendar.components(units, date);
     *sum.year += amounts.year;
     *sum.month += amounts.month;

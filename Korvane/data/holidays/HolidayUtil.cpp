@@ -53,14 +53,12 @@ QNetworkRequest holidayRequest(const HolidayServiceSettings& settings, const Cal
 {
     // Every character outside the unreserved set is percent-encoded, the suffix's
     // "#" and "@" among them, so no part of the name can leave the path segment.
-    const QByteArray calendarId =
-        QUrl::toPercentEncoding(name.language + "." + name.region + settings.calendarSuffix);
+    const QByteArray calendarId = QUrl::toPercentEncoding(name.language + "." + name.region + settings.calendarSuffix);
     QUrl url(settings.baseAddress);
     QString basePath = url.path(QUrl::FullyEncoded);
     if (basePath.endsWith('/'))
         basePath.chop(1);
-    url.setPath(basePath + "/calendar/v3/calendars/" + QString::fromLatin1(calendarId) + "/events",
-                QUrl::StrictMode);
+    url.setPath(basePath + "/calendar/v3/calendars/" + QString::fromLatin1(calendarId) + "/events", QUrl::StrictMode);
     QUrlQuery query;
     query.addQueryItem("key", QString::fromLatin1(QUrl::toPercentEncoding(settings.apiKey)));
     query.addQueryItem("orderBy", "startTime");
@@ -87,9 +85,8 @@ HolidayError downloadError(const QString& why)
 
 void finish(HolidayUtil::Block block, std::optional<QList<QJsonObject>> items, std::optional<HolidayError> error)
 {
-    delegateQueue().async([block = std::move(block), items = std::move(items), error = std::move(error)] {
-        block(items, error);
-    });
+    delegateQueue().async(
+        [block = std::move(block), items = std::move(items), error = std::move(error)] { block(items, error); });
 }
 
 std::optional<QList<QJsonObject>> itemsOfAnswer(const QJsonDocument& answer)
@@ -123,8 +120,9 @@ void readAnswer(QNetworkReply* reply, bool tooLarge, HolidayUtil::Block block)
     QJsonParseError parseError;
     const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return finish(std::move(block), std::nullopt,
-                      HolidayError{HolidayError::Kind::Parse, "The holiday answer is not JSON: " + parseError.errorString()});
+        return finish(
+            std::move(block), std::nullopt,
+            HolidayError{HolidayError::Kind::Parse, "The holiday answer is not JSON: " + parseError.errorString()});
     finish(std::move(block), itemsOfAnswer(answer), std::nullopt);
 }
 

@@ -21,8 +21,8 @@ struct HolidayError {
 class HolidayUtil {
 public:
     // items: the "items" of the answer when it is an array of objects, otherwise none.
-    using Block = std::function<void(const std::optional<QList<QJsonObject>>& items,
-                                     const std::optional<HolidayError>& error)>;
+    using Block =
+        std::function<void(const std::optional<QList<QJsonObject>>& items, const std::optional<HolidayError>& error)>;
 
     // identifier: region word, "__", language code ("japanese__ja"). The block runs
     // once, on the session's own delegate queue (a background thread).

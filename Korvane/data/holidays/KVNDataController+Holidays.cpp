@@ -40,8 +40,8 @@ void KVNDataController::updateHolidays()
         const bool failed = error.has_value();
         DispatchQueue::main().async([failed] {
             NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
-            KVNUserMessages::notice(Bundle::mainBundle().localizedString(failed ? QStringLiteral("HolidayUpdateError")
-                                                                                : QStringLiteral("HolidayUpdateSuccess")));
+            KVNUserMessages::notice(Bundle::mainBundle().localizedString(
+                failed ? QStringLiteral("HolidayUpdateError") : QStringLiteral("HolidayUpdateSuccess")));
         });
     });
 }

@@ -3,19 +3,19 @@
 #include "platform/store/EntityDeclaration.h"
 #include "platform/store/ManagedObject.h"
 
-#include <QList>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 class KVNShiftPattern;
 class KVNUser;
 
 // The company's properties in slot order, declared once (platform/store/EntityDeclaration.h).
-#define KVN_COMPANY_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY)    \
-    ATTRIBUTE(name, String)                                   \
-    ATTRIBUTE(uuid, String)                                   \
-    ATTRIBUTE(postion, Integer16)                             \
-    TO_MANY(shiftPatterns, KVNShiftPattern, company, Nullify) \
+#define KVN_COMPANY_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY)                                                             \
+    ATTRIBUTE(name, String)                                                                                            \
+    ATTRIBUTE(uuid, String)                                                                                            \
+    ATTRIBUTE(postion, Integer16)                                                                                      \
+    TO_MANY(shiftPatterns, KVNShiftPattern, company, Nullify)                                                          \
     TO_MANY(users, KVNUser, defaultCompany, Nullify)
 
 // A group of shift patterns that persons share.

@@ -113,8 +113,8 @@ ManagedObjectContext* KVNCoreDataManager::managedObjectContextForBackground()
     if (!backgroundContext_) {
         ManagedObjectContext* parent = managedObjectContext();
         Log::write(QStringLiteral("Create managedObjectContextForBackground"));
-        backgroundContext_ = std::make_unique<ManagedObjectContext>(
-            ManagedObjectContext::ConcurrencyType::PrivateQueue, QStringLiteral("store.context.background"));
+        backgroundContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                                    QStringLiteral("store.context.background"));
         backgroundContext_->setParentContext(parent);
     }
     return backgroundContext_.get();
@@ -212,8 +212,8 @@ void KVNCoreDataManager::deleteAllObjectsAtEntity(const QString& entityName)
 
 void KVNCoreDataManager::deleteAllData()
 {
-    for (const QString& entity : {KVNCompany::entityName(), KVNEvent::entityName(), KVNShiftPattern::entityName(),
-                                  KVNUser::entityName()})
+    for (const QString& entity :
+         {KVNCompany::entityName(), KVNEvent::entityName(), KVNShiftPattern::entityName(), KVNUser::entityName()})
         deleteAllObjectsAtEntity(entity);
     saveContextToPersistentStore();
 }

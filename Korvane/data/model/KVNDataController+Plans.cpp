@@ -55,8 +55,8 @@ QString storedHex(const QColor& color)
 
 QDate calendarDay(const Calendar& calendar, Date moment)
 {
-    const DateComponents day =
-        calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, moment);
+    const DateComponents day = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day,
+                                                   moment);
     return QDate(day.year.value_or(0), day.month.value_or(0), day.day.value_or(0));
 }
 
@@ -128,9 +128,9 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
         {
             using Key = KVNEvent::Key;
             const std::lock_guard lock(shiftWriteMutex());
-            for (KVNEvent* event : fetchEventsWithPredicate(Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
-                                                            && Key::year >= firstDay.year()
-                                                            && Key::year <= lastDay.year()))
+            for (KVNEvent* event :
+                 fetchEventsWithPredicate(Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
+                                          && Key::year >= firstDay.year() && Key::year <= lastDay.year()))
                 existing.insert(dayKey(event->year(), event->month(), event->day()), event);
             seenWrites = shiftWriteCount();
         }

@@ -1,11 +1,11 @@
 #include "Korvane/data/model/KVNDataController.h"
 
-#include "Korvane/data/sync/KVNCalSyncManager.h"
 #include "Korvane/data/model/KVNCompany.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/sync/KVNCalSyncManager.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -47,9 +47,8 @@ FetchRequest eventRequest(const EntityPredicate<KVNEvent>& predicate)
 // Asked once per day cell and per stamp: the keys borrow their literals, so no text is built.
 EntityPredicate<KVNEvent> dayPredicate(KVNUser* user, int type, int year, int month, int day)
 {
-    return EventKey::user == user && EventKey::type == type
-           && EventKey::year == year && EventKey::month == month
-           && EventKey::day == day;
+    return EventKey::user == user && EventKey::type == type && EventKey::year == year && EventKey::month == month
+        && EventKey::day == day;
 }
 
 template <class T>
@@ -160,14 +159,14 @@ KVNEvent* KVNDataController::createEvent()
     });
 }
 
-KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
-                                                      int month, int day)
+KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month,
+                                                      int day)
 {
     return createShiftEventWithUser(user, shiftPattern, year, month, day, true);
 }
 
-KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year,
-                                                      int month, int day, bool sync)
+KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, int year, int month,
+                                                      int day, bool sync)
 {
     const std::lock_guard lock(shiftWriteMutex());
     ++shiftWriteCount();
@@ -328,8 +327,8 @@ KVNEvent* KVNDataController::noteEventWithUser(KVNUser* user, int year, int mont
     return fetchSingleEvent(dayPredicate(user, KVNEvent::EventTypeNote, year, month, day));
 }
 
-QHash<int, KVNEvent*> KVNDataController::eventsByDayWithUser(KVNUser* user, int type, int year, int month,
-                                                             int fromDay, int toDay)
+QHash<int, KVNEvent*> KVNDataController::eventsByDayWithUser(KVNUser* user, int type, int year, int month, int fromDay,
+                                                             int toDay)
 {
     return onContext([&] {
         // Unsorted, as the one-day query: the days' entries come in the order it reads them.
@@ -394,7 +393,7 @@ EntityPredicate<KVNEvent> daysWindow(KVNUser* user, int type, Date fromDate, uns
 {
     const Date toDate = fromDate.addingTimeInterval(days * 86400.0);
     return EventKey::user == user && EventKey::type == type && EventKey::startDateTime > fromDate
-           && EventKey::startDateTime <= toDate;
+        && EventKey::startDateTime <= toDate;
 }
 
 } // namespace
@@ -421,8 +420,7 @@ int KVNDataController::shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* s
                                       && EventKey::month == month);
 }
 
-int KVNDataController::shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate,
-                                               Date toDate)
+int KVNDataController::shiftEventCountWithUser(KVNUser* user, KVNShiftPattern* shiftPattern, Date fromDate, Date toDate)
 {
     return countOfEventsWithPredicate(EventKey::shiftPattern == shiftPattern && EventKey::user == user
                                       && EventKey::type == int(KVNEvent::EventTypeShift)
@@ -456,8 +454,8 @@ QList<KVNShiftPattern*> KVNDataController::shiftPatternsWithCompany(KVNCompany* 
 {
     return onContext([&] {
         StoreError error;
-        const auto objects =
-            managedObjectContext()->executeFetchRequest(fetchRequestForShiftPatternsWithCompany(company), &error);
+        const auto objects = managedObjectContext()->executeFetchRequest(
+            fetchRequestForShiftPatternsWithCompany(company), &error);
         if (!objects) {
             logPatternFetchError("shiftPatternsWithCompany:", error);
             return QList<KVNShiftPattern*>();
@@ -470,7 +468,8 @@ QList<KVNShiftPattern*> KVNDataController::allShiftPatterns()
 {
     return onContext([&] {
         StoreError error;
-        const auto objects = managedObjectContext()->executeFetchRequest(FetchRequest(KVNShiftPattern::entityName()), &error);
+        const auto objects = managedObjectContext()->executeFetchRequest(FetchRequest(KVNShiftPattern::entityName()),
+                                                                         &error);
         if (!objects) {
             logPatternFetchError("allShiftPatterns", error);
             return QList<KVNShiftPattern*>();
@@ -481,9 +480,8 @@ QList<KVNShiftPattern*> KVNDataController::allShiftPatterns()
 
 KVNShiftPattern* KVNDataController::shiftPatternWithUUID(const QString& uuid)
 {
-    return onContext([&] {
-        return firstObject<KVNShiftPattern>(managedObjectContext(), KVNShiftPattern::Key::uuid == uuid);
-    });
+    return onContext(
+        [&] { return firstObject<KVNShiftPattern>(managedObjectContext(), KVNShiftPattern::Key::uuid == uuid); });
 }
 
 bool KVNDataController::isShiftPatternUsed(KVNShiftPattern* shiftPattern)
@@ -550,9 +548,7 @@ KVNCompany* KVNDataController::createCompanyWithUser(KVNUser* user)
 
 KVNCompany* KVNDataController::companyWithUUID(const QString& uuid)
 {
-    return onContext([&] {
-        return firstObject<KVNCompany>(managedObjectContext(), KVNCompany::Key::uuid == uuid);
-    });
+    return onContext([&] { return firstObject<KVNCompany>(managedObjectContext(), KVNCompany::Key::uuid == uuid); });
 }
 
 KVNUser* KVNDataController::createUser()
@@ -583,9 +579,7 @@ KVNUser* KVNDataController::defaultUser()
 
 KVNUser* KVNDataController::userWithUUID(const QString& uuid)
 {
-    return onContext([&] {
-        return firstObject<KVNUser>(managedObjectContext(), KVNUser::Key::uuid == uuid);
-    });
+    return onContext([&] { return firstObject<KVNUser>(managedObjectContext(), KVNUser::Key::uuid == uuid); });
 }
 
 QList<KVNUser*> KVNDataController::allUsers()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Date.h"
-#include "platform/store/FetchRequest.h"
 #include "platform/store/EntityPredicate.h"
+#include "platform/store/FetchRequest.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -130,8 +130,8 @@ public:
     // repeated, on a background queue; then writes the store file and calls the block
     // with YES on the main queue. An empty sequence or an end before the start: the
     // block gets NO at once, on the calling thread, and nothing is touched.
-    void setRepetitionShiftFrom(Date from, Date toDate, const QList<KVNShiftPattern*>& repetitionShift,
-                                KVNUser* user, std::function<void(bool)> block);
+    void setRepetitionShiftFrom(Date from, Date toDate, const QList<KVNShiftPattern*>& repetitionShift, KVNUser* user,
+                                std::function<void(bool)> block);
     // The six patterns a new installation starts with, once ("KVNInitialShiftPattern").
     void createInitialShiftPatterns();
     // Repairs of pattern data of older versions, once each.

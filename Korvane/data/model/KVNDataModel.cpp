@@ -34,7 +34,7 @@ EntityDescription shiftPatternEntity()
 
 const ManagedObjectModel& KVNDataModel::model()
 {
-    static const ManagedObjectModel model(1, {eventEntity(), shiftPatternEntity(), entityDescription<KVNUser>(),
-                                              entityDescription<KVNCompany>()});
+    static const ManagedObjectModel model(
+        1, {eventEntity(), shiftPatternEntity(), entityDescription<KVNUser>(), entityDescription<KVNCompany>()});
     return model;
 }

@@ -71,8 +71,8 @@ void KVNEvent::updateStartDate()
         components.hour = 0;
         components.minute = 0;
     } else {
-        const DateComponents start =
-            calendar.components(CalendarUnit::Hour | CalendarUnit::Minute, pattern->startDate());
+        const DateComponents start = calendar.components(CalendarUnit::Hour | CalendarUnit::Minute,
+                                                         pattern->startDate());
         components.hour = start.hour;
         components.minute = start.minute;
     }

@@ -11,28 +11,28 @@ class KVNShiftPattern;
 class KVNUser;
 
 // The entry's properties in slot order, declared once (platform/store/EntityDeclaration.h).
-#define KVN_EVENT_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY) \
-    ATTRIBUTE(type, Integer16)                           \
-    ATTRIBUTE(year, Integer16)                           \
-    ATTRIBUTE(month, Integer16)                          \
-    ATTRIBUTE(day, Integer16)                            \
-    ATTRIBUTE(startDateTime, Double)                     \
-    ATTRIBUTE(duration, Integer16)                       \
-    ATTRIBUTE(isAllday, Boolean)                         \
-    ATTRIBUTE(isHoliday, Boolean)                        \
-    ATTRIBUTE(note, String)                              \
-    ATTRIBUTE(icon, String)                              \
-    ATTRIBUTE(icon2, String)                             \
-    ATTRIBUTE(iconType, Integer16)                       \
-    ATTRIBUTE(iconType2, Integer16)                      \
-    ATTRIBUTE(color, String)                             \
-    ATTRIBUTE(eventIdentifier, String)                   \
-    ATTRIBUTE(createDate, Double)                        \
-    ATTRIBUTE(updateDate, Double)                        \
-    ATTRIBUTE(googleSyncDate, Double)                    \
-    ATTRIBUTE(googleEventID, String)                     \
-    ATTRIBUTE(iCalSyncDate, Double)                      \
-    TO_ONE(shiftPattern, KVNShiftPattern, events)        \
+#define KVN_EVENT_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY)                                                               \
+    ATTRIBUTE(type, Integer16)                                                                                         \
+    ATTRIBUTE(year, Integer16)                                                                                         \
+    ATTRIBUTE(month, Integer16)                                                                                        \
+    ATTRIBUTE(day, Integer16)                                                                                          \
+    ATTRIBUTE(startDateTime, Double)                                                                                   \
+    ATTRIBUTE(duration, Integer16)                                                                                     \
+    ATTRIBUTE(isAllday, Boolean)                                                                                       \
+    ATTRIBUTE(isHoliday, Boolean)                                                                                      \
+    ATTRIBUTE(note, String)                                                                                            \
+    ATTRIBUTE(icon, String)                                                                                            \
+    ATTRIBUTE(icon2, String)                                                                                           \
+    ATTRIBUTE(iconType, Integer16)                                                                                     \
+    ATTRIBUTE(iconType2, Integer16)                                                                                    \
+    ATTRIBUTE(color, String)                                                                                           \
+    ATTRIBUTE(eventIdentifier, String)                                                                                 \
+    ATTRIBUTE(createDate, Double)                                                                                      \
+    ATTRIBUTE(updateDate, Double)                                                                                      \
+    ATTRIBUTE(googleSyncDate, Double)                                                                                  \
+    ATTRIBUTE(googleEventID, String)                                                                                   \
+    ATTRIBUTE(iCalSyncDate, Double)                                                                                    \
+    TO_ONE(shiftPattern, KVNShiftPattern, events)                                                                      \
     TO_ONE(user, KVNUser, events)
 
 // One dated entry of one person: a shift (type 0), a note (1) or a public holiday (2).

@@ -200,7 +200,7 @@ QString KVNShiftPattern::localizedAlarmTimeString() const
 
 const QList<int>& KVNShiftPattern::alarmTimeValues()
 {
-    static const QList<int> values{0,  5,  10, 15,  20,  25,  30,  35,  40,  45,  50,  55,  60,  70,
+    static const QList<int> values{0,  5,  10,  15,  20,  25,  30,  35,  40,  45,  50,  55,  60,  70,
                                    80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 360, 720, 1440};
     return values;
 }

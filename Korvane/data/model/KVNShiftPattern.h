@@ -6,8 +6,8 @@
 #include "platform/store/ManagedObject.h"
 
 #include <QColor>
-#include <QList>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,19 +16,19 @@ class KVNEvent;
 
 // The pattern's properties in slot order, declared once (platform/store/EntityDeclaration.h).
 // Its entries are only nullified with it: the data controller deletes them itself first.
-#define KVN_SHIFT_PATTERN_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY) \
-    ATTRIBUTE(name, String)                                      \
-    ATTRIBUTE(startTimeString, String)                           \
-    ATTRIBUTE(duration, Integer16)                               \
-    ATTRIBUTE(breakTime, Integer16)                              \
-    ATTRIBUTE(alarm, Boolean)                                    \
-    ATTRIBUTE(alarmMinute, Integer16)                            \
-    ATTRIBUTE(isHoliday, Boolean)                                \
-    ATTRIBUTE(fontColorHex, String)                              \
-    ATTRIBUTE(backColorHex, String)                              \
-    ATTRIBUTE(position, Integer16)                               \
-    ATTRIBUTE(uuid, String)                                      \
-    TO_ONE(company, KVNCompany, shiftPatterns)                   \
+#define KVN_SHIFT_PATTERN_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY)                                                       \
+    ATTRIBUTE(name, String)                                                                                            \
+    ATTRIBUTE(startTimeString, String)                                                                                 \
+    ATTRIBUTE(duration, Integer16)                                                                                     \
+    ATTRIBUTE(breakTime, Integer16)                                                                                    \
+    ATTRIBUTE(alarm, Boolean)                                                                                          \
+    ATTRIBUTE(alarmMinute, Integer16)                                                                                  \
+    ATTRIBUTE(isHoliday, Boolean)                                                                                      \
+    ATTRIBUTE(fontColorHex, String)                                                                                    \
+    ATTRIBUTE(backColorHex, String)                                                                                    \
+    ATTRIBUTE(position, Integer16)                                                                                     \
+    ATTRIBUTE(uuid, String)                                                                                            \
+    TO_ONE(company, KVNCompany, shiftPatterns)                                                                         \
     TO_MANY(events, KVNEvent, shiftPattern, Nullify)
 
 // One kind of shift of a company: its start time of day ("H:mm"), length, break,

@@ -3,8 +3,8 @@
 #include "platform/store/EntityDeclaration.h"
 #include "platform/store/ManagedObject.h"
 
-#include <QList>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 class KVNCompany;
@@ -12,12 +12,12 @@ class KVNEvent;
 
 // The person's properties in slot order, declared once (platform/store/EntityDeclaration.h).
 // A person's entries go with the person: no entry is left without one.
-#define KVN_USER_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY) \
-    ATTRIBUTE(name, String)                             \
-    ATTRIBUTE(uuid, String)                             \
-    ATTRIBUTE(position, Integer16)                      \
-    ATTRIBUTE(isDefault, Boolean)                       \
-    TO_ONE(defaultCompany, KVNCompany, users)           \
+#define KVN_USER_PROPERTIES(ATTRIBUTE, TO_ONE, TO_MANY)                                                                \
+    ATTRIBUTE(name, String)                                                                                            \
+    ATTRIBUTE(uuid, String)                                                                                            \
+    ATTRIBUTE(position, Integer16)                                                                                     \
+    ATTRIBUTE(isDefault, Boolean)                                                                                      \
+    TO_ONE(defaultCompany, KVNCompany, users)                                                                          \
     TO_MANY(events, KVNEvent, user, Cascade)
 
 // A person whose calendar the application holds; the owner of the device has isDefault.

@@ -17,20 +17,20 @@ const QString kNoHolidays = QStringLiteral("none");
 const QHash<QString, QString>& holidayCountryByLocale()
 {
     static const QHash<QString, QString> table{
-        {"en_AU", "australian__en"},  {"de_AT", "austrian__de"},    {"pt_BR", "brazilian__en"},
-        {"fr_CA", "canadian__en"},    {"en_CA", "canadian__en"},    {"zh_CN", "china__en"},
-        {"da_DK", "danish__da"},      {"nl_NL", "dutch__nl"},       {"sv_FI", "finnish__fi"},
-        {"fr_FR", "french__fr"},      {"de_DE", "german__de"},      {"el_GR", "greek__en"},
-        {"zh_HK", "hong_kong__en"},   {"it_IT", "italian__it"},     {"en_IN", "indian__en"},
-        {"id_ID", "indonesian__in"},  {"en_IE", "irish__en"},       {"ar_SA", "islamic__ar"},
-        {"ar_AE", "islamic__ar"},     {"ja_JP", "japanese__ja"},    {"he_IL", "jewish__en"},
-        {"ms_MY", "malaysia__en"},    {"es_MX", "mexican__es"},     {"en_NZ", "new_zealand__en"},
-        {"nn_NO", "norwegian__no"},   {"nb_NO", "norwegian__no"},   {"fil_PH", "philippines__en"},
-        {"en_PH", "philippines__en"}, {"pl_PL", "polish__pl"},      {"pt_PT", "portuguese__en"},
-        {"ru_RU", "russian__ru"},     {"zh_SG", "singapore__en"},   {"en_SG", "singapore__en"},
-        {"ko_KR", "south_korea__ko"}, {"ca_ES", "spain__es"},       {"es_ES", "spain__es"},
-        {"sv_SE", "swedish__sv"},     {"zh_TW", "taiwan__en"},      {"th_TH", "th__th"},
-        {"en_GB", "uk__en"},          {"en_US", "usa__en"},         {"vi_VN", "vietnamese__vi"},
+        {"en_AU", "australian__en"},  {"de_AT", "austrian__de"},  {"pt_BR", "brazilian__en"},
+        {"fr_CA", "canadian__en"},    {"en_CA", "canadian__en"},  {"zh_CN", "china__en"},
+        {"da_DK", "danish__da"},      {"nl_NL", "dutch__nl"},     {"sv_FI", "finnish__fi"},
+        {"fr_FR", "french__fr"},      {"de_DE", "german__de"},    {"el_GR", "greek__en"},
+        {"zh_HK", "hong_kong__en"},   {"it_IT", "italian__it"},   {"en_IN", "indian__en"},
+        {"id_ID", "indonesian__in"},  {"en_IE", "irish__en"},     {"ar_SA", "islamic__ar"},
+        {"ar_AE", "islamic__ar"},     {"ja_JP", "japanese__ja"},  {"he_IL", "jewish__en"},
+        {"ms_MY", "malaysia__en"},    {"es_MX", "mexican__es"},   {"en_NZ", "new_zealand__en"},
+        {"nn_NO", "norwegian__no"},   {"nb_NO", "norwegian__no"}, {"fil_PH", "philippines__en"},
+        {"en_PH", "philippines__en"}, {"pl_PL", "polish__pl"},    {"pt_PT", "portuguese__en"},
+        {"ru_RU", "russian__ru"},     {"zh_SG", "singapore__en"}, {"en_SG", "singapore__en"},
+        {"ko_KR", "south_korea__ko"}, {"ca_ES", "spain__es"},     {"es_ES", "spain__es"},
+        {"sv_SE", "swedish__sv"},     {"zh_TW", "taiwan__en"},    {"th_TH", "th__th"},
+        {"en_GB", "uk__en"},          {"en_US", "usa__en"},       {"vi_VN", "vietnamese__vi"},
     };
     return table;
 }

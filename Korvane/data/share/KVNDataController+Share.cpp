@@ -54,8 +54,11 @@ std::optional<QByteArray> KVNDataController::getJsonDataAtMonth(int month, int a
         KVNCompany* company = owner->defaultCompany();
         for (KVNShiftPattern* pattern : shiftPatternsWithCompany(company))
             patternObjects.append(pattern->dictionaryForJson());
-        const QJsonArray document{atYear, month, owner->dictionaryForJson(),
-                                  company ? company->dictionaryForJson() : QJsonObject(), patternObjects,
+        const QJsonArray document{atYear,
+                                  month,
+                                  owner->dictionaryForJson(),
+                                  company ? company->dictionaryForJson() : QJsonObject(),
+                                  patternObjects,
                                   eventObjects};
         data = QJsonDocument(document).toJson(QJsonDocument::Indented);
     });

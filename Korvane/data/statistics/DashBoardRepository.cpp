@@ -52,20 +52,29 @@ QList<ShiftSummary> DashBoardRepository::summaries(Count count, Entries entries)
 QList<ShiftSummary> DashBoardRepository::shiftSummaries(int year, int month)
 {
     return summaries(
-        [&](KVNShiftPattern* pattern) { return dataController_->shiftEventCountWithUser(defaultUser_, pattern, year, month); },
-        [&](KVNShiftPattern* pattern) { return dataController_->shiftEventsWithUser(defaultUser_, pattern, year, month); });
+        [&](KVNShiftPattern* pattern) {
+            return dataController_->shiftEventCountWithUser(defaultUser_, pattern, year, month);
+        },
+        [&](KVNShiftPattern* pattern) {
+            return dataController_->shiftEventsWithUser(defaultUser_, pattern, year, month);
+        });
 }
 
 QList<ShiftSummary> DashBoardRepository::shiftSummaries(Date from, Date to)
 {
     return summaries(
-        [&](KVNShiftPattern* pattern) { return dataController_->shiftEventCountWithUser(defaultUser_, pattern, from, to); },
-        [&](KVNShiftPattern* pattern) { return dataController_->shiftEventsWithUser(defaultUser_, pattern, from, to); });
+        [&](KVNShiftPattern* pattern) {
+            return dataController_->shiftEventCountWithUser(defaultUser_, pattern, from, to);
+        },
+        [&](KVNShiftPattern* pattern) {
+            return dataController_->shiftEventsWithUser(defaultUser_, pattern, from, to);
+        });
 }
 
 int countWorkDays(const QList<KVNEvent*>& events)
 {
-    return int(std::count_if(events.begin(), events.end(), [](const KVNEvent* event) { return workingPattern(event); }));
+    return int(
+        std::count_if(events.begin(), events.end(), [](const KVNEvent* event) { return workingPattern(event); }));
 }
 
 long long sumWorkingMinutes(const QList<KVNEvent*>& events)

@@ -85,8 +85,7 @@ KVNCalSyncManager& KVNCalSyncManager::sharedManager()
     return manager;
 }
 
-KVNCalSyncManager::KVNCalSyncManager()
-    : syncQueue_(QStringLiteral("KVNCalSyncManager.sync"))
+KVNCalSyncManager::KVNCalSyncManager() : syncQueue_(QStringLiteral("KVNCalSyncManager.sync"))
 {
     // Made first, so it is gone last: work still queued at exit may save the store.
     KVNCoreDataManager::sharedManager();
@@ -202,7 +201,8 @@ std::optional<EventCalendar> KVNCalSyncManager::resolveSyncCalendar(const SyncSe
     if (!calendar && !targetStored)
         calendar = eventStore().defaultCalendarForNewEvents();
     Log::write(QStringLiteral("cal:%1").arg(describe(calendar)));
-    if (calendar && (settings.calendarID != calendar->calendarIdentifier() || settings.calendarName != calendar->title()))
+    if (calendar
+        && (settings.calendarID != calendar->calendarIdentifier() || settings.calendarName != calendar->title()))
         rewriteTarget(settings, calendar);
     return calendar;
 }
@@ -322,7 +322,8 @@ void KVNCalSyncManager::setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event)
 void KVNCalSyncManager::setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings)
 {
     if (event->type() == KVNEvent::EventTypeNote) {
-        ekEvent.setTitle(event->hasEmojiIcons() ? event->emojiIcons() + QLatin1Char(' ') + event->title() : event->title());
+        ekEvent.setTitle(event->hasEmojiIcons() ? event->emojiIcons() + QLatin1Char(' ') + event->title()
+                                                : event->title());
         ekEvent.setNotes(event->note());
         ekEvent.setAllDay(true);
         ekEvent.setAlarms({});

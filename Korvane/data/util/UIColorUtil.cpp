@@ -88,14 +88,38 @@ qint64 UIColorUtil::convertToLong(const QColor& color)
     return (qint64(alpha) << 24) | (qint64(red) << 16) | (qint64(green) << 8) | qint64(blue);
 }
 
-QColor UIColorUtil::kvnRed() { return colorWithIntRed(255, 59, 48); }
-QColor UIColorUtil::kvnOrange() { return colorWithIntRed(255, 149, 0); }
-QColor UIColorUtil::kvnYellow() { return colorWithIntRed(255, 204, 0); }
-QColor UIColorUtil::kvnGreen() { return colorWithIntRed(76, 217, 100); }
-QColor UIColorUtil::kvnTealBlue() { return colorWithIntRed(90, 200, 250); }
-QColor UIColorUtil::kvnBlue() { return colorWithIntRed(0, 122, 255); }
-QColor UIColorUtil::kvnPurple() { return colorWithIntRed(88, 86, 214); }
-QColor UIColorUtil::kvnPink() { return colorWithIntRed(255, 45, 85); }
+QColor UIColorUtil::kvnRed()
+{
+    return colorWithIntRed(255, 59, 48);
+}
+QColor UIColorUtil::kvnOrange()
+{
+    return colorWithIntRed(255, 149, 0);
+}
+QColor UIColorUtil::kvnYellow()
+{
+    return colorWithIntRed(255, 204, 0);
+}
+QColor UIColorUtil::kvnGreen()
+{
+    return colorWithIntRed(76, 217, 100);
+}
+QColor UIColorUtil::kvnTealBlue()
+{
+    return colorWithIntRed(90, 200, 250);
+}
+QColor UIColorUtil::kvnBlue()
+{
+    return colorWithIntRed(0, 122, 255);
+}
+QColor UIColorUtil::kvnPurple()
+{
+    return colorWithIntRed(88, 86, 214);
+}
+QColor UIColorUtil::kvnPink()
+{
+    return colorWithIntRed(255, 45, 85);
+}
 
 // Only the last six digits of the run decide the low 24 bits, so a run of any length
 // reads without overflow.

@@ -66,7 +66,7 @@ TEST(DateHelperAnchor, WeeksStartOnTheGivenCalendarsFirstWeekday)
         {1, {2024, 5, 15, 13, 0}, {2024, 5, 12}, {2024, 5, 18}}, // Sunday weeks
         {2, {2024, 5, 15, 13, 0}, {2024, 5, 13}, {2024, 5, 19}}, // Monday weeks
         {1, {2024, 12, 31, 8, 0}, {2024, 12, 29}, {2025, 1, 4}}, // a week across the new year
-        {2, {2024, 5, 12, 8, 0}, {2024, 5, 6}, {2024, 5, 12}}, // Sunday ends a Monday week
+        {2, {2024, 5, 12, 8, 0}, {2024, 5, 6}, {2024, 5, 12}},   // Sunday ends a Monday week
     };
     for (const char* zone : kZones) {
         ScopedTimeZone scopedZone(zone);

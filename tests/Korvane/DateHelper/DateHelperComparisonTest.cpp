@@ -7,8 +7,10 @@ namespace {
 
 // Zones on both sides of GMT (New York with a daylight-saving change inside the
 // tables' dates), each with one of the two locales.
-const std::pair<const char*, const char*> kSurroundings[]
-    = {{"Asia/Tokyo", "ja_JP"}, {"America/New_York", "en_US"}, {"Asia/Tokyo", "en_US"}, {"America/New_York", "ja_JP"}};
+const std::pair<const char*, const char*> kSurroundings[] = {{"Asia/Tokyo", "ja_JP"},
+                                                             {"America/New_York", "en_US"},
+                                                             {"Asia/Tokyo", "en_US"},
+                                                             {"America/New_York", "ja_JP"}};
 
 TEST(DateHelperComparison, ComparisonsAgainstDatesAndNow)
 {

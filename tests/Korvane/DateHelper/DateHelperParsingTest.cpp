@@ -39,8 +39,8 @@ TEST(DateHelperParsing, ReadsEachFormatOrNothing)
     for (const char* zone : {"Asia/Tokyo", "America/New_York"}) {
         ScopedTimeZone scopedZone(zone);
         for (const Case& c : cases) {
-            const auto parsed
-                = DateHelper::parsing(QString::fromUtf8(c.text), c.format, TimeZoneType::Local, Locale(c.locale));
+            const auto parsed = DateHelper::parsing(QString::fromUtf8(c.text), c.format, TimeZoneType::Local,
+                                                    Locale(c.locale));
             ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text << " in " << zone;
             if (parsed) {
                 EXPECT_DOUBLE_EQ(parsed->timeIntervalSince1970(), *c.expected) << c.text << " in " << zone;

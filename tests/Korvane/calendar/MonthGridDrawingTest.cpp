@@ -121,7 +121,7 @@ TEST_F(GridDrawingTest, ANoteFillsItsCellAndTurnsALabelColouredNumberBlack)
 {
     SystemColor::setInterfaceStyle(SystemColor::InterfaceStyle::Dark); // the label colour is white
     addNote(QDate(2026, 8, 20), {.text = QStringLiteral("dentist"), .color = QStringLiteral("#FFCC00")}); // a Thursday
-    addNote(QDate(2026, 8, 23), {.color = QStringLiteral("FFCC00")});                                      // a Sunday, no text
+    addNote(QDate(2026, 8, 23), {.color = QStringLiteral("FFCC00")}); // a Sunday, no text
     auto view = grid(2026, 8);
     const QImage image = render(*view);
     const QColor yellow(0xFF, 0xCC, 0x00);
@@ -149,7 +149,8 @@ TEST_F(GridDrawingTest, TheSelectionFrameShowsOnlyWithShowToday)
     const QRectF frame = view->selectedRect();
     const QRectF band = frame.adjusted(-2, -2, 2, 2);
     auto framePixels = [&](const QImage& image) {
-        return countNear(image, band, QColor(0, 160, 60), 30) - countNear(image, frame.adjusted(3, 3, -3, -3), QColor(0, 160, 60), 30);
+        return countNear(image, band, QColor(0, 160, 60), 30)
+            - countNear(image, frame.adjusted(3, 3, -3, -3), QColor(0, 160, 60), 30);
     };
     EXPECT_EQ(framePixels(render(*view)), 0);
     view->setShowToday(true);
@@ -233,7 +234,8 @@ TEST_F(GridDrawingTest, JapaneseNamesAndColourEmojiRenderAsGlyphs)
     EXPECT_GT(countNear(image, shiftBandOf(*view, 6), Qt::black, 90), 30) << "two ideographs drawn";
 
     const QRectF cell = cellOf(*view, 7);
-    const QRectF emoji(cell.x() + cell.width() / 10, cell.y() + cell.height() / 4, cell.width() * 0.8, cell.height() / 2);
+    const QRectF emoji(cell.x() + cell.width() / 10, cell.y() + cell.height() / 4, cell.width() * 0.8,
+                       cell.height() / 2);
     const int coloured = countPixels(image, emoji, isColoured);
     EXPECT_GT(coloured, 20) << "the emoji is drawn in colour";
 }

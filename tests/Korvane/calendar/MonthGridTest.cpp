@@ -34,7 +34,9 @@ TEST_F(CalendarTest, MonthLayoutForEachWeekStartAndShape)
         EXPECT_EQ(view->numberOfRows(), c.rows) << c.name;
         EXPECT_DOUBLE_EQ(view->cellHeight(), 600.0 / double(c.rows)) << c.name;
         const double ch = 600.0 / double(c.rows);
-        EXPECT_EQ(view->rectAtCol(3, c.rows - 1), QRectF(390.0 / 7 * 3, 20 + ch * double(c.rows - 1), 390.0 / 7, ch - 1)) << c.name;
+        EXPECT_EQ(view->rectAtCol(3, c.rows - 1),
+                  QRectF(390.0 / 7 * 3, 20 + ch * double(c.rows - 1), 390.0 / 7, ch - 1))
+            << c.name;
     }
 }
 
@@ -125,12 +127,8 @@ TEST_F(CalendarTest, GreyedCellsAcrossTheYearBoundaryCarryTheirOwnYear)
     };
     // December 2025 starts on a Monday, January 2026 on a Thursday.
     const Case cases[] = {
-        {2025, 12, 0, 0, "day 2025-11-30"},
-        {2025, 12, 4, 4, "day 2026-1-1"},
-        {2025, 12, 6, 4, "day 2026-1-3"},
-        {2026, 1, 0, 0, "day 2025-12-28"},
-        {2026, 1, 3, 0, "day 2025-12-31"},
-        {2026, 1, 4, 0, "day 2026-1-1"},
+        {2025, 12, 0, 0, "day 2025-11-30"}, {2025, 12, 4, 4, "day 2026-1-1"},  {2025, 12, 6, 4, "day 2026-1-3"},
+        {2026, 1, 0, 0, "day 2025-12-28"},  {2026, 1, 3, 0, "day 2025-12-31"}, {2026, 1, 4, 0, "day 2026-1-1"},
     };
     for (const auto& c : cases) {
         recorder.reports.clear();
@@ -234,7 +232,10 @@ TEST_F(CalendarTest, AGoneDelegateHearsNothingAndTheGridStillSelects)
     {
         class ScreenDelegate : public QObject, public KVNCalendarViewDelegate {
         public:
-            void daySelected(KVNMonthlyCalendarView&, qint64, qint64, qint64) override { ADD_FAILURE() << "a gone delegate was called"; }
+            void daySelected(KVNMonthlyCalendarView&, qint64, qint64, qint64) override
+            {
+                ADD_FAILURE() << "a gone delegate was called";
+            }
         } gone;
         view->setDelegate(&gone);
     }

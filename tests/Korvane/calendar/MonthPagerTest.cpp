@@ -2,8 +2,8 @@
 #include "tests/Korvane/calendar/PixelCounting.h"
 
 #include "Korvane/calendar/CalendarPageViewController.h"
-#include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNNotificationNames.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
@@ -65,7 +65,8 @@ protected:
     QString title() { return screen->navigationItem().title(); }
     void settled()
     {
-        DispatchQueue::main().runUntil([&] { return pager()->childViewControllers().size() == 1 && page()->isAppeared(); });
+        DispatchQueue::main().runUntil(
+            [&] { return pager()->childViewControllers().size() == 1 && page()->isAppeared(); });
         DispatchQueue::main().runUntilIdle();
     }
     void swipe(bool forward)
@@ -133,7 +134,8 @@ TEST_F(MonthPagerTest, AdvanceToNextDayCrossesTheMonthEnd)
     EXPECT_EQ(screen->reports.last(), "day 2025-2-1") << "the new page reports to the pager's delegate";
 
     // February 2025 starts on a Saturday: cell 0 is 26 January, greyed.
-    QTest::mouseClick(page()->calendarView(), Qt::LeftButton, {}, page()->calendarView()->rectAtCol(0, 0).center().toPoint());
+    QTest::mouseClick(page()->calendarView(), Qt::LeftButton, {},
+                      page()->calendarView()->rectAtCol(0, 0).center().toPoint());
     EXPECT_EQ(page()->selectedMonth(), 1);
     pager()->advanceToNextDay();
     EXPECT_EQ(shownMonth(), "2025-2") << "a greyed day moves one cell on";
@@ -259,7 +261,8 @@ TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
     // The line between the first two columns, halfway down the second row.
     const int x = origin.x() + int(grid->cellWidth());
     const int y = origin.y() + int(KVNMonthlyCalendarView::kWeekHeaderHeight + grid->cellHeight() * 1.5);
-    const int darkest = std::min({qGray(image.pixel(x - 1, y)), qGray(image.pixel(x, y)), qGray(image.pixel(x + 1, y))});
+    const int darkest = std::min(
+        {qGray(image.pixel(x - 1, y)), qGray(image.pixel(x, y)), qGray(image.pixel(x + 1, y))});
     EXPECT_LT(darkest, 250) << "a grid line, not the plain background";
 }
 

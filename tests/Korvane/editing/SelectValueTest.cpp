@@ -73,16 +73,18 @@ protected:
 TEST_F(SelectValueTest, TheSceneIsInTheStoryboardAndShowsTheTitlesWithTheCurrentOneChecked)
 {
     SelectValueViewController::registerScene();
-    EXPECT_NE(dynamic_cast<SelectValueViewController*>(Storyboard::storyboardWithName(QStringLiteral("Main"))
-                                                           .instantiateViewControllerWithIdentifier(SelectValueViewController::kSceneIdentifier)
-                                                           .get()),
+    EXPECT_NE(dynamic_cast<SelectValueViewController*>(
+                  Storyboard::storyboardWithName(QStringLiteral("Main"))
+                      .instantiateViewControllerWithIdentifier(SelectValueViewController::kSceneIdentifier)
+                      .get()),
               nullptr);
 
     SelectValueViewController* picker = push({"Sunday", "Monday", "Tuesday"}, 1, {});
     QStringList shown;
     for (int row = 0; row < 3; ++row) {
         TableViewCell* cell = picker->tableView()->cellForRowAtIndexPath({0, row});
-        shown << cell->textLabel()->text() + (cell->accessoryType() == TableViewCell::AccessoryType::Checkmark ? " ✓" : "");
+        shown << cell->textLabel()->text()
+                + (cell->accessoryType() == TableViewCell::AccessoryType::Checkmark ? " ✓" : "");
     }
     EXPECT_EQ(shown, (QStringList{"Sunday", "Monday ✓", "Tuesday"}));
 }

@@ -87,21 +87,29 @@ protected:
     }
     void settle()
     {
-        DispatchQueue::main().runUntil([&] { return screen->pageViewController()->childViewControllers().size() == 1; }, 5);
+        DispatchQueue::main().runUntil([&] { return screen->pageViewController()->childViewControllers().size() == 1; },
+                                       5);
         DispatchQueue::main().runUntilIdle();
     }
 
-    KVNMonthlyCalendarView* grid() { return screen->pageViewController()->currentCalendarViewController()->calendarView(); }
+    KVNMonthlyCalendarView* grid()
+    {
+        return screen->pageViewController()->currentCalendarViewController()->calendarView();
+    }
     CalendarViewController* page() { return screen->pageViewController()->currentCalendarViewController(); }
     QString shownMonth() { return QStringLiteral("%1-%2").arg(page()->year()).arg(page()->month()); }
     QString selection()
     {
-        return QStringLiteral("%1-%2-%3").arg(grid()->selectedYear()).arg(grid()->selectedMonth()).arg(grid()->selectedDay());
+        return QStringLiteral("%1-%2-%3")
+            .arg(grid()->selectedYear())
+            .arg(grid()->selectedMonth())
+            .arg(grid()->selectedDay());
     }
 
     void tapCell(qint64 index)
     {
-        const QPoint centre = grid()->rectAtCol(index % 7, KVNMonthlyCalendarView::rowWithIndex(index)).center().toPoint();
+        const QPoint centre =
+            grid()->rectAtCol(index % 7, KVNMonthlyCalendarView::rowWithIndex(index)).center().toPoint();
         QTest::mouseClick(grid(), Qt::LeftButton, {}, centre);
         DispatchQueue::main().runUntilIdle();
     }

@@ -89,7 +89,10 @@ protected:
         DispatchQueue::main().runUntilIdle();
     }
 
-    ShiftPatternCell* row(int index) { return static_cast<ShiftPatternCell*>(list->tableView()->cellForRowAtIndexPath({0, index})); }
+    ShiftPatternCell* row(int index)
+    {
+        return static_cast<ShiftPatternCell*>(list->tableView()->cellForRowAtIndexPath({0, index}));
+    }
     int rowOf(KVNShiftPattern* pattern) { return int(list->shiftPatterns().indexOf(pattern)); }
     QStringList shownNames()
     {
@@ -166,7 +169,8 @@ TEST_F(ShiftPatternListTest, ADayOffReadsMidnightToMidnightWhateverItsStoredHour
     openList();
     QLabel* time = row(rowOf(off))->timeLabel();
     EXPECT_EQ(time->text(), "0:00 - 0:00");
-    EXPECT_TRUE(time->styleSheet().contains(SystemColor::secondaryLabel().name(QColor::HexArgb))) << time->styleSheet().toStdString();
+    EXPECT_TRUE(time->styleSheet().contains(SystemColor::secondaryLabel().name(QColor::HexArgb)))
+        << time->styleSheet().toStdString();
     EXPECT_NE(row(rowOf(late))->timeLabel()->text(), "0:00 - 0:00");
 }
 
@@ -215,7 +219,8 @@ TEST_P(ShiftPatternDeletionTest, AsksFirstAndDeletesOnlyOnOK)
     const QString dumpBefore = storeDump();
     int updates = 0;
     QObject observer;
-    NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar, [&](const auto&) { ++updates; });
+    NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar,
+                                                    [&](const auto&) { ++updates; });
 
     tapEdit();
     AlertController* alert = askToDelete(late);
@@ -240,12 +245,11 @@ TEST_P(ShiftPatternDeletionTest, AsksFirstAndDeletesOnlyOnOK)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShiftPatternDeletionTest,
-    ::testing::Values(DeletionCase{"usedOK", true, "OK", "ShiftPatternIsUsed", true},
-                      DeletionCase{"usedCancel", true, "Cancel", "ShiftPatternIsUsed", false},
-                      DeletionCase{"unusedOK", false, "OK", "DeleteShiftPatternMessage", true}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShiftPatternDeletionTest,
+                         ::testing::Values(DeletionCase{"usedOK", true, "OK", "ShiftPatternIsUsed", true},
+                                           DeletionCase{"usedCancel", true, "Cancel", "ShiftPatternIsUsed", false},
+                                           DeletionCase{"unusedOK", false, "OK", "DeleteShiftPatternMessage", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ShiftPatternListTest, DraggingTheLastRowToTheTopRenumbersEveryPatternAndTheStampingButtonsFollow)
 {
@@ -256,7 +260,8 @@ TEST_F(ShiftPatternListTest, DraggingTheLastRowToTheTopRenumbersEveryPatternAndT
     ASSERT_EQ(before.at(last), "Dusk");
     int updates = 0;
     QObject observer;
-    NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar, [&](const auto&) { ++updates; });
+    NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar,
+                                                    [&](const auto&) { ++updates; });
     tapEdit();
     QWidget* handle = row(last)->reorderControl();
     ASSERT_NE(handle, nullptr);

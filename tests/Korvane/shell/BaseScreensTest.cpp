@@ -41,7 +41,8 @@ TEST(BaseScreensTest, OrientationAnswers)
 }
 
 template <class Screen>
-class MenuButtonTest : public ::testing::Test {};
+class MenuButtonTest : public ::testing::Test {
+};
 using ScreenTypes = ::testing::Types<KVNViewController, KVNTableViewController>;
 TYPED_TEST_SUITE(MenuButtonTest, ScreenTypes);
 
@@ -53,7 +54,8 @@ TYPED_TEST(MenuButtonTest, TheRootScreenOpensTheDrawerAndAPushedOneKeepsItsBackB
     TypeParam* root = rootOwned.get();
     auto navigationOwned = std::make_unique<DefaultNavigationController>(std::move(rootOwned));
     NavigationController* navigation = navigationOwned.get();
-    auto drawerOwned = std::make_unique<DrawerController>(std::move(navigationOwned), std::make_unique<ViewController>());
+    auto drawerOwned = std::make_unique<DrawerController>(std::move(navigationOwned),
+                                                          std::make_unique<ViewController>());
     DrawerController* drawer = drawerOwned.get();
     Window window;
     window.setRootViewController(std::move(drawerOwned));

@@ -171,7 +171,8 @@ TEST_F(ConveniencesTest, ShowMessageAndShowAlertHaveOneOKButton)
 
 TEST_F(ConveniencesTest, LinksAreOpenedOnlyWhenTheyFormAnAddress)
 {
-    ViewControllerConveniences::setSupportSettings({QStringLiteral("https://store.example"), QStringLiteral("https://help.example"), QStringLiteral("42")});
+    ViewControllerConveniences::setSupportSettings(
+        {QStringLiteral("https://store.example"), QStringLiteral("https://help.example"), QStringLiteral("42")});
     const int before = URLOpener::shared().openedURLs().size();
     ViewControllerConveniences::openAppStoreReview(QStringLiteral("123"));
     ViewControllerConveniences::openSupportArticle(QStringLiteral("900"));
@@ -185,7 +186,8 @@ TEST_F(ConveniencesTest, LinksAreOpenedOnlyWhenTheyFormAnAddress)
     EXPECT_EQ(opened[1].toString(), "https://help.example/hc/en-us/articles/900");
     EXPECT_EQ(opened[2].toString(), "https://help.example/hc/ja/articles/901");
 
-    ViewControllerConveniences::setSupportSettings({QStringLiteral("not an address"), QStringLiteral(""), QStringLiteral("1")});
+    ViewControllerConveniences::setSupportSettings(
+        {QStringLiteral("not an address"), QStringLiteral(""), QStringLiteral("1")});
     ViewControllerConveniences::openAppStoreReview(QStringLiteral("123"));
     ViewControllerConveniences::openSupportArticle(QStringLiteral("900"));
     EXPECT_EQ(URLOpener::shared().openedURLs().size(), before + 3);
@@ -198,8 +200,9 @@ TEST_F(ConveniencesTest, SupportRequestsCarryTheSubjectAndFiveTags)
     ASSERT_EQ(request.tags.size(), 5);
     EXPECT_EQ(request.tags[0], "iOS");
     EXPECT_EQ(request.tags[1], "Korvane");
-    EXPECT_EQ(request.tags[2], Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString").toString() + "-"
-                                   + Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion").toString());
+    EXPECT_EQ(request.tags[2],
+              Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString").toString() + "-"
+                  + Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion").toString());
 
     ViewControllerConveniences::setSupportSettings({QStringLiteral("https://store.example"), {}, QStringLiteral("77")});
     const size_t before = SupportService::shared().helpCenterRequests().size();

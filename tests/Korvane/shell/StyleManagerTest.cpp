@@ -85,7 +85,7 @@ TEST(Style, WeekdayColoursInBothAppearances)
             qint64 weekday;
             QColor colour;
         } cases[] = {
-            {0, SystemColor::label()}, {1, SystemColor::systemRed()}, {2, SystemColor::label()},
+            {0, SystemColor::label()}, {1, SystemColor::systemRed()},  {2, SystemColor::label()},
             {6, SystemColor::label()}, {7, SystemColor::systemBlue()}, {8, SystemColor::label()},
         };
         for (const Case& c : cases)

@@ -28,8 +28,16 @@ TEST(ViewGeometryTest, EachSetterChangesOnlyItsPartOfTheFrame)
         {"height", [](View& v) { ViewGeometry::setHeight(v, 1); }, QRectF(10, 20, 40, 1)},
         {"centerX", [](View& v) { ViewGeometry::setCenterX(v, 0); }, QRectF(-20, 20, 40, 30)},
         {"centerY", [](View& v) { ViewGeometry::setCenterY(v, 0); }, QRectF(10, -15, 40, 30)},
-        {"origin", [](View& v) { ViewGeometry::setOrigin(v, {1, 2}); }, QRectF(1, 2, 40, 30)},
-        {"size", [](View& v) { ViewGeometry::setSize(v, {3, 4}); }, QRectF(10, 20, 3, 4)},
+        {"origin",
+         [](View& v) {
+             ViewGeometry::setOrigin(v, {1, 2});
+         },
+         QRectF(1, 2, 40, 30)},
+        {"size",
+         [](View& v) {
+             ViewGeometry::setSize(v, {3, 4});
+         },
+         QRectF(10, 20, 3, 4)},
     };
     for (const auto& c : cases) {
         View view;
@@ -149,7 +157,8 @@ TEST(KVNTextDrawingTest, ANullStringDrawsNothing)
 // and one they lack: each is drawn by the colour-emoji font, whatever family was asked.
 TEST(KVNTextDrawingTest, EmojiAreDrawnInColourWhateverTheFamily)
 {
-    for (const QString& emoji : {QStringLiteral("✈️"), QStringLiteral("☀️"), QStringLiteral("❤️"), QStringLiteral("🎂")}) {
+    for (const QString& emoji :
+         {QStringLiteral("✈️"), QStringLiteral("☀️"), QStringLiteral("❤️"), QStringLiteral("🎂")}) {
         const QImage image = drawn(emoji, QRectF(0, 0, 200, 60), 30, 40);
         int coloured = 0;
         for (int y = 0; y < image.height(); ++y) {

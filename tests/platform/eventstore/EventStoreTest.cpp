@@ -186,8 +186,8 @@ TEST_F(EventStoreTest, FilesAreICalendarThatLibicalReadsBack)
             EXPECT_EQ(icaltime_as_timet(end) - icaltime_as_timet(start), 540 * 60);
             icalcomponent* valarm = icalcomponent_get_first_component(vevent, ICAL_VALARM_COMPONENT);
             ASSERT_NE(valarm, nullptr);
-            const icaltriggertype trigger =
-                icalproperty_get_trigger(icalcomponent_get_first_property(valarm, ICAL_TRIGGER_PROPERTY));
+            const icaltriggertype trigger = icalproperty_get_trigger(
+                icalcomponent_get_first_property(valarm, ICAL_TRIGGER_PROPERTY));
             EXPECT_EQ(icaldurationtype_as_int(trigger.duration), -1800);
         } else {
             EXPECT_EQ(uid, dayOff.eventIdentifier());
@@ -209,7 +209,8 @@ TEST_F(EventStoreTest, FilesAreICalendarThatLibicalReadsBack)
 TEST_F(EventStoreTest, CalendarNameIsEscapedTextThatEveryReaderReadsWhole)
 {
     const QString title = QString::fromUtf8("勤務シフト, 本社; テスト \\ 第2営業部\n夜勤・早番・遅番のローテーション");
-    const QString escaped = QString::fromUtf8("勤務シフト\\, 本社\\; テスト \\\\ 第2営業部\\n夜勤・早番・遅番のローテーション");
+    const QString escaped = QString::fromUtf8(
+        "勤務シフト\\, 本社\\; テスト \\\\ 第2営業部\\n夜勤・早番・遅番のローテーション");
     EventCalendar calendar = EventCalendar::newCalendar();
     calendar.setTitle(title);
     calendar.setSource(store.sources().at(0));
@@ -281,9 +282,11 @@ TEST_F(EventStoreTest, RefusesWhatCannotBeSaved)
         {"no calendar", [](CalendarEvent& e) { e.setCalendar(std::nullopt); }},
         {"read-only calendar",
          [&](CalendarEvent& e) { e.setCalendar(calendarOfType(store, CalendarType::Subscription, false)); }},
-        {"birthday calendar", [&](CalendarEvent& e) { e.setCalendar(calendarOfType(store, CalendarType::Birthday, false)); }},
+        {"birthday calendar",
+         [&](CalendarEvent& e) { e.setCalendar(calendarOfType(store, CalendarType::Birthday, false)); }},
         {"unknown calendar", [&](CalendarEvent& e) { e.setCalendar(gone); }},
-        {"no start", [&](CalendarEvent& e) {
+        {"no start",
+         [&](CalendarEvent& e) {
              e = CalendarEvent{};
              e.setCalendar(local);
          }},

@@ -30,13 +30,10 @@ TEST_P(CalendarInZones, ResolvesOutOfRangeFieldsLeniently)
         DateComponents in;
         int year, month, day;
     } cases[] = {
-        {ymd(2024, 3, 0), 2024, 2, 29},   // day 0: last day of the month before
-        {ymd(2023, 3, 0), 2023, 2, 28},
-        {ymd(2024, 13, 1), 2025, 1, 1},   // month 13: January of the next year
-        {ymd(2024, 0, 15), 2023, 12, 15}, // month 0: December of the year before
-        {ymd(2024, 1, 32), 2024, 2, 1},
-        {ymd(2023, 2, 31), 2023, 3, 3},
-        {ymd(2024, 12, -6), 2024, 11, 24},
+        {ymd(2024, 3, 0), 2024, 2, 29},                                   // day 0: last day of the month before
+        {ymd(2023, 3, 0), 2023, 2, 28},   {ymd(2024, 13, 1), 2025, 1, 1}, // month 13: January of the next year
+        {ymd(2024, 0, 15), 2023, 12, 15},                                 // month 0: December of the year before
+        {ymd(2024, 1, 32), 2024, 2, 1},   {ymd(2023, 2, 31), 2023, 3, 3}, {ymd(2024, 12, -6), 2024, 11, 24},
     };
     Calendar calendar;
     for (const Case& c : cases) {
@@ -44,7 +41,8 @@ TEST_P(CalendarInZones, ResolvesOutOfRangeFieldsLeniently)
         in.hour = 8;
         const auto date = calendar.dateFromComponents(in);
         ASSERT_TRUE(date);
-        const auto out = calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Hour, *date);
+        const auto out = calendar.components(
+            CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Hour, *date);
         EXPECT_EQ(out.year, c.year);
         EXPECT_EQ(out.month, c.month);
         EXPECT_EQ(out.day, c.day);
@@ -92,8 +90,7 @@ TEST_P(CalendarInZones, PlainDaysAndTimesAgreeWithFullFieldResolution)
 {
     const Calendar calendar;
     const CalendarUnits plain = CalendarUnit::Era | CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day
-                                | CalendarUnit::Weekday | CalendarUnit::Hour | CalendarUnit::Minute
-                                | CalendarUnit::Second;
+        | CalendarUnit::Weekday | CalendarUnit::Hour | CalendarUnit::Minute | CalendarUnit::Second;
     std::vector<Date> moments;
     for (qint64 t = 1704067200; t < 1767225600; t += 1800) // 2024-01-01 to 2026-01-01 UTC
         moments.push_back(Date::fromTimeIntervalSince1970(double(t)));
@@ -157,12 +154,12 @@ TEST(Calendar, WallTimesAroundAClockChange)
         qint64 unixTime;
         bool skipped = false;
     } cases[] = {
-        {"America/New_York", ymd(2024, 11, 3, 0), 1730606400},     // 00:00 EDT, before the change
-        {"America/New_York", ymd(2024, 11, 3, 1), 1730610000},     // 01:00 EDT, not EST
-        {"America/New_York", ymd(2024, 11, 3, 2), 1730617200},     // 02:00 EST, after the change
+        {"America/New_York", ymd(2024, 11, 3, 0), 1730606400},       // 00:00 EDT, before the change
+        {"America/New_York", ymd(2024, 11, 3, 1), 1730610000},       // 01:00 EDT, not EST
+        {"America/New_York", ymd(2024, 11, 3, 2), 1730617200},       // 02:00 EST, after the change
         {"America/New_York", ymd(2024, 3, 10, 2), 1710054000, true}, // skipped: 03:00 EDT
-        {"America/Sao_Paulo", ymd(2019, 2, 16, 23), 1550365200},   // 23:00 -02, not -03
-        {"Australia/Lord_Howe", ymd(2024, 4, 7, 1), 1712412000},   // 01:00 +11 (only 1:30-2:00 repeats)
+        {"America/Sao_Paulo", ymd(2019, 2, 16, 23), 1550365200},     // 23:00 -02, not -03
+        {"Australia/Lord_Howe", ymd(2024, 4, 7, 1), 1712412000},     // 01:00 +11 (only 1:30-2:00 repeats)
         {"Asia/Tokyo", ymd(2024, 11, 3, 1), 1730563200},
     };
     const int minutes[] = {0, 30, 45};

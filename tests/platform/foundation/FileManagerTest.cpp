@@ -31,9 +31,9 @@ void write(const QString& path, QFileDevice::Permissions permissions)
 }
 
 constexpr QFileDevice::Permissions kShared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                             | QFileDevice::ReadOther; // 0644
+    | QFileDevice::ReadOther; // 0644
 constexpr QFileDevice::Permissions kSharedFolder = kShared | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                                                   | QFileDevice::ExeOther; // 0755
+    | QFileDevice::ExeOther; // 0755
 
 // Points $KORVANE_HOME at a folder inside a temporary one for the life of the test.
 class PrivateHomeTest : public ::testing::Test {
@@ -51,7 +51,7 @@ TEST_F(PrivateHomeTest, AFreshHomeItsFoldersAndItsFilesAreTheOwnersOnly)
 {
     const QString home = outer.path() + "/new/Korvane";
     useHome(home);
-    const QString folders[] = {FileManager::homeDirectory(), FileManager::groupContainerDirectory(),
+    const QString folders[] = {FileManager::homeDirectory(),      FileManager::groupContainerDirectory(),
                                FileManager::documentsDirectory(), FileManager::preferencesDirectory(),
                                FileManager::temporaryDirectory(), outer.path() + "/new"};
     for (const QString& folder : folders)

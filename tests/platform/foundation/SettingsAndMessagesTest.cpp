@@ -100,9 +100,9 @@ TEST(UserDefaults, ACorruptFileIsSetAsideBeforeItIsReplaced)
         EXPECT_EQ(kept.last(), corrupt[i]) << "the newest copy holds the bytes just replaced";
     }
     const QMap<QString, QByteArray> kept = setAside();
-    EXPECT_EQ(kept.keys(), QStringList({"standard.json.corrupt-20241104T053000000Z",
-                                        "standard.json.corrupt-20241105T053000000Z",
-                                        "standard.json.corrupt-20241106T053000000Z"}))
+    EXPECT_EQ(kept.keys(),
+              QStringList({"standard.json.corrupt-20241104T053000000Z", "standard.json.corrupt-20241105T053000000Z",
+                           "standard.json.corrupt-20241106T053000000Z"}))
         << "the oldest is gone";
     EXPECT_EQ(kept.values(), QList<QByteArray>({corrupt[1], corrupt[2], corrupt[3]}));
     defaults.reload();
@@ -134,7 +134,8 @@ TEST(NotificationCenter, DeliversByNameAndObjectUntilTheObserverGoes)
             ++any;
             lastInfo = n.userInfo;
         });
-        center.addObserver(&observer, "Changed", [&](const Notification&) { ++filtered; }, &sender);
+        center.addObserver(
+            &observer, "Changed", [&](const Notification&) { ++filtered; }, &sender);
         center.post("Changed", nullptr, {{"AdIsReady", true}});
         center.post("Changed", &sender);
         center.post("Other");
@@ -190,7 +191,9 @@ TEST(Locale, KeepsExactIdentifiers)
 TEST(UUID, IsCanonicalUpperCaseAndUnique)
 {
     const QString a = UUID().uuidString();
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$").match(a).hasMatch()) << a.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$").match(a).hasMatch())
+        << a.toStdString();
     EXPECT_NE(a, UUID().uuidString());
 }
 

@@ -29,8 +29,12 @@ TEST(SupportServiceTest, TheStandInScreensSpeakTheUsersLanguage)
 {
     // The subject is the application's text and shows as given.
     const SupportTextsCase cases[] = {
-        {"ja_JP", {"ヘルプセンター", "記事はオフラインでは表示できません。", "お問い合わせ"}, {"お問い合わせ", "Subject", "送信"}},
-        {"en_US", {"Help Center", "Articles are not available offline.", "Contact us"}, {"Contact us", "Subject", "Send"}},
+        {"ja_JP",
+         {"ヘルプセンター", "記事はオフラインでは表示できません。", "お問い合わせ"},
+         {"お問い合わせ", "Subject", "送信"}},
+        {"en_US",
+         {"Help Center", "Articles are not available offline.", "Contact us"},
+         {"Contact us", "Subject", "Send"}},
     };
     for (const auto& c : cases) {
         ScopedLocale locale{QString::fromLatin1(c.locale)};

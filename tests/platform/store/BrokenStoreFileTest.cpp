@@ -96,16 +96,15 @@ TEST_P(BrokenStoreFileTest, IsReportedWithItsReasonAndLeftAsItWas)
 using Kind = StoreOpenError::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenStoreFileTest,
-    ::testing::Values(BrokenFile{"NotADatabase", Damage::RandomBytes, Kind::NotADatabase, "file is not a database"},
-                      BrokenFile{"ValidHeaderDamagedSchema", Damage::DamagedSchema, Kind::Damaged,
-                                 "database disk image is malformed"},
-                      BrokenFile{"ValidFirstPageDamagedPages", Damage::DamagedPages, Kind::Damaged,
-                                 "database disk image is malformed"},
-                      BrokenFile{"ReadOnlyFile", Damage::ReadOnlyFile, Kind::ReadOnly,
-                                 "attempt to write a readonly database"},
-                      BrokenFile{"ReadOnlyFolder", Damage::ReadOnlyFolder, Kind::ReadOnly,
-                                 "attempt to write a readonly database"},
-                      BrokenFile{"Unreadable", Damage::Unreadable, Kind::NoPermission, "unable to open database file"}),
+    ::testing::Values(
+        BrokenFile{"NotADatabase", Damage::RandomBytes, Kind::NotADatabase, "file is not a database"},
+        BrokenFile{"ValidHeaderDamagedSchema", Damage::DamagedSchema, Kind::Damaged,
+                   "database disk image is malformed"},
+        BrokenFile{"ValidFirstPageDamagedPages", Damage::DamagedPages, Kind::Damaged,
+                   "database disk image is malformed"},
+        BrokenFile{"ReadOnlyFile", Damage::ReadOnlyFile, Kind::ReadOnly, "attempt to write a readonly database"},
+        BrokenFile{"ReadOnlyFolder", Damage::ReadOnlyFolder, Kind::ReadOnly, "attempt to write a readonly database"},
+        BrokenFile{"Unreadable", Damage::Unreadable, Kind::NoPermission, "unable to open database file"}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -65,10 +65,7 @@ struct StoreStack {
     ManagedObjectContext main{ManagedObjectContext::ConcurrencyType::MainQueue};
     ManagedObjectContext background{ManagedObjectContext::ConcurrencyType::PrivateQueue};
 
-    bool saveChain()
-    {
-        return background.save() && main.save() && store.save();
-    }
+    bool saveChain() { return background.save() && main.save() && store.save(); }
 };
 
 class StoreTest : public ::testing::Test {

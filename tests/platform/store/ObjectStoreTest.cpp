@@ -144,7 +144,8 @@ TEST_F(StoreTest, FetchesSeeUnsavedChangesOfEveryLevelBelow)
         EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 5)), "text"),
                   QStringList({"e6", "e1"}));
         EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 1)), "text"), QStringList({"e3"}));
-        EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 5, 1)), "text"), QStringList({"e6"}));
+        EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 5, 1)), "text"),
+                  QStringList({"e6"}));
         EXPECT_EQ(stack.background.countForFetchRequest(entries(Key("day") == 5)), 2);
     });
     EXPECT_EQ(texts(stack.main.executeFetchRequest(entries(Key("day") == 5)), "text"), QStringList({"e1"}));

@@ -17,8 +17,9 @@ QString onFile(const QString& path, const char* sql)
         answer = QStringLiteral("<error>");
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
             const int rc = sqlite3_step(statement);
-            answer = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
-                                      : (rc == SQLITE_DONE ? QString() : answer);
+            answer = rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
+                : (rc == SQLITE_DONE ? QString() : answer);
         }
         sqlite3_finalize(statement);
     }
@@ -39,8 +40,9 @@ TEST_F(StoreTest, SaveRefusedHalfWayLeavesTheFileAsItWas)
     ASSERT_TRUE(stack.main.save());
     // Members are written before entries (model order), so the member's row is in the
     // transaction when the entry is refused.
-    ASSERT_EQ(onFile(path(), "CREATE TRIGGER refuse BEFORE INSERT ON Entry WHEN NEW.text = 'refused' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+    ASSERT_EQ(onFile(path(),
+                     "CREATE TRIGGER refuse BEFORE INSERT ON Entry WHEN NEW.text = 'refused' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               QString());
 
     StoreError error;

@@ -40,7 +40,10 @@ public:
     {
         names.move(from.row, to.row);
     }
-    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) override { selected.push_back(indexPath); }
+    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) override
+    {
+        selected.push_back(indexPath);
+    }
 };
 
 QStringList shownNames(TableView& table)
@@ -114,7 +117,10 @@ public:
     {
         return view.dequeueReusableCellWithReuseIdentifier("Square", indexPath);
     }
-    void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath) override { picked.push_back(indexPath.item()); }
+    void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath) override
+    {
+        picked.push_back(indexPath.item());
+    }
     std::vector<int> picked;
 };
 
@@ -134,7 +140,10 @@ TEST(CollectionViewTest, ItemsFlowIntoLinesAndATapPicksOne)
     view.show();
     view.reloadData();
     // 10 + 50 + 10 + 50 + 10 + 50 = 180 fits in 200 - 10: three a line.
-    const std::pair<int, QRectF> placed[] = {{0, {10, 10, 50, 40}}, {2, {130, 10, 50, 40}}, {3, {10, 55, 50, 40}}, {6, {10, 100, 50, 40}}};
+    const std::pair<int, QRectF> placed[] = {{0, {10, 10, 50, 40}},
+                                             {2, {130, 10, 50, 40}},
+                                             {3, {10, 55, 50, 40}},
+                                             {6, {10, 100, 50, 40}}};
     for (const auto& [item, frame] : placed)
         EXPECT_EQ(view.cellForItemAtIndexPath({0, item})->frame(), frame) << item;
     tap(view.cellForItemAtIndexPath({0, 4}), QPointF(25, 20));
@@ -149,18 +158,21 @@ TEST(OverlaysTest, StatusesGoAwayByThemselvesAndAreRecorded)
     EXPECT_TRUE(ProgressHUD::isVisible());
     ProgressHUD::showSuccessWithStatus("Saved");
     EXPECT_EQ(ProgressHUD::state(), Presenter::HUDState::Success);
-    ASSERT_TRUE(DispatchQueue::main().runUntil([] { return !ProgressHUD::isVisible(); }, ProgressHUD::displayDuration("Saved") + 2));
+    ASSERT_TRUE(DispatchQueue::main().runUntil([] { return !ProgressHUD::isVisible(); },
+                                               ProgressHUD::displayDuration("Saved") + 2));
     ProgressHUD::showErrorWithStatus("Failed");
     ProgressHUD::dismiss();
-    const std::vector<Presenter::HUDState> states{Presenter::HUDState::Status, Presenter::HUDState::Success, Presenter::HUDState::Dismissed,
-                                                  Presenter::HUDState::Error, Presenter::HUDState::Dismissed};
+    const std::vector<Presenter::HUDState> states{Presenter::HUDState::Status, Presenter::HUDState::Success,
+                                                  Presenter::HUDState::Dismissed, Presenter::HUDState::Error,
+                                                  Presenter::HUDState::Dismissed};
     ASSERT_EQ(Presenter::shared().hudHistory().size(), states.size());
     for (size_t i = 0; i < states.size(); ++i)
         EXPECT_EQ(Presenter::shared().hudHistory()[i].state, states[i]) << i;
     EXPECT_EQ(Presenter::shared().hudHistory()[1].status, "Saved");
 
     bool undone = false;
-    Snackbar::show("Deleted", "Undo", [&] { undone = true; }, 10);
+    Snackbar::show(
+        "Deleted", "Undo", [&] { undone = true; }, 10);
     EXPECT_EQ(Snackbar::text(), "Deleted");
     ASSERT_TRUE(Snackbar::tapAction());
     EXPECT_TRUE(undone);

@@ -53,7 +53,8 @@ TEST(NavigationControllerTest, BarButtonItemsActWhenTapped)
     auto nav = std::make_unique<NavigationController>(std::move(root));
     NavigationController* navigation = nav.get();
     auto window = showWindow(std::move(nav));
-    QToolButton* button = navigation->navigationBar()->buttonForItem(navigation->topViewController()->navigationItem().rightBarButtonItem());
+    QToolButton* button = navigation->navigationBar()->buttonForItem(
+        navigation->topViewController()->navigationItem().rightBarButtonItem());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Edit");
     button->click();
@@ -99,14 +100,15 @@ TEST_P(PresentationTest, PresentAndDismissRunCompletionsInOrder)
     EXPECT_EQ(log, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, PresentationTest,
-    ::testing::Values(
-        PresentationCase{ViewController::ModalPresentationStyle::FullScreen,
-                         {"Modal.didLoad", "Root.willDisappear", "Modal.willAppear", "Modal.didAppear", "Root.didDisappear",
-                          "Modal.willDisappear", "Root.willAppear", "Modal.didDisappear", "Root.didAppear", "completion"}},
-        PresentationCase{ViewController::ModalPresentationStyle::OverFullScreen,
-                         {"Modal.didLoad", "Modal.willAppear", "Modal.didAppear", "Modal.willDisappear",
-                          "Modal.didDisappear", "completion"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Styles, PresentationTest,
+    ::testing::Values(PresentationCase{ViewController::ModalPresentationStyle::FullScreen,
+                                       {"Modal.didLoad", "Root.willDisappear", "Modal.willAppear", "Modal.didAppear",
+                                        "Root.didDisappear", "Modal.willDisappear", "Root.willAppear",
+                                        "Modal.didDisappear", "Root.didAppear", "completion"}},
+                      PresentationCase{ViewController::ModalPresentationStyle::OverFullScreen,
+                                       {"Modal.didLoad", "Modal.willAppear", "Modal.didAppear", "Modal.willDisappear",
+                                        "Modal.didDisappear", "completion"}}));
 
 TEST(PresentationTest, DismissingFromInsideAPresentedNavigationStackDismissesTheStack)
 {

@@ -55,11 +55,17 @@ public:
     {
         events << QStringLiteral("will %1").arg(static_cast<NumberPage*>(pending.front())->number);
     }
-    void pageViewController(PageViewController&, bool, const std::vector<ViewController*>& previous, bool completed) override
+    void pageViewController(PageViewController&, bool, const std::vector<ViewController*>& previous,
+                            bool completed) override
     {
-        events << QStringLiteral("did from %1 %2").arg(static_cast<NumberPage*>(previous.front())->number).arg(completed ? "completed" : "abandoned");
+        events << QStringLiteral("did from %1 %2")
+                      .arg(static_cast<NumberPage*>(previous.front())->number)
+                      .arg(completed ? "completed" : "abandoned");
     }
-    int shown() const { return viewControllers().empty() ? 0 : static_cast<NumberPage*>(viewControllers().front())->number; }
+    int shown() const
+    {
+        return viewControllers().empty() ? 0 : static_cast<NumberPage*>(viewControllers().front())->number;
+    }
     QStringList events;
 };
 
@@ -73,7 +79,8 @@ protected:
         std::vector<std::unique_ptr<ViewController>> first;
         first.push_back(std::make_unique<NumberPage>(10));
         bool done = false;
-        pager->setViewControllers(std::move(first), PageViewController::NavigationDirection::Forward, false, [&](bool) { done = true; });
+        pager->setViewControllers(std::move(first), PageViewController::NavigationDirection::Forward, false,
+                                  [&](bool) { done = true; });
         ASSERT_TRUE(settle([&] { return done; }));
     }
     NumberPage* current() { return static_cast<NumberPage*>(pager->viewControllers().front()); }
@@ -139,7 +146,8 @@ TEST_F(PageViewControllerTest, SettingPagesSlidesWithoutCallingTheDelegateAndCom
     std::vector<std::unique_ptr<ViewController>> pages;
     pages.push_back(std::make_unique<NumberPage>(3));
     bool finished = false;
-    pager->setViewControllers(std::move(pages), PageViewController::NavigationDirection::Reverse, true, [&](bool f) { finished = f; });
+    pager->setViewControllers(std::move(pages), PageViewController::NavigationDirection::Reverse, true,
+                              [&](bool f) { finished = f; });
     EXPECT_FALSE(finished);
     ASSERT_TRUE(settle([&] { return finished; }));
     DispatchQueue::main().runUntilIdle();
@@ -154,7 +162,8 @@ TEST_F(PageViewControllerTest, ASlideEndsAtThePagerSizeOfItsEndNotOfItsStart)
     std::vector<std::unique_ptr<ViewController>> pages;
     pages.push_back(std::make_unique<NumberPage>(11));
     bool finished = false;
-    pager->setViewControllers(std::move(pages), PageViewController::NavigationDirection::Forward, true, [&](bool f) { finished = f; });
+    pager->setViewControllers(std::move(pages), PageViewController::NavigationDirection::Forward, true,
+                              [&](bool f) { finished = f; });
     // As when the pager is laid out after its first page started sliding in.
     pager->view()->setFrame(QRectF(0, 0, 300, 500));
     ASSERT_TRUE(settle([&] { return finished; }));
@@ -180,7 +189,10 @@ public:
 class UnwindTarget : public ViewController {
 public:
     QStringList unwound;
-    bool canPerformUnwindSegueAction(const QString& action, ViewController*, QObject*) override { return action == "backToList"; }
+    bool canPerformUnwindSegueAction(const QString& action, ViewController*, QObject*) override
+    {
+        return action == "backToList";
+    }
     void unwindSegueAction(const QString& action, StoryboardSegue& segue) override
     {
         unwound << action + ":" + segue.sourceViewController()->title();
@@ -192,7 +204,11 @@ TEST(StoryboardTest, SeguesPushPresentAskFirstWhenTriggeredAndUnwind)
     Storyboard& board = Storyboard::storyboardWithName(QStringLiteral("StoryboardTest"));
     board.registerScene("List", [] { return std::make_unique<UnwindTarget>(); });
     board.registerScene("Detail", [] { return std::make_unique<SegueSource>(); });
-    board.registerScene("Editor", [] { auto e = std::make_unique<SegueSource>(); e->setTitle("Editor"); return e; });
+    board.registerScene("Editor", [] {
+        auto e = std::make_unique<SegueSource>();
+        e->setTitle("Editor");
+        return e;
+    });
     board.registerSegue("PushDetail", "Detail", Storyboard::SegueKind::Push);
     board.registerSegue("ModalEditor", "Editor", Storyboard::SegueKind::Modal);
     board.registerUnwindSegue("Unwind", "backToList");

@@ -40,7 +40,8 @@ QPoint centerOf(const QRectF& rect)
 
 TEST(PickersTest, AWheelFollowsDragsTapsAndTheMouseWheelAndStopsAtItsEnds)
 {
-    ShownPicker<TimePickerView> shown(PickerWheelView::kRowHeight * PickerWheelView::kVisibleRows, TimePickerView::Mode::Time);
+    ShownPicker<TimePickerView> shown(PickerWheelView::kRowHeight * PickerWheelView::kVisibleRows,
+                                      TimePickerView::Mode::Time);
     PickerWheelView* hours = shown.picker->hourWheel();
     QSignalSpy changes(shown.picker, &TimePickerView::valueChanged);
     shown.picker->setTime(5, 0);
@@ -77,7 +78,7 @@ TEST(PickersTest, TheTimeWheelReadsAndShowsHoursAndMinutesAsHmm)
     TimePickerView picker;
     picker.setTimeString(QStringLiteral("13:40"));
     const TimeTextCase cases[] = {
-        {"9:05", true, "9:05"},  {"09:05", true, "9:05"}, {"0:00", true, "0:00"}, {"23:59", true, "23:59"},
+        {"9:05", true, "9:05"},    {"09:05", true, "9:05"}, {"0:00", true, "0:00"}, {"23:59", true, "23:59"},
         {"24:00", false, "13:40"}, {"9:5", false, "13:40"}, {"", false, "13:40"},   {"9:05x", false, "13:40"},
     };
     for (const auto& c : cases) {

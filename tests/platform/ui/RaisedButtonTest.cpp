@@ -168,9 +168,9 @@ TEST_F(RaisedButtonTest, ATitleThatHardlyShowsOnTheFaceIsDrawnSoThatItReads)
         bool changed;
     };
     const Case cases[] = {
-        {Qt::white, QColor(255, 204, 0), true},  // yellow on white
-        {Qt::white, QColor(0, 0, 220), false},   // blue on white
-        {QColor(44, 44, 46), Qt::black, true},   // black on a dark face
+        {Qt::white, QColor(255, 204, 0), true}, // yellow on white
+        {Qt::white, QColor(0, 0, 220), false},  // blue on white
+        {QColor(44, 44, 46), Qt::black, true},  // black on a dark face
         {QColor(44, 44, 46), QColor(255, 204, 0), false},
     };
     for (const Case& c : cases) {
@@ -190,10 +190,11 @@ TEST_F(RaisedButtonTest, ATitleThatHardlyShowsOnTheFaceIsDrawnSoThatItReads)
     const QColor drawn = button->shownTitleColor();
     int titlePixels = 0;
     for (int y = face.top(); y <= face.bottom(); ++y)
-        for (int x = face.left(); x <= face.right(); ++x)
-        {
+        for (int x = face.left(); x <= face.right(); ++x) {
             const QColor c = shown.pixelColor(x, y);
-            titlePixels += std::abs(c.red() - drawn.red()) + std::abs(c.green() - drawn.green()) + std::abs(c.blue() - drawn.blue()) < 30;
+            titlePixels += std::abs(c.red() - drawn.red()) + std::abs(c.green() - drawn.green())
+                    + std::abs(c.blue() - drawn.blue())
+                < 30;
         }
     EXPECT_GT(titlePixels, 10);
 }

@@ -12,8 +12,10 @@ namespace {
 TEST(ToolbarTest, ItemsShareTheBarFollowTheirItemAndOnlyEnabledOnesAct)
 {
     QStringList tapped;
-    auto list = BarButtonItem::withTitle("List", BarButtonItem::Style::Plain, [&](BarButtonItem&) { tapped << "list"; });
-    auto plan = BarButtonItem::withTitle("Plan", BarButtonItem::Style::Plain, [&](BarButtonItem&) { tapped << "plan"; });
+    auto list = BarButtonItem::withTitle("List", BarButtonItem::Style::Plain,
+                                         [&](BarButtonItem&) { tapped << "list"; });
+    auto plan = BarButtonItem::withTitle("Plan", BarButtonItem::Style::Plain,
+                                         [&](BarButtonItem&) { tapped << "plan"; });
     Toolbar bar;
     bar.setFrame(QRectF(0, 0, 390, Toolbar::kHeight));
     bar.setItems({list.get(), plan.get()});

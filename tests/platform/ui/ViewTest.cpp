@@ -105,7 +105,8 @@ TEST(ViewTest, ARecognizedDoubleTapCancelsTheRestOfItsTouch)
         void touchesCancelled() override { events << QStringLiteral("cancelled"); }
     } view;
     view.setFrame(QRectF(0, 0, 100, 100));
-    view.addGestureRecognizer(std::make_unique<TapGestureRecognizer>([&](TapGestureRecognizer&) { view.events << "double"; }, 2));
+    view.addGestureRecognizer(
+        std::make_unique<TapGestureRecognizer>([&](TapGestureRecognizer&) { view.events << "double"; }, 2));
     const QPoint point(50, 50);
     QTest::mousePress(&view, Qt::LeftButton, {}, point);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, point);

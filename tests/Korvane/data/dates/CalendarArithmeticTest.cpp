@@ -7,11 +7,11 @@
 
 #include <atomic>
 #include <cctype>
-#include <thread>
-#include <vector>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -65,11 +65,8 @@ TEST_P(CalendarArithmetic, DatesOfDaysResolveLenientlyAtTheAnchorHour)
         qint64 year, month, day;
         Ymd expected;
     } cases[] = {
-        {2024, 2, 29, {2024, 2, 29}},
-        {2024, 13, 1, {2025, 1, 1}},
-        {2024, 3, 0, {2024, 2, 29}},
-        {2024, 0, 10, {2023, 12, 10}},
-        {2023, 2, 31, {2023, 3, 3}},
+        {2024, 2, 29, {2024, 2, 29}},  {2024, 13, 1, {2025, 1, 1}}, {2024, 3, 0, {2024, 2, 29}},
+        {2024, 0, 10, {2023, 12, 10}}, {2023, 2, 31, {2023, 3, 3}},
     };
     const Calendar calendar;
     for (const Case& c : cases)
@@ -82,10 +79,10 @@ TEST_P(CalendarArithmetic, MonthLengthsAgreeBetweenBothOperations)
     struct Case {
         int year, month, days;
     } cases[] = {
-        {2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2024, 12, 31},
-        {2024, 4, 30}, {2024, 13, 31}, // month 13 is January of the next year
-        {2024, 0, 31},                 // month 0 is December of the year before
-        {2018, 11, 30},                // São Paulo's clocks skipped midnight on 4 November
+        {2024, 2, 29},  {2023, 2, 28}, {2000, 2, 29},  {1900, 2, 28},
+        {2024, 12, 31}, {2024, 4, 30}, {2024, 13, 31}, // month 13 is January of the next year
+        {2024, 0, 31},                                 // month 0 is December of the year before
+        {2018, 11, 30},                                // São Paulo's clocks skipped midnight on 4 November
     };
     const Calendar calendar;
     for (const Case& c : cases) {
@@ -100,18 +97,17 @@ TEST_P(CalendarArithmetic, StartOfDayKeepsTheCalendarDay)
         Ymd day;
         int hour, minute, second;
     } cases[] = {
-        {{2024, 12, 15}, 23, 59, 59},
-        {{2024, 3, 10}, 12, 0, 0}, // New York springs forward at 02:00
-        {{2024, 10, 6}, 3, 0, 0},  // Lord Howe springs forward half an hour at 02:00
-        {{2018, 11, 4}, 12, 0, 0}, // São Paulo has no midnight that day
+        {{2024, 12, 15}, 23, 59, 59}, {{2024, 3, 10}, 12, 0, 0}, // New York springs forward at 02:00
+        {{2024, 10, 6}, 3, 0, 0},                                // Lord Howe springs forward half an hour at 02:00
+        {{2018, 11, 4}, 12, 0, 0},                               // São Paulo has no midnight that day
         {{2025, 1, 1}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const Date start = QFCalendarUtil::justDateWithDate(
             localDate(c.day.year, c.day.month, c.day.day, c.hour, c.minute, c.second));
-        const DateComponents parts = Calendar().components(
-            CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Minute | CalendarUnit::Second,
-            start);
+        const DateComponents parts = Calendar().components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day
+                                                               | CalendarUnit::Minute | CalendarUnit::Second,
+                                                           start);
         EXPECT_EQ(parts.year, c.day.year);
         EXPECT_EQ(parts.month, c.day.month);
         EXPECT_EQ(parts.day, c.day.day);
@@ -156,12 +152,9 @@ TEST_P(CalendarArithmetic, ComponentWiseAddingRunsOnIntoLargerFields)
         Ymd to;
         int hour;
     } cases[] = {
-        {{2025, 1, 31}, {.month = 1}, {2025, 3, 3}, 10},
-        {{2024, 1, 31}, {.month = 1}, {2024, 3, 2}, 10},
-        {{2025, 3, 1}, {.day = -6}, {2025, 2, 23}, 10},
-        {{2024, 12, 31}, {.day = 1}, {2025, 1, 1}, 10},
-        {{2024, 12, 31}, {.hour = 15}, {2025, 1, 1}, 1},
-        {{2024, 2, 29}, {.year = 1}, {2025, 3, 1}, 10},
+        {{2025, 1, 31}, {.month = 1}, {2025, 3, 3}, 10}, {{2024, 1, 31}, {.month = 1}, {2024, 3, 2}, 10},
+        {{2025, 3, 1}, {.day = -6}, {2025, 2, 23}, 10},  {{2024, 12, 31}, {.day = 1}, {2025, 1, 1}, 10},
+        {{2024, 12, 31}, {.hour = 15}, {2025, 1, 1}, 1}, {{2024, 2, 29}, {.year = 1}, {2025, 3, 1}, 10},
         {{2024, 3, 9}, {.day = 1}, {2024, 3, 10}, 10}, // the wall-clock hour survives a change
     };
     for (const Case& c : cases) {
@@ -179,12 +172,9 @@ TEST_P(CalendarArithmetic, NextDateIsExactly24HoursAndTheNextCalendarDay)
         Ymd day;
         int hour, minute;
     } cases[] = {
-        {"America/New_York", {2024, 3, 9}, 9, 0},
-        {"America/New_York", {2024, 11, 2}, 7, 0},
-        {"America/Sao_Paulo", {2017, 10, 14}, 9, 0},
-        {"America/Sao_Paulo", {2019, 2, 16}, 7, 0},
-        {"Australia/Lord_Howe", {2024, 10, 5}, 8, 30},
-        {"Australia/Lord_Howe", {2024, 4, 6}, 7, 30},
+        {"America/New_York", {2024, 3, 9}, 9, 0},      {"America/New_York", {2024, 11, 2}, 7, 0},
+        {"America/Sao_Paulo", {2017, 10, 14}, 9, 0},   {"America/Sao_Paulo", {2019, 2, 16}, 7, 0},
+        {"Australia/Lord_Howe", {2024, 10, 5}, 8, 30}, {"Australia/Lord_Howe", {2024, 4, 6}, 7, 30},
     };
     const QString zone = QString::fromStdString(std::get<0>(GetParam()));
     for (const Case& c : cases) {
@@ -206,7 +196,10 @@ TEST_P(CalendarArithmetic, WeekdaysAndComponents)
         Ymd day;
         int weekday;
     } cases[] = {
-        {{2024, 12, 15}, 1}, {{2024, 12, 21}, 7}, {{2024, 2, 29}, 5}, {{2018, 11, 4}, 1},
+        {{2024, 12, 15}, 1},
+        {{2024, 12, 21}, 7},
+        {{2024, 2, 29}, 5},
+        {{2018, 11, 4}, 1},
     };
     for (const Case& c : cases) {
         const Date date = anchor(c.day);
@@ -284,8 +277,8 @@ TEST(CalendarArithmeticEverywhere, HourStringsTruncateTowardZero)
         qint64 minutes;
         const char* text;
     } cases[] = {
-        {0, "0:00"}, {5, "0:05"}, {90, "1:30"}, {600, "10:00"}, {1439, "23:59"},
-        {-90, "-1:-30"}, {-30, "0:-30"}, {6000, "100:00"},
+        {0, "0:00"},     {5, "0:05"},     {90, "1:30"},   {600, "10:00"},
+        {1439, "23:59"}, {-90, "-1:-30"}, {-30, "0:-30"}, {6000, "100:00"},
     };
     LogCapture log;
     for (const Case& c : cases)
@@ -302,9 +295,14 @@ TEST(CalendarArithmeticEverywhere, WeekdayNamesFollowTheLanguage)
         qint64 weekday;
         QString name;
     } cases[] = {
-        {"en_US", 1, "Sun"}, {"en_US", 7, "Sat"}, {"en_JP", 2, "Mon"},
-        {"ja_JP", 1, QString::fromUtf8("日")}, {"ja_JP", 7, QString::fromUtf8("土")},
-        {"en_US", 0, "---"}, {"ja_JP", 8, "---"}, {"en_US", -1, "---"},
+        {"en_US", 1, "Sun"},
+        {"en_US", 7, "Sat"},
+        {"en_JP", 2, "Mon"},
+        {"ja_JP", 1, QString::fromUtf8("日")},
+        {"ja_JP", 7, QString::fromUtf8("土")},
+        {"en_US", 0, "---"},
+        {"ja_JP", 8, "---"},
+        {"en_US", -1, "---"},
     };
     for (const Case& c : cases) {
         ScopedLocale locale(c.locale);
@@ -338,9 +336,10 @@ TEST(CalendarArithmeticEverywhere, GivesTheSameAnswersFromManyThreadsAtOnce)
     };
     auto answer = [](int day) {
         const Date date = localDate(2018, 3, 1 + day % 31, 12);
-        return Answers{QFCalendarUtil::prevMonthFirstDate(date), QFCalendarUtil::nextMonthFirstDate(date),
-                       QFCalendarUtil::justDateWithDate(date), DateUtil::numberOfDays(date, localDate(2018, 11, 5)),
-                       DateUtil::daysInMonth(2018, 1 + day % 12), QFCalendarUtil::weekdayStringWithWeekday(1 + day % 7)};
+        return Answers{
+            QFCalendarUtil::prevMonthFirstDate(date),  QFCalendarUtil::nextMonthFirstDate(date),
+            QFCalendarUtil::justDateWithDate(date),    DateUtil::numberOfDays(date, localDate(2018, 11, 5)),
+            DateUtil::daysInMonth(2018, 1 + day % 12), QFCalendarUtil::weekdayStringWithWeekday(1 + day % 7)};
     };
     std::vector<Answers> expected;
     for (int day = 0; day < 62; ++day)

@@ -5,9 +5,9 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/support/LoopbackHolidayService.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/LoopbackHolidayService.h"
 #include "tests/support/RecordedUserMessages.h"
 
 class HolidayUpdateTest : public KorvaneStoreFixture {
@@ -30,10 +30,11 @@ protected:
     {
         int announced = 0;
         QObject observer;
-        NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar, [&](const Notification&) {
-            ++announced;
-            messagesWhenAnnounced = messages.messages().size();
-        });
+        NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar,
+                                                        [&](const Notification&) {
+                                                            ++announced;
+                                                            messagesWhenAnnounced = messages.messages().size();
+                                                        });
         controller.updateHolidays();
         DispatchQueue::main().runUntil([&] { return announced > 0; }, waitSeconds);
         return announced;
@@ -43,7 +44,11 @@ protected:
     {
         QStringList lines;
         for (KVNEvent* holiday : controller.allHolidayEvents())
-            lines << QString("%1-%2-%3 %4").arg(holiday->year()).arg(holiday->month()).arg(holiday->day()).arg(holiday->note());
+            lines << QString("%1-%2-%3 %4")
+                         .arg(holiday->year())
+                         .arg(holiday->month())
+                         .arg(holiday->day())
+                         .arg(holiday->note());
         return lines;
     }
 
@@ -68,32 +73,41 @@ TEST_P(HolidayUpdateAnswerTest, OldHolidaysGoAndTheAnswerDecidesWhatComesAndWhat
     const UpdateCase& row = GetParam();
     addHoliday(QDate(2024, 12, 31), "old");
     service.configure(row.configured, 0.5);
-    service.server()->setReply(row.fixtureName ? std::optional(LoopbackHttpsServer::Reply{row.status, fixture(row.fixtureName)})
-                                               : std::nullopt);
+    service.server()->setReply(row.fixtureName
+                                   ? std::optional(LoopbackHttpsServer::Reply{row.status, fixture(row.fixtureName)})
+                                   : std::nullopt);
 
     EXPECT_EQ(update(), 1);
 
     EXPECT_EQ(holidaysAsText(), row.holidays);
     using Message = RecordedUserMessages::Message;
-    EXPECT_EQ(messages.messages(),
-              std::vector<Message>{(Message{Message::Kind::Notice, Bundle::mainBundle().localizedString(row.noticeKey)})});
+    EXPECT_EQ(
+        messages.messages(),
+        std::vector<Message>{(Message{Message::Kind::Notice, Bundle::mainBundle().localizedString(row.noticeKey)})});
     EXPECT_EQ(messagesWhenAnnounced, 0u) << "the calendar hears of the update before the user is told";
     EXPECT_EQ(service.server()->requests().size(), row.configured ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, HolidayUpdateAnswerTest,
-    ::testing::Values(
-        UpdateCase{"Holidays", "holidays-japan-2025.json", 200, true,
-                   {"2025-1-1 元日", "2025-1-13 成人の日", "2025-2-11 建国記念の日"}, "HolidayUpdateSuccess"},
-        UpdateCase{"MalformedDatesSkipped", "holidays-malformed-dates.json", 200, true, {"2025-3-20 春分の日"},
-                   "HolidayUpdateSuccess"},
-        UpdateCase{"NoItems", "holidays-without-items.json", 200, true, {}, "HolidayUpdateSuccess"},
-        UpdateCase{"NotJson", "holidays-not-json.txt", 200, true, {}, "HolidayUpdateError"},
-        UpdateCase{"ServerError", "holidays-http-500.txt", 500, true, {}, "HolidayUpdateError"},
-        UpdateCase{"KeyRefused", "holidays-http-403.txt", 403, true, {}, "HolidayUpdateError"},
-        UpdateCase{"NeverAnswers", nullptr, 0, true, {}, "HolidayUpdateError"},
-        UpdateCase{"NoKeyConfigured", "holidays-japan-2025.json", 200, false, {}, "HolidayUpdateError"}),
+    ::testing::Values(UpdateCase{"Holidays",
+                                 "holidays-japan-2025.json",
+                                 200,
+                                 true,
+                                 {"2025-1-1 元日", "2025-1-13 成人の日", "2025-2-11 建国記念の日"},
+                                 "HolidayUpdateSuccess"},
+                      UpdateCase{"MalformedDatesSkipped",
+                                 "holidays-malformed-dates.json",
+                                 200,
+                                 true,
+                                 {"2025-3-20 春分の日"},
+                                 "HolidayUpdateSuccess"},
+                      UpdateCase{"NoItems", "holidays-without-items.json", 200, true, {}, "HolidayUpdateSuccess"},
+                      UpdateCase{"NotJson", "holidays-not-json.txt", 200, true, {}, "HolidayUpdateError"},
+                      UpdateCase{"ServerError", "holidays-http-500.txt", 500, true, {}, "HolidayUpdateError"},
+                      UpdateCase{"KeyRefused", "holidays-http-403.txt", 403, true, {}, "HolidayUpdateError"},
+                      UpdateCase{"NeverAnswers", nullptr, 0, true, {}, "HolidayUpdateError"},
+                      UpdateCase{"NoKeyConfigured", "holidays-japan-2025.json", 200, false, {}, "HolidayUpdateError"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HolidayUpdateTest, HolidayEntryOfTheOwnerAtMidnightSeenFromEveryCalendar)

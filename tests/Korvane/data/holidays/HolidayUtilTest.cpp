@@ -1,9 +1,9 @@
-#include "Korvane/data/holidays/HolidayServiceSettings.h"
 #include "Korvane/data/holidays/HolidayUtil.h"
+#include "Korvane/data/holidays/HolidayServiceSettings.h"
 #include "platform/dispatch/MainQueue.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackHolidayService.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,10 @@ TEST_F(HolidayUtilTest, RequestCarriesPathQueryInOrderAndRefererOverTls)
     ASSERT_EQ(server->requests().size(), 1);
     const LoopbackHttpsServer::Request& request = server->requests().first();
     EXPECT_EQ(request.method, "GET");
-    EXPECT_EQ(request.target, QByteArray("/calendar/v3/calendars/ja.japanese%23holiday%40group.example.test/events"
-                                         "?key=") + kApiKey + "&orderBy=startTime&singleEvents=true");
+    EXPECT_EQ(request.target,
+              QByteArray("/calendar/v3/calendars/ja.japanese%23holiday%40group.example.test/events"
+                         "?key=")
+                  + kApiKey + "&orderBy=startTime&singleEvents=true");
     EXPECT_EQ(request.header("referer"), QByteArray(kReferer));
     EXPECT_FALSE(outcome->error);
     ASSERT_TRUE(outcome->items);

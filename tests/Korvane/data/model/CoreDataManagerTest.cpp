@@ -138,7 +138,8 @@ TEST(CoreDataManager, DamagedStoreIsReportedInSQLitesWordsAndLeftAlone)
     EXPECT_EQ(error->kind(), StoreOpenError::Kind::Damaged);
     EXPECT_EQ(error->message(), "database disk image is malformed");
     EXPECT_EQ(error->path(), groupStore());
-    EXPECT_TRUE(log.contains("store creation failed database disk image is malformed")) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains("store creation failed database disk image is malformed"))
+        << log.lines().join('\n').toStdString();
     EXPECT_TRUE(userNames(manager).isEmpty());
     manager.saveContextToPersistentStore();
     EXPECT_EQ(DamagedFile::contents(groupStore()), damaged);

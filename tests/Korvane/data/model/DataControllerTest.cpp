@@ -137,9 +137,9 @@ TEST_F(DataControllerTest, TheTwoKindsOfTimeWindow)
     KVNShiftPattern* off = addPattern({QStringLiteral("off"), QStringLiteral("0:00"), 1440});
     off->setIsHoliday(true);
     KVNShiftPattern* late = addPattern({QStringLiteral("late"), QStringLiteral("13:00"), 480});
-    controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 5, 1);  // 2024-05-01 00:00
+    controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 5, 1); // 2024-05-01 00:00
     controller.updateOrCreateShiftEventWithUser(owner, late, 2024, 5, 15);
-    controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 6, 1);  // 2024-06-01 00:00
+    controller.updateOrCreateShiftEventWithUser(owner, off, 2024, 6, 1); // 2024-06-01 00:00
     controller.createNoteEventWithUser(owner, 2024, 5, 20, 0, QString(), QStringLiteral("n"), false);
     controller.createNoteEventWithUser(owner, 2024, 6, 1, 0, QString(), QStringLiteral("n"), false);
 
@@ -173,10 +173,11 @@ TEST_F(DataControllerTest, AStretchOfAMonthAnswersAsItsOneDayQueries)
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     controller.updateOrCreateShiftEventWithUser(owner, day, 2024, 5, 7); // unsaved
     controller.createNoteEventWithUser(owner, 2024, 5, 8, 0, QString(), QStringLiteral("unsaved"), false);
-    controller.deleteShiftEventWithUser(owner, 2024, 5, 9);              // unsaved erasure
+    controller.deleteShiftEventWithUser(owner, 2024, 5, 9); // unsaved erasure
     addHoliday(QDate(2024, 5, 8));
 
-    const QHash<int, KVNEvent*> shifts = controller.eventsByDayWithUser(owner, KVNEvent::EventTypeShift, 2024, 5, 4, 27);
+    const QHash<int, KVNEvent*> shifts = controller.eventsByDayWithUser(owner, KVNEvent::EventTypeShift, 2024, 5, 4,
+                                                                        27);
     const QHash<int, KVNEvent*> notes = controller.eventsByDayWithUser(owner, KVNEvent::EventTypeNote, 2024, 5, 4, 27);
     const QSet<int> holidays = controller.holidayDaysAtYear(2024, 5, 4, 27);
     for (int d = 1; d <= 31; ++d) {
@@ -363,7 +364,7 @@ TEST_F(DataControllerTest, DeleteAllDataEmptiesTheFile)
     KVNCoreDataManager::sharedManager().deleteAllData();
 
     KVNCoreDataManager reader;
-    for (const QString& entity : {KVNEvent::entityName(), KVNShiftPattern::entityName(), KVNUser::entityName(),
-                                  KVNCompany::entityName()})
+    for (const QString& entity :
+         {KVNEvent::entityName(), KVNShiftPattern::entityName(), KVNUser::entityName(), KVNCompany::entityName()})
         EXPECT_EQ(reader.managedObjectContext()->countForFetchRequest(FetchRequest(entity)), 0) << entity.toStdString();
 }

@@ -153,7 +153,8 @@ TEST(StoreChild, DISABLED_ChainForever)
     KVNDataController controller;
     for (int i = 0;; ++i) {
         stamp(controller, 1 + (i / 28) % 12, 1 + i % 28);
-        controller.createNoteEventWithUser(controller.defaultUser(), 2030, 1, 1, 0, QString(), QString(200, 'x'), false);
+        controller.createNoteEventWithUser(controller.defaultUser(), 2030, 1, 1, 0, QString(), QString(200, 'x'),
+                                           false);
         KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
         std::printf("CHAIN %d\n", i + 1);
         std::fflush(stdout);

@@ -118,11 +118,8 @@ TEST_F(EntityTest, PatternTextsAndAlarmTable)
         const char* breakText;
     };
     const Case cases[] = {
-        {600, 0, "10:00", "0:00"},
-        {540, 60, "8:00", "1:00"},
-        {545, 60, "8:05", "1:00"},
-        {570, 90, "8:00", "1:30"},
-        {1440, 45, "23:15", "0:45"},
+        {600, 0, "10:00", "0:00"}, {540, 60, "8:00", "1:00"},   {545, 60, "8:05", "1:00"},
+        {570, 90, "8:00", "1:30"}, {1440, 45, "23:15", "0:45"},
     };
     for (const auto& c : cases) {
         KVNShiftPattern* shift = addPattern({QStringLiteral("p"), QStringLiteral("8:00"), c.duration});
@@ -133,7 +130,8 @@ TEST_F(EntityTest, PatternTextsAndAlarmTable)
     }
 
     ASSERT_EQ(KVNShiftPattern::alarmTimeValues().size(), 28);
-    const std::pair<int, int> indexes[] = {{0, 0}, {45, 9}, {60, 12}, {70, 13}, {180, 24}, {1440, 27}, {7, 28}, {-5, 28}};
+    const std::pair<int, int> indexes[] = {{0, 0},    {45, 9},    {60, 12}, {70, 13},
+                                           {180, 24}, {1440, 27}, {7, 28},  {-5, 28}};
     for (auto [minutes, index] : indexes)
         EXPECT_EQ(KVNShiftPattern::indexOfAlarmTime(minutes), index) << minutes;
 }

@@ -50,12 +50,10 @@ TEST_F(FirstRunTest, SixPatternsOnceInTheUsersLanguage)
         ScopedLocale locale(row.locale);
         controller.createInitialShiftPatterns();
 
-        const QList<Expected> expected{{row.names[0], true, "10:00", 60, 0, "FF3B30"},
-                                       {row.names[1], false, "8:00", 540, 60, "FF9500"},
-                                       {row.names[2], false, "6:00", 540, 60, "FFCC00"},
-                                       {row.names[3], false, "13:00", 540, 60, "4CD964"},
-                                       {row.names[4], false, "18:00", 360, 60, "5AC8FA"},
-                                       {row.names[5], false, "0:00", 600, 60, "007AFF"}};
+        const QList<Expected> expected{
+            {row.names[0], true, "10:00", 60, 0, "FF3B30"},    {row.names[1], false, "8:00", 540, 60, "FF9500"},
+            {row.names[2], false, "6:00", 540, 60, "FFCC00"},  {row.names[3], false, "13:00", 540, 60, "4CD964"},
+            {row.names[4], false, "18:00", 360, 60, "5AC8FA"}, {row.names[5], false, "0:00", 600, 60, "007AFF"}};
         EXPECT_EQ(patternsAsStored(controller, owner()->defaultCompany()), expected) << row.locale;
         EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey("KVNInitialShiftPattern"));
     }

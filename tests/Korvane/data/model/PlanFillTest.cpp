@@ -1,10 +1,10 @@
-#include "Korvane/data/sync/KVNCalSyncManager.h"
 #include "Korvane/data/model/KVNCompany.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/data/sync/KVNCalSyncManager.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/UserDefaults.h"
@@ -148,7 +148,7 @@ TEST_F(PlanFillTest, RefusedAtOnceLeavingTheStoreUntouched)
     for (const Row& row : rows) {
         std::optional<bool> result;
         controller.setRepetitionShiftFrom(row.from.date(), row.to.date(), row.sequence, owner(),
-                                    [&](bool ok) { result = ok; });
+                                          [&](bool ok) { result = ok; });
         EXPECT_EQ(result, false) << row.name << ": answered at once with NO";
     }
     DispatchQueue::main().runUntilIdle();

@@ -65,7 +65,8 @@ void expectClassAgreesWithModel(const EntityDescription& entity)
 
 // A relation's inverse is a relation back to this entity, named back to this property,
 // and one of the two is the stored to-one side.
-void expectInverse(const ManagedObjectModel& model, const EntityDescription& entity, const PropertyDescription& relation)
+void expectInverse(const ManagedObjectModel& model, const EntityDescription& entity,
+                   const PropertyDescription& relation)
 {
     const EntityDescription* destination = model.entity(relation.destinationEntity);
     ASSERT_TRUE(destination) << relation.destinationEntity.toStdString();
@@ -135,26 +136,29 @@ TEST(SchemaTest, NewStoreFileHasTheSchemaOfExistingFiles)
         PersistentStoreCoordinator coordinator(KVNDataModel::model());
         ASSERT_TRUE(coordinator.addPersistentStore(path));
     }
-    EXPECT_EQ(storedSchema(path), QStringList({
-        R"(CREATE TABLE "KVNCompany" (Z_PK INTEGER PRIMARY KEY, "name" TEXT, "uuid" TEXT, "postion" INTEGER DEFAULT 0))",
-        R"(CREATE TABLE "KVNEvent" (Z_PK INTEGER PRIMARY KEY, "type" INTEGER DEFAULT 0, "year" INTEGER DEFAULT 0, )"
-        R"("month" INTEGER DEFAULT 0, "day" INTEGER DEFAULT 0, "startDateTime" REAL DEFAULT 0, "duration" INTEGER DEFAULT 0, )"
-        R"("isAllday" INTEGER DEFAULT 0, "isHoliday" INTEGER DEFAULT 0, "note" TEXT, "icon" TEXT, "icon2" TEXT, )"
-        R"("iconType" INTEGER DEFAULT 0, "iconType2" INTEGER DEFAULT 0, "color" TEXT, "eventIdentifier" TEXT, )"
-        R"("createDate" REAL DEFAULT 0, "updateDate" REAL DEFAULT 0, "googleSyncDate" REAL DEFAULT 0, )"
-        R"("googleEventID" TEXT, "iCalSyncDate" REAL DEFAULT 0, "shiftPattern" INTEGER, "user" INTEGER))",
-        R"(CREATE TABLE "KVNShiftPattern" (Z_PK INTEGER PRIMARY KEY, "name" TEXT, "startTimeString" TEXT, )"
-        R"("duration" INTEGER DEFAULT 0, "breakTime" INTEGER DEFAULT 0, "alarm" INTEGER DEFAULT 0, )"
-        R"("alarmMinute" INTEGER DEFAULT 0, "isHoliday" INTEGER DEFAULT 0, "fontColorHex" TEXT, "backColorHex" TEXT, )"
-        R"("position" INTEGER DEFAULT 0, "uuid" TEXT, "company" INTEGER))",
-        R"(CREATE TABLE "KVNUser" (Z_PK INTEGER PRIMARY KEY, "name" TEXT, "uuid" TEXT, "position" INTEGER DEFAULT 0, )"
-        R"("isDefault" INTEGER DEFAULT 0, "defaultCompany" INTEGER))",
-        R"(CREATE TABLE store_metadata (key TEXT PRIMARY KEY, value))",
-        R"(CREATE INDEX "KVNEvent_isHoliday_year_month_day" ON "KVNEvent" ("isHoliday", "year", "month", "day"))",
-        R"(CREATE INDEX "KVNEvent_shiftPattern" ON "KVNEvent" ("shiftPattern"))",
-        R"(CREATE INDEX "KVNEvent_user_type_startDateTime" ON "KVNEvent" ("user", "type", "startDateTime"))",
-        R"(CREATE INDEX "KVNEvent_user_type_year_month_day" ON "KVNEvent" ("user", "type", "year", "month", "day"))",
-        R"(CREATE INDEX "KVNShiftPattern_company_position" ON "KVNShiftPattern" ("company", "position"))",
-        "modelVersion 1",
-    })) << storedSchema(path).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        storedSchema(path),
+        QStringList({
+            R"(CREATE TABLE "KVNCompany" (Z_PK INTEGER PRIMARY KEY, "name" TEXT, "uuid" TEXT, "postion" INTEGER DEFAULT 0))",
+            R"(CREATE TABLE "KVNEvent" (Z_PK INTEGER PRIMARY KEY, "type" INTEGER DEFAULT 0, "year" INTEGER DEFAULT 0, )"
+            R"("month" INTEGER DEFAULT 0, "day" INTEGER DEFAULT 0, "startDateTime" REAL DEFAULT 0, "duration" INTEGER DEFAULT 0, )"
+            R"("isAllday" INTEGER DEFAULT 0, "isHoliday" INTEGER DEFAULT 0, "note" TEXT, "icon" TEXT, "icon2" TEXT, )"
+            R"("iconType" INTEGER DEFAULT 0, "iconType2" INTEGER DEFAULT 0, "color" TEXT, "eventIdentifier" TEXT, )"
+            R"("createDate" REAL DEFAULT 0, "updateDate" REAL DEFAULT 0, "googleSyncDate" REAL DEFAULT 0, )"
+            R"("googleEventID" TEXT, "iCalSyncDate" REAL DEFAULT 0, "shiftPattern" INTEGER, "user" INTEGER))",
+            R"(CREATE TABLE "KVNShiftPattern" (Z_PK INTEGER PRIMARY KEY, "name" TEXT, "startTimeString" TEXT, )"
+            R"("duration" INTEGER DEFAULT 0, "breakTime" INTEGER DEFAULT 0, "alarm" INTEGER DEFAULT 0, )"
+            R"("alarmMinute" INTEGER DEFAULT 0, "isHoliday" INTEGER DEFAULT 0, "fontColorHex" TEXT, "backColorHex" TEXT, )"
+            R"("position" INTEGER DEFAULT 0, "uuid" TEXT, "company" INTEGER))",
+            R"(CREATE TABLE "KVNUser" (Z_PK INTEGER PRIMARY KEY, "name" TEXT, "uuid" TEXT, "position" INTEGER DEFAULT 0, )"
+            R"("isDefault" INTEGER DEFAULT 0, "defaultCompany" INTEGER))",
+            R"(CREATE TABLE store_metadata (key TEXT PRIMARY KEY, value))",
+            R"(CREATE INDEX "KVNEvent_isHoliday_year_month_day" ON "KVNEvent" ("isHoliday", "year", "month", "day"))",
+            R"(CREATE INDEX "KVNEvent_shiftPattern" ON "KVNEvent" ("shiftPattern"))",
+            R"(CREATE INDEX "KVNEvent_user_type_startDateTime" ON "KVNEvent" ("user", "type", "startDateTime"))",
+            R"(CREATE INDEX "KVNEvent_user_type_year_month_day" ON "KVNEvent" ("user", "type", "year", "month", "day"))",
+            R"(CREATE INDEX "KVNShiftPattern_company_position" ON "KVNShiftPattern" ("company", "position"))",
+            "modelVersion 1",
+        }))
+        << storedSchema(path).join(QLatin1Char('\n')).toStdString();
 }

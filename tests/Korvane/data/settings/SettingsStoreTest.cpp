@@ -62,10 +62,9 @@ TEST(SettingsStore, HolidayRegionFollowsTheExactLocaleIdentifier)
         const char* locale;
         const char* region;
     } cases[] = {
-        {"en_US", "usa__en"}, {"ja_JP", "japanese__ja"}, {"en_JP", "japanese__ja"},
-        {"fr_CA", "canadian__en"}, {"en_CA", "canadian__en"}, {"fil_PH", "philippines__en"},
-        {"th_TH", "th__th"}, {"nb_NO", "norwegian__no"}, {"sv_FI", "finnish__fi"},
-        {"en", "japanese__ja"}, {"de_CH", "japanese__ja"}, {"en-US", "japanese__ja"},
+        {"en_US", "usa__en"},      {"ja_JP", "japanese__ja"},     {"en_JP", "japanese__ja"}, {"fr_CA", "canadian__en"},
+        {"en_CA", "canadian__en"}, {"fil_PH", "philippines__en"}, {"th_TH", "th__th"},       {"nb_NO", "norwegian__no"},
+        {"sv_FI", "finnish__fi"},  {"en", "japanese__ja"},        {"de_CH", "japanese__ja"}, {"en-US", "japanese__ja"},
     };
     for (const Case& c : cases) {
         ScopedLocale locale(c.locale);
@@ -111,12 +110,22 @@ TEST(SettingsStore, EveryKeyIsWrittenUnderItsNameAndReadBack)
         const char* name;
         QVariant value;
     } keys[] = {
-        {"weekStart", qint64(1)}, {"cutOffDate", qint64(25)}, {"countryOfHoliday", "uk__en"},
-        {"googleCalendarName", "Work"}, {"googleCalendarSyncMemo", true}, {"googleCalendarSyncAsAllDay", true},
-        {"googleCalendarURL", "https://calendar.example.com/feed?id=7"}, {"useAlarm", true},
-        {"syncMemoToCal", true}, {"CalSyncCalendarName", QString::fromUtf8("シフト")},
-        {"CalSyncCalendarID", "CAL-1"}, {"CalSyncUseAlarm", true}, {"CalSyncAsAllDay", true},
-        {"textSize", qint64(2)}, {"theme", "Dark"}, {"appVersion", settings->appVersion()},
+        {"weekStart", qint64(1)},
+        {"cutOffDate", qint64(25)},
+        {"countryOfHoliday", "uk__en"},
+        {"googleCalendarName", "Work"},
+        {"googleCalendarSyncMemo", true},
+        {"googleCalendarSyncAsAllDay", true},
+        {"googleCalendarURL", "https://calendar.example.com/feed?id=7"},
+        {"useAlarm", true},
+        {"syncMemoToCal", true},
+        {"CalSyncCalendarName", QString::fromUtf8("シフト")},
+        {"CalSyncCalendarID", "CAL-1"},
+        {"CalSyncUseAlarm", true},
+        {"CalSyncAsAllDay", true},
+        {"textSize", qint64(2)},
+        {"theme", "Dark"},
+        {"appVersion", settings->appVersion()},
     };
     for (const Key& key : keys) {
         if (key.value.typeId() == QMetaType::Bool)
@@ -255,7 +264,8 @@ TEST(SettingsStore, SettingsSavedByOneProcessAreReadByTheNext)
     EXPECT_EQ(read.value("weekStart").toInteger(), 1);
     EXPECT_EQ(read.value("cutOffDate").toInteger(), 20);
     EXPECT_EQ(read.value("countryOfHoliday").toString(), "usa__en");
-    EXPECT_EQ(read.value("googleCalendarName").toString(), Bundle::mainBundle().localizedString("GoogleCalendarNameDefault"));
+    EXPECT_EQ(read.value("googleCalendarName").toString(),
+              Bundle::mainBundle().localizedString("GoogleCalendarNameDefault"));
     EXPECT_EQ(read.value("calSyncCalendarID").toString(), "CAL-9");
     EXPECT_TRUE(read.value("calSyncAsAllDay").toBool());
     EXPECT_EQ(read.value("textSize").toInteger(), 0);
@@ -306,13 +316,15 @@ TEST(SettingsStore, EveryRegionAndWeekdayHasATextInBothLanguages)
         const QStringList names = settings->countriesNameForHolidays();
         ASSERT_EQ(names.size(), settings->countries().size());
         for (qsizetype i = 0; i < names.size(); ++i)
-            EXPECT_NE(names[i], settings->countries()[i]) << identifier << " has no text for " << settings->countries()[i].toStdString();
+            EXPECT_NE(names[i], settings->countries()[i])
+                << identifier << " has no text for " << settings->countries()[i].toStdString();
         EXPECT_EQ(settings->weekNames().size(), 7);
         EXPECT_FALSE(settings->weekNames().contains("SUN"));
     }
     ScopedLocale locale("ja_JP");
     const auto settings = loaded();
-    EXPECT_EQ(settings->countriesNameForHolidays()[settings->countries().indexOf("japanese__ja")], QString::fromUtf8("日本"));
+    EXPECT_EQ(settings->countriesNameForHolidays()[settings->countries().indexOf("japanese__ja")],
+              QString::fromUtf8("日本"));
     EXPECT_EQ(settings->weekNames().first(), QString::fromUtf8("日"));
     EXPECT_EQ(settings->weekNames().last(), QString::fromUtf8("土"));
 }
@@ -336,8 +348,11 @@ TEST(SettingsValues, ThemeAndTextSizeFromTheirRawValues)
     struct ThemeCase {
         QString raw;
         std::optional<Theme> theme;
-    } themes[] = {{"System", Theme::system}, {"Light", Theme::light}, {"Dark", Theme::dark},
-                  {"dark", std::nullopt}, {"", std::nullopt}};
+    } themes[] = {{"System", Theme::system},
+                  {"Light", Theme::light},
+                  {"Dark", Theme::dark},
+                  {"dark", std::nullopt},
+                  {"", std::nullopt}};
     for (const ThemeCase& c : themes) {
         EXPECT_EQ(Theme::fromRawValue(c.raw), c.theme) << c.raw.toStdString();
         if (c.theme) {
@@ -349,8 +364,11 @@ TEST(SettingsValues, ThemeAndTextSizeFromTheirRawValues)
     struct SizeCase {
         qint64 raw;
         std::optional<CalendarFontSize> size;
-    } sizes[] = {{0, CalendarFontSize::small}, {1, CalendarFontSize::medium}, {2, CalendarFontSize::large},
-                 {3, std::nullopt}, {-1, std::nullopt}};
+    } sizes[] = {{0, CalendarFontSize::small},
+                 {1, CalendarFontSize::medium},
+                 {2, CalendarFontSize::large},
+                 {3, std::nullopt},
+                 {-1, std::nullopt}};
     for (const SizeCase& c : sizes)
         EXPECT_EQ(CalendarFontSize::fromRawValue(c.raw), c.size) << c.raw;
 }

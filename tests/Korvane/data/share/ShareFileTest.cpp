@@ -141,11 +141,13 @@ TEST_F(ShareFileTest, RoundTripIntoASecondStoreAndImportingTwiceKeepsOneMonth)
                         .arg(pattern->breakTime())
                         .arg(pattern->isHoliday())
                         .arg(pattern->fontColorHex(), pattern->backColorHex());
-    EXPECT_EQ(patterns, (QStringList{"Day 8:00 540 60 0 FF9500 000000", "Night 22:00 600 60 0 007AFF 000000",
-                                     "Off 10:00 60 0 1 FF3B30 000000"}));
+    EXPECT_EQ(patterns,
+              (QStringList{"Day 8:00 540 60 0 FF9500 000000", "Night 22:00 600 60 0 007AFF 000000",
+                           "Off 10:00 60 0 1 FF3B30 000000"}));
     EXPECT_TRUE(controller.shiftPatternsWithCompany(receiver->defaultCompany()).isEmpty());
 
-    const int companiesAfterFirst = int(controller.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")));
+    const int companiesAfterFirst = int(
+        controller.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")));
     const ImportOutcome second = import(*document);
 
     ASSERT_TRUE(second.person);
@@ -153,7 +155,8 @@ TEST_F(ShareFileTest, RoundTripIntoASecondStoreAndImportingTwiceKeepsOneMonth)
     EXPECT_EQ(controller.userCount(), 2u);
     EXPECT_EQ(monthOf(controller, second.person, 2024, 5), sentMonth);
     EXPECT_EQ(controller.allShiftPatterns().size(), 3) << "patterns are found again by uuid";
-    EXPECT_EQ(controller.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")), companiesAfterFirst + 1)
+    EXPECT_EQ(controller.managedObjectContext()->countForFetchRequest(FetchRequest("KVNCompany")),
+              companiesAfterFirst + 1)
         << "an unknown company uuid makes a further company";
 }
 
@@ -201,35 +204,35 @@ TEST_P(ShareRejectionTest, RefusedWithTheMessageAndTheStoreByteForByteUnchanged)
     EXPECT_EQ(outcome.updateNotifications, 0);
     using Message = RecordedUserMessages::Message;
     EXPECT_EQ(messages.messages(),
-              std::vector<Message>{(Message{Message::Kind::Error, Bundle::mainBundle().localizedString(GetParam().messageKey)})});
+              std::vector<Message>{
+                  (Message{Message::Kind::Error, Bundle::mainBundle().localizedString(GetParam().messageKey)})});
     EXPECT_EQ(outcome.messagesWhenCompleted, 1u) << "the user is told before the caller hears of the refusal";
     EXPECT_EQ(storeDump(), rowsBefore);
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     EXPECT_EQ(storeFileBytes(), fileBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, ShareRejectionTest,
-    ::testing::Values(RejectionCase{"", "CanNotImportYourData"},
-                      RejectionCase{"", "CanNotImportYourData", true},
-                      RejectionCase{"share-not-json.txt", "CanNotImportData"},
-                      RejectionCase{"share-top-level-object.json", "CanNotImportData"},
-                      RejectionCase{"share-five-elements.json", "CanNotImportData"},
-                      RejectionCase{"share-patterns-not-objects.json", "CanNotImportData"},
-                      RejectionCase{"share-year-as-text.json", "CanNotImportData"},
-                      RejectionCase{"share-month-13.json", "CanNotImportData"},
-                      RejectionCase{"share-person-without-uuid.json", "CanNotImportData"},
-                      RejectionCase{"share-pattern-duration-over-a-day.json", "CanNotImportData"},
-                      RejectionCase{"share-pattern-duration-negative.json", "CanNotImportData"},
-                      RejectionCase{"share-pattern-sort-number-overflow.json", "CanNotImportData"},
-                      RejectionCase{"share-pattern-color-negative.json", "CanNotImportData"},
-                      RejectionCase{"share-pattern-start-not-a-time.json", "CanNotImportData"},
-                      RejectionCase{"share-entry-holiday.json", "CanNotImportData"},
-                      RejectionCase{"share-entry-note.json", "CanNotImportData"},
-                      RejectionCase{"share-entry-other-month.json", "CanNotImportData"},
-                      RejectionCase{"share-entry-day-32.json", "CanNotImportData"},
-                      RejectionCase{"share-entry-fractional-day.json", "CanNotImportData"},
-                      RejectionCase{"share-two-shifts-one-day.json", "CanNotImportData"}));
+INSTANTIATE_TEST_SUITE_P(Documents, ShareRejectionTest,
+                         ::testing::Values(RejectionCase{"", "CanNotImportYourData"},
+                                           RejectionCase{"", "CanNotImportYourData", true},
+                                           RejectionCase{"share-not-json.txt", "CanNotImportData"},
+                                           RejectionCase{"share-top-level-object.json", "CanNotImportData"},
+                                           RejectionCase{"share-five-elements.json", "CanNotImportData"},
+                                           RejectionCase{"share-patterns-not-objects.json", "CanNotImportData"},
+                                           RejectionCase{"share-year-as-text.json", "CanNotImportData"},
+                                           RejectionCase{"share-month-13.json", "CanNotImportData"},
+                                           RejectionCase{"share-person-without-uuid.json", "CanNotImportData"},
+                                           RejectionCase{"share-pattern-duration-over-a-day.json", "CanNotImportData"},
+                                           RejectionCase{"share-pattern-duration-negative.json", "CanNotImportData"},
+                                           RejectionCase{"share-pattern-sort-number-overflow.json", "CanNotImportData"},
+                                           RejectionCase{"share-pattern-color-negative.json", "CanNotImportData"},
+                                           RejectionCase{"share-pattern-start-not-a-time.json", "CanNotImportData"},
+                                           RejectionCase{"share-entry-holiday.json", "CanNotImportData"},
+                                           RejectionCase{"share-entry-note.json", "CanNotImportData"},
+                                           RejectionCase{"share-entry-other-month.json", "CanNotImportData"},
+                                           RejectionCase{"share-entry-day-32.json", "CanNotImportData"},
+                                           RejectionCase{"share-entry-fractional-day.json", "CanNotImportData"},
+                                           RejectionCase{"share-two-shifts-one-day.json", "CanNotImportData"}));
 
 namespace {
 void setPatternUUIDOfEvent(QJsonArray& document, int index, const QString& uuid)

@@ -1,8 +1,8 @@
-#include "Korvane/data/statistics/DashBoardRepository.h"
 #include "Korvane/data/model/KVNCompany.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/statistics/DashBoardRepository.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 namespace {
@@ -10,7 +10,8 @@ QStringList asText(const QList<ShiftSummary>& summaries)
 {
     QStringList lines;
     for (const ShiftSummary& summary : summaries)
-        lines << QString("%1 %2 %3").arg(summary.shiftPattern()->name()).arg(summary.count()).arg(summary.totalMinute());
+        lines
+            << QString("%1 %2 %3").arg(summary.shiftPattern()->name()).arg(summary.count()).arg(summary.totalMinute());
     return lines;
 }
 } // namespace
@@ -33,7 +34,7 @@ TEST_F(StatisticsTest, WorkedPatternsInPositionOrderWithTheirCurrentLength)
     stamp(day, 2024, 5, 1, 20);
     stamp(night, 2024, 5, 21, 3);
     stamp(off, 2024, 5, 24, 7);
-    stamp(day, 2024, 6, 1, 2); // another month
+    stamp(day, 2024, 6, 1, 2);                                                 // another month
     controller.createShiftEventWithUser(owner(), nullptr, 2024, 5, 31, false); // no pattern: skipped
     KVNUser* colleague = controller.addUserWithName("Ken");
     controller.updateOrCreateShiftEventWithUser(colleague, day, 2024, 5, 1); // not the owner's
@@ -63,9 +64,9 @@ TEST_F(StatisticsTest, DaysOffOnlyGiveNothing)
 TEST_F(StatisticsTest, PeriodIncludesItsStartAndLeavesItsEndToTheNextPeriod)
 {
     KVNShiftPattern* midnight = addPattern({"Midnight", "0:00", 480, 60});
-    stamp(midnight, 2024, 5, 1, 1);  // starts exactly at the period's start
+    stamp(midnight, 2024, 5, 1, 1); // starts exactly at the period's start
     stamp(midnight, 2024, 5, 31, 1);
-    stamp(midnight, 2024, 6, 1, 1);  // starts exactly at the period's end: next period
+    stamp(midnight, 2024, 6, 1, 1); // starts exactly at the period's end: next period
     DashBoardRepository repository;
     const Date from = localDate(2024, 5, 1);
     const Date to = localDate(2024, 6, 1);

@@ -9,8 +9,8 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/system/BackgroundTask.h"
@@ -90,7 +90,10 @@ struct CompletionProbe {
             ++calls;
         };
     }
-    bool waitForCall() { return DispatchQueue::main().runUntil([this] { return calls > 0; }, 20); }
+    bool waitForCall()
+    {
+        return DispatchQueue::main().runUntil([this] { return calls > 0; }, 20);
+    }
 };
 
 class CalSyncTest : public KorvaneStoreFixture {
@@ -228,8 +231,8 @@ TEST_F(CalSyncTest, NotesAreMirroredOnlyWhenChosenAndUpdatedWhateverTheChoice)
     EXPECT_TRUE(unchosen->eventIdentifier().isEmpty());
 
     settings().setSyncMemoToCal(true);
-    KVNEvent* withEmoji =
-        controller.createNoteEventWithUser(owner(), 2024, 5, 12, 0, "🍺", 0, "🎂", "Party\nat eight", true);
+    KVNEvent* withEmoji = controller.createNoteEventWithUser(owner(), 2024, 5, 12, 0, "🍺", 0, "🎂", "Party\nat eight",
+                                                             true);
     KVNEvent* plain = controller.createNoteEventWithUser(owner(), 2024, 5, 13, 0, "", "Dentist\n10:30", true);
     const std::optional<CalendarEvent> party = mirrorOf(withEmoji);
     ASSERT_TRUE(party);
@@ -305,7 +308,8 @@ TEST_F(CalSyncTest, UnSyncThenReSyncLeavesOneMirrorPerEntryAndSavesTheIdentifier
     // A reader of its own on the store file sees every new identifier.
     const ManagedObjectModel& model = KVNCoreDataManager::sharedManager().managedObjectModel();
     PersistentStoreCoordinator reader(model);
-    ASSERT_TRUE(reader.addPersistentStore(KVNCoreDataManager::sharedManager().persistentStoreCoordinator()->persistentStorePath()));
+    ASSERT_TRUE(reader.addPersistentStore(
+        KVNCoreDataManager::sharedManager().persistentStoreCoordinator()->persistentStorePath()));
     ManagedObjectContext context(ManagedObjectContext::ConcurrencyType::PrivateQueue);
     context.setPersistentStoreCoordinator(&reader);
     QStringList stored;
@@ -323,7 +327,8 @@ TEST_F(CalSyncTest, UnSyncThenReSyncLeavesOneMirrorPerEntryAndSavesTheIdentifier
 TEST_F(CalSyncTest, ATargetDeletedOutsideStopsTheSyncInsteadOfUsingAnotherCalendar)
 {
     QString error;
-    const std::optional<EventCalendar> shifts = manager().createNewCalendar("Shifts", QColor("#336699"), std::nullopt, &error);
+    const std::optional<EventCalendar> shifts = manager().createNewCalendar("Shifts", QColor("#336699"), std::nullopt,
+                                                                            &error);
     ASSERT_TRUE(shifts) << error.toStdString();
     manager().setSyncCalendar(shifts);
     waitForSyncQueue();
@@ -369,8 +374,8 @@ TEST_F(CalSyncTest, ATargetDeletedOutsideIsToldOnceByItsStoredName)
         SCOPED_TRACE(row.name);
         setLocale(row.locale);
         QString error;
-        const std::optional<EventCalendar> target =
-            manager().createNewCalendar("Night shifts", QColor(Qt::darkBlue), std::nullopt, &error);
+        const std::optional<EventCalendar> target = manager().createNewCalendar("Night shifts", QColor(Qt::darkBlue),
+                                                                                std::nullopt, &error);
         ASSERT_TRUE(target) << error.toStdString();
         manager().setSyncCalendar(target);
         waitForSyncQueue();
@@ -450,8 +455,8 @@ TEST_F(CalSyncTest, TargetResolution)
 TEST_F(CalSyncTest, CalendarsToChooseAndToCreate)
 {
     QString error;
-    const std::optional<EventCalendar> created =
-        manager().createNewCalendar("Shifts", QColor(0x33, 0x66, 0x99), std::nullopt, &error);
+    const std::optional<EventCalendar> created = manager().createNewCalendar("Shifts", QColor(0x33, 0x66, 0x99),
+                                                                             std::nullopt, &error);
     ASSERT_TRUE(created);
     EXPECT_EQ(created->color(), "#336699");
     EXPECT_EQ(created->source().sourceType(), SourceType::Local);
@@ -526,9 +531,7 @@ TEST_F(CalSyncTest, EveryCompletionIsCalledAlsoWhenThereIsNothingToDo)
 TEST_F(CalSyncTest, AuthorisationAnswers)
 {
     bool answeredBeforeReturn = false;
-    manager().getAuthorizationWithBlock([&](bool granted, std::optional<QString>) {
-        answeredBeforeReturn = granted;
-    });
+    manager().getAuthorizationWithBlock([&](bool granted, std::optional<QString>) { answeredBeforeReturn = granted; });
     EXPECT_TRUE(answeredBeforeReturn);
 
     TemporaryHome refusing;

@@ -16,10 +16,10 @@ TEST(Colour, PaletteMatchesItsTextAndIntegerForms)
         const char* hex;
         qint64 integer;
     } cases[] = {
-        {UIColorUtil::kvnRed, "FF3B30", 4294916912},    {UIColorUtil::kvnOrange, "FF9500", 4294939904},
-        {UIColorUtil::kvnYellow, "FFCC00", 4294953984}, {UIColorUtil::kvnGreen, "4CD964", 4283226468},
+        {UIColorUtil::kvnRed, "FF3B30", 4294916912},      {UIColorUtil::kvnOrange, "FF9500", 4294939904},
+        {UIColorUtil::kvnYellow, "FFCC00", 4294953984},   {UIColorUtil::kvnGreen, "4CD964", 4283226468},
         {UIColorUtil::kvnTealBlue, "5AC8FA", 4284139770}, {UIColorUtil::kvnBlue, "007AFF", 4278221567},
-        {UIColorUtil::kvnPurple, "5856D6", 4283979478}, {UIColorUtil::kvnPink, "FF2D55", 4294913365},
+        {UIColorUtil::kvnPurple, "5856D6", 4283979478},   {UIColorUtil::kvnPink, "FF2D55", 4294913365},
     };
     for (const Case& c : cases) {
         const QColor colour = c.colour();
@@ -41,7 +41,7 @@ TEST(Colour, IntegerFormPacksAlphaRedGreenBlueWithoutSign)
         {QColor::fromRgbF(0.5f, 0.5f, 0.5f), 4286545791}, // 127.5 truncates to 127
         {UIColorUtil::colorWithHex("FF0000", 0.5), (qint64(127) << 24) | 0xFF0000},
         {UIColorUtil::colorWithHex("000000", 0), 0},
-        {QColor::fromHsvF(0, 1, 1), 4294901760}, // any colour model answers in RGB
+        {QColor::fromHsvF(0, 1, 1), 4294901760},           // any colour model answers in RGB
         {QColor::fromRgbF(1.5f, -0.5f, 0.0f), 4294901760}, // extended range held to a byte
     };
     for (const Case& c : cases)
@@ -51,7 +51,8 @@ TEST(Colour, IntegerFormPacksAlphaRedGreenBlueWithoutSign)
     for (int k = 0; k < 256; ++k) {
         const QString hex = QString::asprintf("%02x%02x%02x", k, 255 - k, k);
         EXPECT_EQ(UIColorUtil::convertToLong(UIColorUtil::colorWithHex(hex)),
-                  (qint64(255) << 24) | (qint64(k) << 16) | (qint64(255 - k) << 8) | k) << hex.toStdString();
+                  (qint64(255) << 24) | (qint64(k) << 16) | (qint64(255 - k) << 8) | k)
+            << hex.toStdString();
     }
 }
 
@@ -68,13 +69,23 @@ TEST(Colour, ShortTextsIncludingMalformedOnesNeverReadPastTheirEnd)
         QString text;
         Bytes rgb;
     } cases[] = {
-        {"#abc", {0xaa, 0xbb, 0xcc}},    {"abc", {0xaa, 0xbb, 0xcc}}, {"aabbcc", {0xaa, 0xbb, 0xcc}},
-        {"ff0000ff", {255, 0, 0}},       {"#FF3B30", {255, 59, 48}},
+        {"#abc", {0xaa, 0xbb, 0xcc}},
+        {"abc", {0xaa, 0xbb, 0xcc}},
+        {"aabbcc", {0xaa, 0xbb, 0xcc}},
+        {"ff0000ff", {255, 0, 0}},
+        {"#FF3B30", {255, 59, 48}},
         // Short or malformed: missing pieces and pieces without a leading digit read as 0.
-        {"", {0, 0, 0}},                 {"#", {0, 0, 0}},            {"f", {15, 0, 0}},
-        {"#12", {0x12, 0, 0}},           {"1234", {0x12, 0x34, 0}},   {"12345", {0x12, 0x34, 5}},
-        {"zz1234", {0, 0x12, 0x34}},     {"1g2h3i", {1, 2, 3}},       {"-1+2 3", {0, 0, 0}},
-        {"0x1234", {0, 0x12, 0x34}},     {QString::fromUtf8("日本語"), {0, 0, 0}},
+        {"", {0, 0, 0}},
+        {"#", {0, 0, 0}},
+        {"f", {15, 0, 0}},
+        {"#12", {0x12, 0, 0}},
+        {"1234", {0x12, 0x34, 0}},
+        {"12345", {0x12, 0x34, 5}},
+        {"zz1234", {0, 0x12, 0x34}},
+        {"1g2h3i", {1, 2, 3}},
+        {"-1+2 3", {0, 0, 0}},
+        {"0x1234", {0, 0x12, 0x34}},
+        {QString::fromUtf8("日本語"), {0, 0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UIColorUtil::rgbIntegers(UIColorUtil::colorWithHex(c.text)), c.rgb) << c.text.toStdString();
@@ -95,8 +106,8 @@ TEST(Colour, FreeTextReadsOneNumberAndKeepsItsLow24Bits)
         {"1FF0000", {255, 0, 0}},
         {"0x00FF00", {0, 255, 0}},
         {"#0xff", {0, 0, 255}},
-        {"ABCDEFg123", {0xab, 0xcd, 0xef}}, // the run ends at the first non-digit
-        {"FFFFFFFFFFFFFFFF", {255, 255, 255}}, // top bit set
+        {"ABCDEFg123", {0xab, 0xcd, 0xef}},                     // the run ends at the first non-digit
+        {"FFFFFFFFFFFFFFFF", {255, 255, 255}},                  // top bit set
         {"123456789012345678901234abcdef", {0xab, 0xcd, 0xef}}, // longer than 64 bits
     };
     for (const Case& c : cases) {

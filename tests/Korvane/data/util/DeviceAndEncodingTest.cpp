@@ -16,11 +16,10 @@ TEST(Device, MarketingNamesFromTheTableOrTheFamilyInTheIdentifier)
         const char* machine;
         const char* name;
     } cases[] = {
-        {"iPhone10,3", "iPhoneX"}, {"iPhone10,6", "iPhoneX"}, {"iPhone11,8", "iPhoneXR"},
-        {"iPad1,1", "iPad1 "}, {"iPad6,12", "iPad5th"}, {"iPod7,1", "iPodTouch6th"},
-        {"x86_64", "Simulator"}, {"i386", "Simulator"},
-        {"iPhone12,1", "iPhone"}, {"iPad13,4", "iPad"}, {"iPod9,1", "iPodTouch"},
-        {"arm64", "Unknown"}, {"", "Unknown"}, {"iphone10,3", "Unknown"},
+        {"iPhone10,3", "iPhoneX"}, {"iPhone10,6", "iPhoneX"},   {"iPhone11,8", "iPhoneXR"}, {"iPad1,1", "iPad1 "},
+        {"iPad6,12", "iPad5th"},   {"iPod7,1", "iPodTouch6th"}, {"x86_64", "Simulator"},    {"i386", "Simulator"},
+        {"iPhone12,1", "iPhone"},  {"iPad13,4", "iPad"},        {"iPod9,1", "iPodTouch"},   {"arm64", "Unknown"},
+        {"", "Unknown"},           {"iphone10,3", "Unknown"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UIDeviceHardware::deviceNameForMachine(c.machine), c.name) << c.machine;
@@ -33,12 +32,18 @@ TEST(Device, ModelNamesAndSimulatorsByScreenWidth)
         double width;
         const char* name;
     } cases[] = {
-        {"iPhone1,1", 375, "iPhone 1G"},        {"iPhone3,2", 375, "iPhone 4 (GSM Rev A)"},
-        {"iPhone7,1", 375, "iPhone 6 Plus"},    {"iPad2,4", 768, "iPad 2 (Rev A)"},
-        {"iPad4,9", 768, "iPad mini 3G (Cellular)"}, {"iPod5,1", 320, "iPod touch 5G"},
-        {"iPhone12,1", 375, "iPhone12,1"},      {"iphone7,1", 375, "iphone7,1"},
-        {"x86_64", 375, "iPhone Simulator"},    {"x86_64", 768, "iPad Simulator"},
-        {"i386", 390, "iPhone Simulator"},      {"aarch64", 390, "aarch64"},
+        {"iPhone1,1", 375, "iPhone 1G"},
+        {"iPhone3,2", 375, "iPhone 4 (GSM Rev A)"},
+        {"iPhone7,1", 375, "iPhone 6 Plus"},
+        {"iPad2,4", 768, "iPad 2 (Rev A)"},
+        {"iPad4,9", 768, "iPad mini 3G (Cellular)"},
+        {"iPod5,1", 320, "iPod touch 5G"},
+        {"iPhone12,1", 375, "iPhone12,1"},
+        {"iphone7,1", 375, "iphone7,1"},
+        {"x86_64", 375, "iPhone Simulator"},
+        {"x86_64", 768, "iPad Simulator"},
+        {"i386", 390, "iPhone Simulator"},
+        {"aarch64", 390, "aarch64"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UIDeviceHardware::modelNameForModelIdentifier(c.identifier, c.width), c.name) << c.identifier;
@@ -51,7 +56,7 @@ TEST(Device, FamiliesByIdentifierPrefix)
         UIDeviceHardware::DeviceFamily family;
     } cases[] = {
         {"iPhone7,1", UIDeviceHardware::iPhone}, {"iPod5,1", UIDeviceHardware::iPod},
-        {"iPad4,2", UIDeviceHardware::iPad}, {"AppleTV5,3", UIDeviceHardware::Unknown},
+        {"iPad4,2", UIDeviceHardware::iPad},     {"AppleTV5,3", UIDeviceHardware::Unknown},
         {"x86_64", UIDeviceHardware::Unknown},
     };
     for (const Case& c : cases)
@@ -78,11 +83,11 @@ TEST(Base64, EncodingBreaksLinesAfter76Characters)
 {
     struct Case {
         int bytes;
-        int lines;           // complete 76-character lines
-        qsizetype lastLine;  // characters after the last break
+        int lines;          // complete 76-character lines
+        qsizetype lastLine; // characters after the last break
         bool endsWithBreak;
     } cases[] = {
-        {0, 0, 0, false}, {1, 0, 4, false}, {56, 0, 76, false}, {57, 1, 0, true},
+        {0, 0, 0, false},  {1, 0, 4, false},  {56, 0, 76, false}, {57, 1, 0, true},
         {58, 1, 4, false}, {114, 2, 0, true}, {115, 2, 4, false},
     };
     for (const Case& c : cases) {
@@ -107,9 +112,10 @@ TEST(Base64, DecodingSkipsForeignCharactersAndStopsAtThePad)
         QString text;
         QByteArray data;
     } cases[] = {
-        {"TWFu", "Man"},      {"TQ==", "M"},         {"TWE", "Ma"},        {"TWE=", "Ma"},
-        {"TQ==TWFu", "M"},    {" T W\r\nF u ", "Man"}, {"", ""},          {"T", ""},
-        {"TWFu!@#$TWFu", "ManMan"}, {"=TWFu", ""},
+        {"TWFu", "Man"}, {"TQ==", "M"},     {"TWE", "Ma"},
+        {"TWE=", "Ma"},  {"TQ==TWFu", "M"}, {" T W\r\nF u ", "Man"},
+        {"", ""},        {"T", ""},         {"TWFu!@#$TWFu", "ManMan"},
+        {"=TWFu", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Base64EncDec::dataWithBase64String(c.text), c.data) << c.text.toStdString();
@@ -131,8 +137,8 @@ TEST(Base64, AlphabetPositions)
     struct Case {
         QChar character;
         int index;
-    } cases[] = {{'A', 0}, {'Z', 25}, {'a', 26}, {'z', 51}, {'0', 52}, {'9', 61}, {'+', 62}, {'/', 63},
-                 {'=', -1}, {'\n', -1}, {QChar(0), -1}, {QChar(0x00C1), -1}, {QChar(0x0141), -1}};
+    } cases[] = {{'A', 0},  {'Z', 25}, {'a', 26},  {'z', 51},      {'0', 52},           {'9', 61},          {'+', 62},
+                 {'/', 63}, {'=', -1}, {'\n', -1}, {QChar(0), -1}, {QChar(0x00C1), -1}, {QChar(0x0141), -1}};
     for (const Case& c : cases)
         EXPECT_EQ(Base64EncDec::indexOfBase64Char(c.character), c.index) << int(c.character.unicode());
 }
