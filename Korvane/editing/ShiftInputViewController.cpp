@@ -6,6 +6,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/editing/ShiftInputCell.h"
 #include "Korvane/editing/ShiftPatternListViewController.h"
+#include "Korvane/editing/ShiftPlanViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
@@ -65,6 +66,7 @@ void ShiftInputViewController::registerScene()
     static std::once_flag once;
     std::call_once(once, [] {
         ShiftPatternListViewController::registerScene();
+        ShiftPlanViewController::registerScene();
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier, [] { return std::make_unique<ShiftInputViewController>(); });
         board.registerScene(kNavigationSceneIdentifier, [] {
@@ -153,6 +155,10 @@ void ShiftInputViewController::prepareForSegue(StoryboardSegue& segue, QObject* 
     KVNViewController::prepareForSegue(segue, sender);
     if (segue.identifier() == KVNSeguePushShiftListView)
         static_cast<ShiftPatternListViewController*>(segue.destinationViewController())->setUser(user());
+    else if (segue.identifier() == KVNSegueModalShiftPlan)
+        static_cast<ShiftPlanViewController*>(
+            static_cast<NavigationController*>(segue.destinationViewController())->topViewController())
+            ->setUser(user());
 }
 
 void ShiftInputViewController::setupCalendarPage()

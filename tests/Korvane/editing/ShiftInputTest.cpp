@@ -287,7 +287,7 @@ TEST_F(ShiftInputTest, OpenedModallyForAnotherPersonItShowsDoneAndNoMenuButton)
     EXPECT_EQ(from->presentedViewController(), nullptr);
 }
 
-TEST_F(ShiftInputTest, FromTheDrawerItHasTheMenuButtonAndTheToolbarWaitsForItsScreens)
+TEST_F(ShiftInputTest, FromTheDrawerItHasTheMenuButtonAndTheToolbarLeadsToItsScreens)
 {
     setLocale(QStringLiteral("ja_JP"));
     open(QDate(2025, 5, 1));
@@ -300,7 +300,7 @@ TEST_F(ShiftInputTest, FromTheDrawerItHasTheMenuButtonAndTheToolbarWaitsForItsSc
     EXPECT_EQ(list->text(), "シフトパターン");
     EXPECT_EQ(plan->text(), "シフト計画");
     EXPECT_TRUE(list->isEnabled()) << "the pattern list is registered with the stamping screen";
-    EXPECT_FALSE(plan->isEnabled()) << "the plan screen does not exist yet";
+    EXPECT_TRUE(plan->isEnabled()) << "the plan screen is registered with the stamping screen";
 }
 
 TEST_F(ShiftInputTest, ACompanyWithoutPatternsShowsTheEraseButtonAlone)
