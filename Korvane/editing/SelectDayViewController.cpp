@@ -2,6 +2,7 @@
 
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/DayPickerView.h"
 #include "platform/ui/Storyboard.h"
@@ -49,6 +50,10 @@ void SelectDayViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(SystemColor::systemBackground());
+    // The title tells which end of the range is being picked.
+    if (type_)
+        setTitle(Bundle::mainBundle().localizedString(type_ == SelectDayType::start ? QStringLiteral("StartDay")
+                                                                                    : QStringLiteral("EndDay")));
     datePicker_->setSelectedDate(QDate(DateUtil::year(date_), DateUtil::month(date_), DateUtil::day(date_)));
     connect(datePicker_, &DayPickerView::dateSelected, this, &SelectDayViewController::dateChanged);
 }

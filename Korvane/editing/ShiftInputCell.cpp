@@ -8,6 +8,10 @@
 #include <QPixmap>
 
 namespace {
+const QSizeF kButtonSize(70, 46);
+constexpr double kButtonSpacing = 4;
+const QMarginsF kButtonsInset(12, 8, 12, 8);
+
 // The erase button's mark: it has neither title nor pattern colour.
 QPixmap eraseImage()
 {
@@ -24,6 +28,27 @@ ShiftInputCell::ShiftInputCell(QWidget* parent)
     shiftButton_->setTitleColor(SystemColor::secondaryLabel(), ControlState::Highlighted | ControlState::Selected);
     setBackgroundColor(SystemColor::secondarySystemBackground());
     connect(shiftButton_, &ShiftInputButton::clicked, this, [this] { shiftInputButtonTapped(shiftButton_); });
+}
+
+void ShiftInputCell::setUpButtonBand(CollectionView& collectionView)
+{
+    collectionView.setBackgroundColor(SystemColor::secondarySystemBackground());
+    collectionView.setItemSize(kButtonSize);
+    collectionView.setMinimumInteritemSpacing(kButtonSpacing);
+    collectionView.setMinimumLineSpacing(kButtonSpacing);
+    collectionView.setSectionInset(kButtonsInset);
+    collectionView.registerCellForReuseIdentifier(kReuseIdentifier, [] { return std::make_unique<ShiftInputCell>(); });
+}
+
+ShiftInputCell* ShiftInputCell::dequeueButton(CollectionView& collectionView, const IndexPath& indexPath,
+                                              const QList<KVNShiftPattern*>& shiftPatterns,
+                                              ShiftInputCellDelegate* delegate)
+{
+    auto* cell = static_cast<ShiftInputCell*>(
+        collectionView.dequeueReusableCellWithReuseIdentifier(kReuseIdentifier, indexPath));
+    cell->setDelegate(delegate);
+    cell->setupWith(indexPath.item() == 0 ? nullptr : shiftPatterns.at(indexPath.item() - 1));
+    return cell;
 }
 
 void ShiftInputCell::layoutSubviews()

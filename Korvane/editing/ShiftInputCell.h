@@ -2,9 +2,11 @@
 
 #include "Korvane/editing/ShiftInputButton.h"
 #include "Korvane/editing/ShiftInputCellDelegate.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/WeakDelegate.h"
 
+#include <QList>
 #include <QPointer>
 
 class KVNShiftPattern;
@@ -17,6 +19,13 @@ public:
     static inline const QString kReuseIdentifier = QStringLiteral("ShiftInputCell");
 
     explicit ShiftInputCell(QWidget* parent = nullptr);
+
+    // Makes the collection a band of pattern buttons: their size, spacing and cell.
+    static void setUpButtonBand(CollectionView& collectionView);
+    // The band's item: the erase button first, then one button per pattern.
+    static ShiftInputCell* dequeueButton(CollectionView& collectionView, const IndexPath& indexPath,
+                                         const QList<KVNShiftPattern*>& shiftPatterns,
+                                         ShiftInputCellDelegate* delegate);
 
     ShiftInputCellDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ShiftInputCellDelegate* delegate) { delegate_ = delegate; }

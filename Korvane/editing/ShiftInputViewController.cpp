@@ -22,10 +22,6 @@
 #include <mutex>
 
 namespace {
-const QSizeF kButtonSize(70, 46);
-constexpr double kButtonSpacing = 4;
-const QMarginsF kButtonsInset(12, 8, 12, 8);
-
 Storyboard& mainStoryboard()
 {
     return Storyboard::storyboardWithName(QStringLiteral("Main"));
@@ -109,13 +105,7 @@ void ShiftInputViewController::loadView()
 void ShiftInputViewController::viewDidLoad()
 {
     KVNViewController::viewDidLoad();
-    collectionView_->setBackgroundColor(SystemColor::secondarySystemBackground());
-    collectionView_->setItemSize(kButtonSize);
-    collectionView_->setMinimumInteritemSpacing(kButtonSpacing);
-    collectionView_->setMinimumLineSpacing(kButtonSpacing);
-    collectionView_->setSectionInset(kButtonsInset);
-    collectionView_->registerCellForReuseIdentifier(ShiftInputCell::kReuseIdentifier,
-                                                    [] { return std::make_unique<ShiftInputCell>(); });
+    ShiftInputCell::setUpButtonBand(*collectionView_);
     collectionView_->setDataSource(this);
 
     shiftListBarButtonItem_ = toolbarItem(QStringLiteral("ShiftPatternList"), KVNSeguePushShiftListView,
@@ -191,11 +181,7 @@ int ShiftInputViewController::collectionViewNumberOfItemsInSection(CollectionVie
 CollectionViewCell* ShiftInputViewController::collectionViewCellForItemAtIndexPath(CollectionView& collectionView,
                                                                                    const IndexPath& indexPath)
 {
-    auto* cell = static_cast<ShiftInputCell*>(
-        collectionView.dequeueReusableCellWithReuseIdentifier(ShiftInputCell::kReuseIdentifier, indexPath));
-    cell->setDelegate(this);
-    cell->setupWith(indexPath.item() == 0 ? nullptr : shiftPatterns_.at(indexPath.item() - 1));
-    return cell;
+    return ShiftInputCell::dequeueButton(collectionView, indexPath, shiftPatterns_, this);
 }
 
 void ShiftInputViewController::shiftPatternSelected(KVNShiftPattern* shiftPattern)

@@ -7,6 +7,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/editing/SelectDayViewController.h"
 #include "Korvane/editing/ShiftInputCell.h"
+#include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/editing/ShiftPlanCell.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
@@ -27,11 +28,7 @@
 #include <mutex>
 
 namespace {
-// The pattern buttons as on the stamping screen.
-const QSizeF kButtonSize(70, 46);
-constexpr double kButtonSpacing = 4;
-const QMarginsF kButtonsInset(12, 8, 12, 8);
-constexpr double kButtonsHeight = 120;
+constexpr double kSequenceSpacing = 4;
 const QSizeF kSequenceItemSize(64, 32);
 constexpr double kMargin = 16;
 constexpr double kRowHeight = 44;
@@ -80,8 +77,8 @@ protected:
         layoutRow(kMargin, parts_.startLabel, parts_.startButton, buttonWidth);
         layoutRow(kMargin + kRowHeight + 8, parts_.endLabel, parts_.endButton, buttonWidth);
         const double buttonsTop = kMargin + 2 * kRowHeight + 8 + kMargin;
-        parts_.buttons->setFrame(QRectF(0, buttonsTop, all.width(), kButtonsHeight));
-        const double sequenceTop = buttonsTop + kButtonsHeight;
+        parts_.buttons->setFrame(QRectF(0, buttonsTop, all.width(), ShiftInputViewController::kButtonsHeight));
+        const double sequenceTop = buttonsTop + ShiftInputViewController::kButtonsHeight;
         parts_.sequence->setFrame(QRectF(0, sequenceTop, all.width(), all.height() - sequenceTop));
         const QRectF card(kMargin, sequenceTop + kMargin, all.width() - 2 * kMargin, kInstructionHeight);
         parts_.instruction->setFrame(card);
@@ -156,17 +153,11 @@ void ShiftPlanViewController::viewDidLoad()
     endDateLabel_->setText(localized("EndDay"));
     view()->setBackgroundColor(SystemColor::systemBackground());
 
-    shiftInputCollectionView_->setBackgroundColor(SystemColor::secondarySystemBackground());
-    shiftInputCollectionView_->setItemSize(kButtonSize);
-    shiftInputCollectionView_->setMinimumInteritemSpacing(kButtonSpacing);
-    shiftInputCollectionView_->setMinimumLineSpacing(kButtonSpacing);
-    shiftInputCollectionView_->setSectionInset(kButtonsInset);
-    shiftInputCollectionView_->registerCellForReuseIdentifier(ShiftInputCell::kReuseIdentifier,
-                                                              [] { return std::make_unique<ShiftInputCell>(); });
+    ShiftInputCell::setUpButtonBand(*shiftInputCollectionView_);
     shiftInputCollectionView_->setDataSource(this);
     selectedShiftCollectionView_->setItemSize(kSequenceItemSize);
-    selectedShiftCollectionView_->setMinimumInteritemSpacing(kButtonSpacing);
-    selectedShiftCollectionView_->setMinimumLineSpacing(kButtonSpacing);
+    selectedShiftCollectionView_->setMinimumInteritemSpacing(kSequenceSpacing);
+    selectedShiftCollectionView_->setMinimumLineSpacing(kSequenceSpacing);
     selectedShiftCollectionView_->setSectionInset(QMarginsF(kMargin, kMargin, kMargin, kMargin));
     selectedShiftCollectionView_->registerCellForReuseIdentifier(ShiftPlanCell::kReuseIdentifier,
                                                                  [] { return std::make_unique<ShiftPlanCell>(); });
@@ -265,13 +256,17 @@ void ShiftPlanViewController::shiftPatternSelected(KVNShiftPattern* shiftPattern
 
 void ShiftPlanViewController::doneButtonTapped()
 {
-    const Date end = repetitionEndDate_.value_or(repetitionStartDate_);
+    const Date start = repetitionStartDate_;
+    const Date picked = repetitionEndDate_.value_or(start);
     // By calendar day: a plan of one day is a range whose ends fall on the same day,
     // whatever their times of day.
-    if (DateUtil::numberOfDays(repetitionStartDate_, end) < 0) {
+    if (DateUtil::numberOfDays(start, picked) < 0) {
         ViewControllerConveniences::showMessage(*this, localized("DateSettingError"));
         return;
     }
+    // The fill refuses an end earlier than the start: on the start's own day the end
+    // is the start itself, which stamps the same days.
+    const Date end = picked < start ? start : picked;
     if (repetitionShiftArray_.isEmpty()) {
         ViewControllerConveniences::showMessage(*this, localized("PleaseSetRepetitionShift"));
         return;
@@ -280,7 +275,7 @@ void ShiftPlanViewController::doneButtonTapped()
                                                            AlertController::Style::Alert);
     alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
     alert->addAction({localized("OK"), AlertController::Action::Style::Default,
-                      [this, end] { applyPlan(repetitionStartDate_, end, repetitionShiftArray_, user_); }});
+                      [this, start, end] { applyPlan(start, end, repetitionShiftArray_, user_); }});
     presentViewController(std::move(alert), true);
 }
 
@@ -323,13 +318,8 @@ int ShiftPlanViewController::collectionViewNumberOfItemsInSection(CollectionView
 CollectionViewCell* ShiftPlanViewController::collectionViewCellForItemAtIndexPath(CollectionView& collectionView,
                                                                                   const IndexPath& indexPath)
 {
-    if (&collectionView == shiftInputCollectionView_.data()) {
-        auto* cell = static_cast<ShiftInputCell*>(
-            collectionView.dequeueReusableCellWithReuseIdentifier(ShiftInputCell::kReuseIdentifier, indexPath));
-        cell->setDelegate(this);
-        cell->setupWith(indexPath.item() == 0 ? nullptr : shiftPatterns_.at(indexPath.item() - 1));
-        return cell;
-    }
+    if (&collectionView == shiftInputCollectionView_.data())
+        return ShiftInputCell::dequeueButton(collectionView, indexPath, shiftPatterns_, this);
     auto* cell = static_cast<ShiftPlanCell*>(
         collectionView.dequeueReusableCellWithReuseIdentifier(ShiftPlanCell::kReuseIdentifier, indexPath));
     KVNShiftPattern* pattern = repetitionShiftArray_.at(indexPath.item());

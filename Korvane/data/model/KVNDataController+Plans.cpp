@@ -74,16 +74,15 @@ struct PlanRequest {
 void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QList<KVNShiftPattern*>& repetitionShift,
                                                KVNUser* user, std::function<void(bool)> block)
 {
-    PlanRequest request;
-    const Calendar calendar(TimeZone::system(), Locale::current());
-    request.firstDay = calendarDay(calendar, from);
-    request.lastDay = calendarDay(calendar, toDate);
-    // By calendar day: ends on the same day make a plan of one day, whatever their times.
-    if (repetitionShift.isEmpty() || request.firstDay > request.lastDay || !user) {
+    if (repetitionShift.isEmpty() || from > toDate || !user) {
         if (block)
             block(false);
         return;
     }
+    PlanRequest request;
+    const Calendar calendar(TimeZone::system(), Locale::current());
+    request.firstDay = calendarDay(calendar, from);
+    request.lastDay = calendarDay(calendar, toDate);
     managedObjectContext()->performAndWait([&] {
         for (KVNShiftPattern* pattern : repetitionShift)
             request.patternUUIDs.append(pattern ? pattern->uuid() : QString());

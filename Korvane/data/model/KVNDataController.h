@@ -128,8 +128,8 @@ public:
 
     // Stamps every calendar day from the start's day to the end's day with the sequence,
     // repeated, on a background queue; then writes the store file and calls the block
-    // with YES on the main queue. An empty sequence or an end day before the start day:
-    // the block gets NO at once, on the calling thread, and nothing is touched.
+    // with YES on the main queue. An empty sequence or an end before the start: the
+    // block gets NO at once, on the calling thread, and nothing is touched.
     void setRepetitionShiftFrom(Date from, Date toDate, const QList<KVNShiftPattern*>& repetitionShift, KVNUser* user,
                                 std::function<void(bool)> block);
     // The six patterns a new installation starts with, once ("KVNInitialShiftPattern").

@@ -91,6 +91,7 @@ protected:
         DispatchQueue::main().runUntilIdle();
         auto* picker = dynamic_cast<SelectDayViewController*>(navigation->topViewController());
         ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->title(), button == screen->startDateButton() ? "Start day" : "End day");
         auto* days = picker->datePicker()->calendarWidget()->findChild<QTableView*>();
         ASSERT_NE(days, nullptr);
         days->setFocus();
