@@ -178,6 +178,10 @@ void ShiftEditViewController::makeNameCell()
     firstLine->addWidget(frontColorButton_);
     nameTextField_ = new QLineEdit;
     nameTextField_->setFrame(false);
+    // The same size as the captions of the other rows.
+    const QFont font = shiftNameCell_->textLabel()->font();
+    for (QWidget* text : std::initializer_list<QWidget*>{shiftNameLabel_, nameTextField_, frontColorButton_})
+        text->setFont(font);
     layout->addLayout(firstLine);
     layout->addWidget(nameTextField_);
     connect(frontColorButton_, &QPushButton::clicked, this, &ShiftEditViewController::colorButtonTapped);

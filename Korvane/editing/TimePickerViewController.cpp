@@ -17,6 +17,7 @@ QString localized(const char* key)
 }
 
 constexpr int kButtonHeight = 44;
+constexpr int kCaptionPixelSize = 17;
 } // namespace
 
 void TimePickerViewController::loadView()
@@ -25,12 +26,19 @@ void TimePickerViewController::loadView()
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(16, 24, 16, 24);
     layout->setSpacing(12);
+    captionLabel_ = new QLabel(root);
+    captionLabel_->setAlignment(Qt::AlignCenter);
+    QFont font = captionLabel_->font();
+    font.setPixelSize(kCaptionPixelSize);
+    font.setBold(true);
+    captionLabel_->setFont(font);
     datePicker_ = new TimePickerView(TimePickerView::Mode::Time, root);
     doneButton_ = new RaisedButton(root);
     noBreakTimeButton_ = new RaisedButton(root);
     for (RaisedButton* button : {doneButton_.data(), noBreakTimeButton_.data()})
         button->setFixedHeight(kButtonHeight);
     layout->addStretch();
+    layout->addWidget(captionLabel_);
     layout->addWidget(datePicker_);
     layout->addWidget(doneButton_);
     layout->addWidget(noBreakTimeButton_);
@@ -46,12 +54,25 @@ void TimePickerViewController::viewDidLoad()
     // A break is a length, shown as a time of day in GMT.
     datePicker_->setTimeZone(type_ == TimePickerViewControllerType::breakTime ? TimeZone::forSecondsFromGMT(0)
                                                                               : TimeZone::system());
+    captionLabel_->setText(captionText());
     doneButton_->setTitle(localized("Done"), ControlState::Normal);
     noBreakTimeButton_->setTitle(localized("NoBreakTimeButtonTitle"), ControlState::Normal);
     noBreakTimeButton_->setHidden(type_ != TimePickerViewControllerType::breakTime);
     for (RaisedButton* button : {doneButton_.data(), noBreakTimeButton_.data()})
         connect(button, &RaisedButton::clicked, this, [this, button] { buttonTapped(button); });
     setupDatePicker();
+}
+
+QString TimePickerViewController::captionText() const
+{
+    if (!type_)
+        return {};
+    switch (*type_) {
+    case TimePickerViewControllerType::startTime: return localized("StartTime");
+    case TimePickerViewControllerType::endTime: return localized("EndTime");
+    case TimePickerViewControllerType::breakTime: return localized("BreakTime");
+    }
+    return {};
 }
 
 void TimePickerViewController::setupDatePicker()

@@ -4,6 +4,7 @@
 #include "platform/ui/TimePickerView.h"
 #include "platform/ui/ViewController.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
@@ -32,6 +33,8 @@ public:
     TimePickerView* datePicker() const { return datePicker_.data(); }
     RaisedButton* doneButton() const { return doneButton_.data(); }
     RaisedButton* noBreakTimeButton() const { return noBreakTimeButton_.data(); }
+    // Which value the wheel picks.
+    QLabel* captionLabel() const { return captionLabel_.data(); }
 
 protected:
     void loadView() override;
@@ -42,11 +45,13 @@ protected:
     virtual void applyPickedTime(const RaisedButton* sender);
 
 private:
+    QString captionText() const;
     void buttonTapped(const RaisedButton* sender);
     void applyToPattern(const RaisedButton* sender);
 
     std::optional<TimePickerViewControllerType> type_;
     KVNShiftPattern* shiftPattern_ = nullptr;
+    QPointer<QLabel> captionLabel_;
     QPointer<TimePickerView> datePicker_;
     QPointer<RaisedButton> doneButton_;
     QPointer<RaisedButton> noBreakTimeButton_;

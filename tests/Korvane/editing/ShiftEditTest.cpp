@@ -185,6 +185,7 @@ TEST_P(ShiftEditTimeTest, APickedTimeIsKeptOrRefusedAndTheRowsShowTheResult)
     TimePickerViewController* picker = openPicker(c.row);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->noBreakTimeButton()->isHidden(), c.row.row != kBreakRow.row);
+    EXPECT_EQ(picker->captionLabel()->text(), localized(c.row.row == kBreakRow.row ? "BreakTime" : "EndTime"));
     picker->datePicker()->setTime(c.pickedHour, c.pickedMinute);
     QTest::mouseClick(c.noBreak ? picker->noBreakTimeButton() : picker->doneButton(), Qt::LeftButton);
     DispatchQueue::main().runUntilIdle();
