@@ -3,6 +3,7 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/util/UIColorUtil.h"
+#include "Korvane/editing/SelectValueViewController.h"
 #include "Korvane/editing/ShiftEditViewController.h"
 #include "Korvane/editing/ShiftPatternListViewController.h"
 #include "Korvane/editing/TimePickerViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ColorPickerViewController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ProgressHUD.h"
@@ -276,6 +278,54 @@ TEST_F(ShiftEditTest, LeavingWithoutDoneDropsANewPatternAndTakesEditsBack)
     EXPECT_EQ(pattern->name(), "Late");
     EXPECT_EQ(pattern->breakTime(), 60);
     EXPECT_FALSE(pattern->isHoliday());
+}
+
+TEST_F(ShiftEditTest, APickedColourTintsTheNameAndIsStored)
+{
+    KVNShiftPattern* pattern = addPattern({.name = "Late", .start = "14:00"});
+    openEditorFor(pattern);
+    QTest::mouseClick(editor->frontColorButton(), Qt::LeftButton);
+    DispatchQueue::main().runUntilIdle();
+    auto* picker = qobject_cast<ColorPickerViewController*>(editor->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->selectedColor(), pattern->fontColor());
+    const QColor picked = ColorPickerViewController::offeredColors().back();
+    ASSERT_NE(UIColorUtil::hexString(picked), UIColorUtil::hexString(pattern->fontColor()));
+    QToolButton* swatch = picker->swatchForColor(picked);
+    ASSERT_NE(swatch, nullptr);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    EXPECT_EQ(pattern->fontColorHex(), UIColorUtil::hexString(picked).mid(1));
+    EXPECT_TRUE(editor->nameTextField()->styleSheet().contains(picked.name()));
+    picker->finish();
+    DispatchQueue::main().runUntilIdle();
+    tapDone();
+    EXPECT_EQ(pattern->fontColor(), picked.toRgb());
+}
+
+TEST_F(ShiftEditTest, TheAlarmTimeRowLeadsToTheOffsetsOnlyWhileTheAlarmIsOn)
+{
+    UserNotificationCenter::current().setAuthorizationStatus(NotificationAuthorizationStatus::Authorized);
+    KVNShiftPattern* pattern = addPattern({.name = "Late", .start = "14:00"});
+    openEditorFor(pattern);
+    const IndexPath alarmTimeRow{2, 2};
+    editor->tableView()->tapRowAtIndexPath(alarmTimeRow);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(editorNavigation->topViewController(), editor) << "nothing to pick while the alarm is off";
+
+    QTest::mouseClick(editor->alarmSwitch(), Qt::LeftButton);
+    editor->tableView()->tapRowAtIndexPath(alarmTimeRow);
+    DispatchQueue::main().runUntilIdle();
+    auto* values = qobject_cast<SelectValueViewController*>(editorNavigation->topViewController());
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->titles(), KVNShiftPattern::localizedAlarmTimeStrings());
+    EXPECT_EQ(values->selectedIndex(), quint64(KVNShiftPattern::indexOfAlarmTime(pattern->alarmMinute())));
+    const int row = int(KVNShiftPattern::alarmTimeValues().indexOf(30));
+    values->tableView()->tapRowAtIndexPath({0, row});
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(editorNavigation->topViewController(), editor);
+    EXPECT_EQ(pattern->alarmMinute(), 30);
+    EXPECT_EQ(editor->alarmTimeCell()->detailTextLabel()->text(), pattern->localizedAlarmTimeString());
+    EXPECT_TRUE(pattern->alarm());
 }
 
 struct PermissionCase {
