@@ -17,6 +17,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ColorPickerViewController.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PlatformText.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewAnimation.h"
@@ -371,5 +372,35 @@ INSTANTIATE_TEST_SUITE_P(
                       PermissionCase{"Denied", NotificationAuthorizationStatus::Denied, false},
                       PermissionCase{"Provisional", NotificationAuthorizationStatus::Provisional, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ShiftEditTest, AFirstAlarmAsksThePersonAndFollowsTheAnswer)
+{
+    struct Answer {
+        PlatformText::Key button;
+        bool alarmKept;
+    };
+    for (const Answer answer : {Answer{PlatformText::Key::Allow, true}, Answer{PlatformText::Key::DontAllow, false}}) {
+        UserNotificationCenter::current().setAuthorizationStatus(NotificationAuthorizationStatus::NotDetermined);
+        Presenter::shared().clearHistory();
+        KVNShiftPattern* pattern = addPattern({.name = "Late", .start = "14:00"});
+        openEditorFor(pattern);
+        QTest::mouseClick(editor->alarmSwitch(), Qt::LeftButton);
+        const QString prompt = PlatformText::text(PlatformText::Key::NotificationPermissionTitle);
+        DispatchQueue::main().runUntil(
+            [&] { return Presenter::shared().topAlert() && Presenter::shared().topAlert()->title() == prompt; }, 2);
+        ASSERT_NE(Presenter::shared().topAlert(), nullptr);
+        ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle(PlatformText::text(answer.button)));
+        DispatchQueue::main().runUntil(
+            [&] { return Presenter::shared().alertTitles().size() == (answer.alarmKept ? 1u : 2u); }, 2);
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(pattern->alarm(), answer.alarmKept);
+        EXPECT_EQ(editor->alarmSwitch()->isChecked(), answer.alarmKept);
+        const std::vector<QString> expected = answer.alarmKept
+            ? std::vector<QString>{prompt}
+            : std::vector<QString>{prompt, localized("NotificationsNotAllowed")};
+        EXPECT_EQ(Presenter::shared().alertTitles(), expected);
+        window.reset();
+    }
+}
 
 } // namespace
