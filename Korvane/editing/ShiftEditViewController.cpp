@@ -57,6 +57,12 @@ void setRowActive(TableViewCell* cell, bool active)
     cell->setAccessoryType(active ? TableViewCell::AccessoryType::DisclosureIndicator
                                   : TableViewCell::AccessoryType::None);
 }
+// What the pattern holds, shown without counting as the user's flip.
+void showSwitchState(QCheckBox* toggle, bool on)
+{
+    const QSignalBlocker quiet(toggle);
+    toggle->setChecked(on);
+}
 } // namespace
 
 ShiftEditViewController::ShiftEditViewController()
@@ -121,8 +127,10 @@ KVNShiftPattern* ShiftEditViewController::makeDefaultShiftPattern()
 void ShiftEditViewController::viewDidLoad()
 {
     TableViewController::viewDidLoad();
-    NotificationCenter::defaultCenter().addObserver(this, KVNNotificationSettingsChanged,
-                                                    [this](const Notification&) { kvnNotificationSettingsChanged(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, KVNNotificationSettingsChanged, [editor = QPointer<ShiftEditViewController>(this)](const Notification&) {
+            kvnNotificationSettingsChanged(editor);
+        });
     original_ = valuesOf(*shiftPattern());
     makeCells();
     nameTextField_->setText(shiftPattern_->name());
@@ -281,7 +289,7 @@ void ShiftEditViewController::prepareForSegue(StoryboardSegue& segue, QObject* s
 void ShiftEditViewController::resetTime()
 {
     const bool dayOff = shiftPattern_->isHoliday();
-    holidaySwitch_->setChecked(dayOff);
+    showSwitchState(holidaySwitch_, dayOff);
     for (TableViewCell* cell : {startTimeCell_.data(), endTimeCell_.data(), breakTimeCell_.data()})
         setRowActive(cell, !dayOff);
     const QString none = QStringLiteral("0:00");
@@ -294,10 +302,7 @@ void ShiftEditViewController::resetTime()
 void ShiftEditViewController::resetAlarm()
 {
     const bool alarm = shiftPattern_->alarm();
-    {
-        const QSignalBlocker quiet(alarmSwitch_);
-        alarmSwitch_->setChecked(alarm);
-    }
+    showSwitchState(alarmSwitch_, alarm);
     setRowActive(alarmTimeCell_, alarm);
     alarmTimeCell_->detailTextLabel()->setText(alarm ? shiftPattern_->localizedAlarmTimeString() : localized("None"));
 }
@@ -330,9 +335,9 @@ void ShiftEditViewController::askForNotificationPermission()
     });
 }
 
-void ShiftEditViewController::kvnNotificationSettingsChanged()
+void ShiftEditViewController::kvnNotificationSettingsChanged(const QPointer<ShiftEditViewController>& editor)
 {
-    QPointer<ShiftEditViewController> editor(this);
+    // Heard on the thread that answered the request: the editor is touched only on the main queue.
     UserNotificationCenter::current().getNotificationSettings([editor](NotificationSettings settings) {
         if (settings.authorizationStatus == NotificationAuthorizationStatus::Authorized)
             return;

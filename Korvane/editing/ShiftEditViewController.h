@@ -107,7 +107,7 @@ private:
     void holidaySwitchChanged(bool on);
     void alarmSwitchChanged(bool on);
     void askForNotificationPermission();
-    void kvnNotificationSettingsChanged();
+    static void kvnNotificationSettingsChanged(const QPointer<ShiftEditViewController>& editor);
     void refuseAlarm();
     void colorButtonTapped();
     void discardChanges();
