@@ -3,13 +3,16 @@
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "Korvane/editing/ShiftEditViewController.h"
 #include "Korvane/editing/ShiftPatternCell.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/RaisedButton.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QScrollArea>
@@ -66,7 +69,7 @@ void ShiftPatternListViewController::registerScene()
     std::call_once(once, [] {
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier, [] { return std::make_unique<ShiftPatternListViewController>(); });
-        // The editor registers its own scene; until then the segue finds no scene and does nothing.
+        ShiftEditViewController::registerScene();
         board.registerSegue(KVNSegueModalShiftEdit, kShiftEditNavigationScene, Storyboard::SegueKind::Modal);
     });
 }
@@ -152,6 +155,18 @@ void ShiftPatternListViewController::tableViewDidSelectRowAtIndexPath(TableView&
 {
     tableView.deselectRowAtIndexPath(indexPath, true);
     triggerSegueWithIdentifier(KVNSegueModalShiftEdit, tableView.cellForRowAtIndexPath(indexPath));
+}
+
+void ShiftPatternListViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
+{
+    if (segue.identifier() != KVNSegueModalShiftEdit)
+        return;
+    auto* navigation = static_cast<NavigationController*>(segue.destinationViewController());
+    auto* editor = static_cast<ShiftEditViewController*>(navigation->topViewController());
+    editor->setUser(user_);
+    // A row hands over its pattern; the add button leaves the editor to make a new one.
+    if (auto* cell = qobject_cast<ShiftPatternCell*>(sender))
+        editor->setShiftPattern(cell->shiftPattern());
 }
 
 void ShiftPatternListViewController::confirmDeletionOfRow(int row)

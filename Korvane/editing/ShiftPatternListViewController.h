@@ -25,7 +25,7 @@ class ShiftPatternListViewController : public TableViewController {
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("ShiftPatternListViewController");
     static inline const QString KVNSegueModalShiftEdit = QStringLiteral("KVNSegueModalShiftEdit");
-    // The editor's scene; the add button stays disabled until it is registered.
+    // The editor's scene; the add button stays disabled unless it is registered.
     static inline const QString kShiftEditNavigationScene = QStringLiteral("ShiftEditNavigationController");
 
     ShiftPatternListViewController();
@@ -47,6 +47,8 @@ public:
     void tableViewCommitEditingStyle(TableView& tableView, EditingStyle style, const IndexPath& indexPath) override;
     void tableViewMoveRowAtIndexPath(TableView& tableView, const IndexPath& from, const IndexPath& to) override;
     void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    // Hands the editor the person and, from a row, the pattern to edit.
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
 
 protected:
     void loadView() override;

@@ -4,3 +4,5 @@
 
 // Names of the broadcasts between the data layer and the screens.
 inline const QString KVNNotificationUpdateCalendar = QStringLiteral("KVNNotificationUpdateCalendar");
+// The notification permission may have changed (after a request was answered).
+inline const QString KVNNotificationSettingsChanged = QStringLiteral("KVNNotificationSettingsChanged");

@@ -5,6 +5,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/editing/ShiftInputButton.h"
 #include "Korvane/editing/ShiftInputCell.h"
+#include "Korvane/editing/ShiftEditViewController.h"
 #include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/editing/ShiftPatternCell.h"
 #include "Korvane/editing/ShiftPatternListViewController.h"
@@ -286,14 +287,19 @@ TEST_F(ShiftPatternListTest, DraggingTheLastRowToTheTopRenumbersEveryPatternAndT
     EXPECT_EQ(stampingButtonNames(), order);
 }
 
-TEST_F(ShiftPatternListTest, TheEditorIsNotThereYetSoAddingAndOpeningARowChangeNothing)
+TEST_F(ShiftPatternListTest, ARowOpensTheEditorOnItsPatternAndTheAddButtonIsOn)
 {
     openList();
-    EXPECT_FALSE(list->addButton()->isEnabled());
-    list->tableView()->tapRowAtIndexPath({0, 0});
+    EXPECT_TRUE(list->addButton()->isEnabled());
+    list->tableView()->tapRowAtIndexPath({0, rowOf(late)});
     DispatchQueue::main().runUntilIdle();
-    EXPECT_EQ(list->presentedViewController(), nullptr);
-    EXPECT_FALSE(row(0)->isSelected());
+    auto* editorNavigation = qobject_cast<NavigationController*>(list->presentedViewController());
+    ASSERT_NE(editorNavigation, nullptr);
+    auto* editor = qobject_cast<ShiftEditViewController*>(editorNavigation->topViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->shiftPattern(), late);
+    EXPECT_EQ(editor->nameTextField()->text(), late->name());
+    EXPECT_FALSE(row(rowOf(late))->isSelected());
 }
 
 } // namespace

@@ -173,6 +173,8 @@ TEST_F(EntityTest, PatternColourFromAndToHex)
     EXPECT_EQ(shift->fontColorHex(), "FF0000");
     shift->setFontColor(QColor(0x12, 0xab, 0x56, 10));
     EXPECT_EQ(shift->fontColorHex(), "12AB56") << "alpha is dropped, letters are upper case";
+    shift->setFontColor(QColor::fromRgbF(1.5f, -0.25f, 0.5f).toExtendedRgb());
+    EXPECT_EQ(shift->fontColorHex(), "FF007F") << "extended components are held to a byte, none spills over";
 }
 
 TEST_F(EntityTest, NoteTitleAndEmojiTexts)
