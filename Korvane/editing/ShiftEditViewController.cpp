@@ -134,7 +134,7 @@ void ShiftEditViewController::viewDidLoad()
     original_ = valuesOf(*shiftPattern());
     makeCells();
     nameTextField_->setText(shiftPattern_->name());
-    nameTextField_->setStyleSheet(QStringLiteral("color: %1;").arg(shiftPattern_->fontColor().name()));
+    applyNameStyle();
     setCaptions();
     navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle(localized("Cancel"), BarButtonItem::Style::Plain,
                                                                    [this](BarButtonItem&) { cancelButtonTapped(); }));
@@ -371,7 +371,16 @@ void ShiftEditViewController::colorButtonTapped()
 void ShiftEditViewController::colorPickerViewControllerDidSelectColor(ColorPickerViewController& picker)
 {
     shiftPattern_->setFontColor(picker.selectedColor());
-    nameTextField_->setStyleSheet(QStringLiteral("color: %1;").arg(shiftPattern_->fontColor().name()));
+    applyNameStyle();
+}
+
+// The name in the pattern's colour on the screen's own background, so the field reads as part
+// of its row in light and dark alike.
+void ShiftEditViewController::applyNameStyle()
+{
+    nameTextField_->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: none; }")
+            .arg(shiftPattern_->fontColor().name(), SystemColor::secondarySystemBackground().name()));
 }
 
 void ShiftEditViewController::colorPickerViewControllerDidFinish(ColorPickerViewController&)

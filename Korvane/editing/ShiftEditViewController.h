@@ -83,6 +83,7 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    void applyNameStyle();
     // What the user can change, to take it back when the editor is left without Done.
     struct EditableValues {
         QString name;
