@@ -99,6 +99,9 @@ int main(int argc, char** argv)
     // Logging out or a terminal's Ctrl-C ends Korvane as closing its window does: saved.
     const TerminationRequest termination([](int) { QCoreApplication::quit(); });
     const int status = app.exec();
+    // Screens go first: an editor left open takes back what it had not saved (a new pattern
+    // never confirmed), so the final save stores only what the user kept.
+    window.setRootViewController(nullptr);
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     return status;
 }

@@ -151,6 +151,8 @@ void ShiftPlanViewController::viewDidLoad()
     setTitle(localized("ShiftPlan"));
     startDateLabel_->setText(localized("StartDay"));
     endDateLabel_->setText(localized("EndDay"));
+    for (QLabel* label : {startDateLabel_, endDateLabel_, instructionLabel_})
+        setTextColor(*label, SystemColor::label());
     view()->setBackgroundColor(SystemColor::systemBackground());
 
     ShiftInputCell::setUpButtonBand(*shiftInputCollectionView_);
@@ -185,10 +187,18 @@ void ShiftPlanViewController::updateDateButtons()
                              ControlState::Normal);
 }
 
+void ShiftPlanViewController::setTextColor(QLabel& label, const QColor& color)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, color);
+    label.setPalette(palette);
+}
+
 void ShiftPlanViewController::setupInstructionView()
 {
     instructionView_->setCornerRadius(4);
-    instructionView_->setBackgroundColor(SystemColor::systemBackground());
+    // A card that stands out from the screen in light and dark alike.
+    instructionView_->setBackgroundColor(SystemColor::secondarySystemBackground());
     auto* shadow = new QGraphicsDropShadowEffect(instructionView_);
     shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setBlurRadius(10);
@@ -324,8 +334,6 @@ CollectionViewCell* ShiftPlanViewController::collectionViewCellForItemAtIndexPat
         collectionView.dequeueReusableCellWithReuseIdentifier(ShiftPlanCell::kReuseIdentifier, indexPath));
     KVNShiftPattern* pattern = repetitionShiftArray_.at(indexPath.item());
     cell->shiftNameLabel()->setText(pattern->name());
-    QPalette palette = cell->shiftNameLabel()->palette();
-    palette.setColor(QPalette::WindowText, pattern->fontColor());
-    cell->shiftNameLabel()->setPalette(palette);
+    setTextColor(*cell->shiftNameLabel(), pattern->fontColor());
     return cell;
 }

@@ -77,6 +77,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    static void setTextColor(QLabel& label, const QColor& color);
     void planApplied(bool success);
 
     std::unique_ptr<KVNDataController> dataController_;
