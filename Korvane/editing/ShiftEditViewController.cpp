@@ -10,6 +10,7 @@
 #include "Korvane/editing/SelectValueViewController.h"
 #include "Korvane/editing/TimePickerViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -44,11 +45,6 @@ constexpr int kDefaultBreakTime = 60;
 Storyboard& mainStoryboard()
 {
     return Storyboard::storyboardWithName(QStringLiteral("Main"));
-}
-
-QString localized(const char* key)
-{
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
 }
 
 // A time or alarm row looks and acts tappable only while it leads somewhere.
@@ -114,7 +110,7 @@ KVNShiftPattern* ShiftEditViewController::makeDefaultShiftPattern()
 {
     KVNShiftPattern* pattern = dataController_->createShiftPattern();
     pattern->setStartTimeString(QStringLiteral("10:00"));
-    pattern->setName(localized("DefaultShiftName"));
+    pattern->setName(ViewControllerConveniences::localized("DefaultShiftName"));
     pattern->setDuration(kDefaultDuration);
     pattern->setBreakTime(kDefaultBreakTime);
     pattern->setFontColor(UIColorUtil::kvnRed());
@@ -136,9 +132,11 @@ void ShiftEditViewController::viewDidLoad()
     nameTextField_->setText(shiftPattern_->name());
     applyNameStyle();
     setCaptions();
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle(localized("Cancel"), BarButtonItem::Style::Plain,
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle(ViewControllerConveniences::localized("Cancel"),
+                                                                   BarButtonItem::Style::Plain,
                                                                    [this](BarButtonItem&) { cancelButtonTapped(); }));
-    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(localized("Done"), BarButtonItem::Style::Done,
+    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(ViewControllerConveniences::localized("Done"),
+                                                                    BarButtonItem::Style::Done,
                                                                     [this](BarButtonItem&) { doneButtonTapped(); }));
     resetAlarm();
 }
@@ -209,17 +207,17 @@ QCheckBox* ShiftEditViewController::addSwitch(TableViewCell* cell)
 
 void ShiftEditViewController::setCaptions()
 {
-    nameTextField_->setPlaceholderText(localized("ShiftNamePlaceholder"));
-    shiftNameLabel_->setText(localized("ShiftName"));
-    startTimeCell_->textLabel()->setText(localized("StartTime"));
-    endTimeCell_->textLabel()->setText(localized("EndTime"));
-    workTimeCell_->textLabel()->setText(localized("WorkTime"));
-    breakTimeCell_->textLabel()->setText(localized("BreakTime"));
-    holidayCell_->textLabel()->setText(localized("DayOff"));
-    alarmCell_->textLabel()->setText(localized("Alarm"));
-    alarmTimeCell_->textLabel()->setText(localized("AlarmTime"));
-    frontColorButton_->setText(localized("ShowColorChange"));
-    setTitle(localized("ShiftPatternEdit"));
+    nameTextField_->setPlaceholderText(ViewControllerConveniences::localized("ShiftNamePlaceholder"));
+    shiftNameLabel_->setText(ViewControllerConveniences::localized("ShiftName"));
+    startTimeCell_->textLabel()->setText(ViewControllerConveniences::localized("StartTime"));
+    endTimeCell_->textLabel()->setText(ViewControllerConveniences::localized("EndTime"));
+    workTimeCell_->textLabel()->setText(ViewControllerConveniences::localized("WorkTime"));
+    breakTimeCell_->textLabel()->setText(ViewControllerConveniences::localized("BreakTime"));
+    holidayCell_->textLabel()->setText(ViewControllerConveniences::localized("DayOff"));
+    alarmCell_->textLabel()->setText(ViewControllerConveniences::localized("Alarm"));
+    alarmTimeCell_->textLabel()->setText(ViewControllerConveniences::localized("AlarmTime"));
+    frontColorButton_->setText(ViewControllerConveniences::localized("ShowColorChange"));
+    setTitle(ViewControllerConveniences::localized("ShiftPatternEdit"));
 }
 
 int ShiftEditViewController::numberOfSectionsInTableView(TableView&)
@@ -281,7 +279,7 @@ void ShiftEditViewController::prepareForSegue(StoryboardSegue& segue, QObject* s
         auto* values = static_cast<SelectValueViewController*>(segue.destinationViewController());
         values->setTitles(KVNShiftPattern::localizedAlarmTimeStrings());
         values->setSelectedIndex(quint64(KVNShiftPattern::indexOfAlarmTime(shiftPattern_->alarmMinute())));
-        values->setTitle(localized("AlarmTime"));
+        values->setTitle(ViewControllerConveniences::localized("AlarmTime"));
         values->setDelegate(this);
     }
 }
@@ -304,7 +302,8 @@ void ShiftEditViewController::resetAlarm()
     const bool alarm = shiftPattern_->alarm();
     showSwitchState(alarmSwitch_, alarm);
     setRowActive(alarmTimeCell_, alarm);
-    alarmTimeCell_->detailTextLabel()->setText(alarm ? shiftPattern_->localizedAlarmTimeString() : localized("None"));
+    alarmTimeCell_->detailTextLabel()->setText(alarm ? shiftPattern_->localizedAlarmTimeString()
+                                                     : ViewControllerConveniences::localized("None"));
 }
 
 void ShiftEditViewController::holidaySwitchChanged(bool on)
@@ -353,10 +352,11 @@ void ShiftEditViewController::refuseAlarm()
     shiftPattern_->setAlarm(false);
     resetAlarm();
     auto alert = AlertController::alertControllerWithTitle(
-        localized("NotificationsNotAllowed"), localized("PleaseAllowNotifications"), AlertController::Style::Alert);
-    alert->addAction(
-        {localized("GoToSettings"), AlertController::Action::Style::Default, [] { KVNAppUtil::openAppSettings(); }});
-    alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
+        ViewControllerConveniences::localized("NotificationsNotAllowed"),
+        ViewControllerConveniences::localized("PleaseAllowNotifications"), AlertController::Style::Alert);
+    alert->addAction({ViewControllerConveniences::localized("GoToSettings"), AlertController::Action::Style::Default,
+                      [] { KVNAppUtil::openAppSettings(); }});
+    alert->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, {}});
     presentViewController(std::move(alert), true);
 }
 
@@ -398,7 +398,7 @@ void ShiftEditViewController::doneButtonTapped()
 {
     const QString name = nameTextField_->text().trimmed();
     if (name.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(localized("PleaseInputShiftName"));
+        ProgressHUD::showErrorWithStatus(ViewControllerConveniences::localized("PleaseInputShiftName"));
         return;
     }
     shiftPattern_->setName(name);

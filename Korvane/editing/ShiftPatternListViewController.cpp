@@ -5,6 +5,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/editing/ShiftEditViewController.h"
 #include "Korvane/editing/ShiftPatternCell.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -26,11 +27,6 @@ const QMarginsF kAddButtonInset(16, 12, 16, 24);
 Storyboard& mainStoryboard()
 {
     return Storyboard::storyboardWithName(QStringLiteral("Main"));
-}
-
-QString localized(const char* key)
-{
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
 }
 
 // The list above, the add button in a band of its own below it, so the button never
@@ -101,9 +97,9 @@ void ShiftPatternListViewController::viewDidLoad()
     if (!user_)
         user_ = dataController_->defaultUser();
     navigationItem().setRightBarButtonItem(editButtonItem());
-    setTitle(localized("ShiftPatternList"));
+    setTitle(ViewControllerConveniences::localized("ShiftPatternList"));
     view()->setBackgroundColor(SystemColor::systemBackground());
-    addButton_->setTitle(localized("AddShiftPattern"), ControlState::Normal);
+    addButton_->setTitle(ViewControllerConveniences::localized("AddShiftPattern"), ControlState::Normal);
     addButton_->setEnabled(mainStoryboard().hasScene(kShiftEditNavigationScene));
     connect(addButton_, &RaisedButton::clicked, this,
             [this] { triggerSegueWithIdentifier(KVNSegueModalShiftEdit, addButton_); });
@@ -173,12 +169,13 @@ void ShiftPatternListViewController::confirmDeletionOfRow(int row)
 {
     const bool used = dataController_->isShiftPatternUsed(shiftPatterns_.at(row));
     auto alert = AlertController::alertControllerWithTitle(
-        localized("DeleteShiftPattern"), localized(used ? "ShiftPatternIsUsed" : "DeleteShiftPatternMessage"),
+        ViewControllerConveniences::localized("DeleteShiftPattern"),
+        ViewControllerConveniences::localized(used ? "ShiftPatternIsUsed" : "DeleteShiftPatternMessage"),
         AlertController::Style::Alert);
     KVNShiftPattern* pattern = shiftPatterns_.at(row);
-    alert->addAction({localized("OK"), AlertController::Action::Style::Destructive,
+    alert->addAction({ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Destructive,
                       [this, pattern] { deleteShiftPattern(pattern); }});
-    alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
+    alert->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, {}});
     presentViewController(std::move(alert), true);
 }
 

@@ -40,11 +40,6 @@ Storyboard& mainStoryboard()
     return Storyboard::storyboardWithName(QStringLiteral("Main"));
 }
 
-QString localized(const char* key)
-{
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
-}
-
 // Start and end rows at the top, the pattern buttons under them, the sequence filling
 // the rest, with the hint card over the sequence's top.
 class ShiftPlanView : public View {
@@ -148,9 +143,9 @@ void ShiftPlanViewController::viewDidLoad()
     shiftPatterns_ = dataController_->shiftPatternsWithCompany(user_->defaultCompany());
     repetitionEndDate_ = repetitionStartDate_.addingTimeInterval(kDefaultRangeSeconds);
 
-    setTitle(localized("ShiftPlan"));
-    startDateLabel_->setText(localized("StartDay"));
-    endDateLabel_->setText(localized("EndDay"));
+    setTitle(ViewControllerConveniences::localized("ShiftPlan"));
+    startDateLabel_->setText(ViewControllerConveniences::localized("StartDay"));
+    endDateLabel_->setText(ViewControllerConveniences::localized("EndDay"));
     for (QLabel* label : {startDateLabel_, endDateLabel_, instructionLabel_})
         setTextColor(*label, SystemColor::label());
     view()->setBackgroundColor(SystemColor::systemBackground());
@@ -206,7 +201,7 @@ void ShiftPlanViewController::setupInstructionView()
     instructionView_->setGraphicsEffect(shadow);
     instructionLabel_->setWordWrap(true);
     instructionLabel_->setAlignment(Qt::AlignCenter);
-    instructionLabel_->setText(localized("ShiftPlanInstruction"));
+    instructionLabel_->setText(ViewControllerConveniences::localized("ShiftPlanInstruction"));
 }
 
 void ShiftPlanViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
@@ -271,20 +266,21 @@ void ShiftPlanViewController::doneButtonTapped()
     // By calendar day: a plan of one day is a range whose ends fall on the same day,
     // whatever their times of day.
     if (DateUtil::numberOfDays(start, picked) < 0) {
-        ViewControllerConveniences::showMessage(*this, localized("DateSettingError"));
+        ViewControllerConveniences::showMessage(*this, ViewControllerConveniences::localized("DateSettingError"));
         return;
     }
     // The fill refuses an end earlier than the start: on the start's own day the end
     // is the start itself, which stamps the same days.
     const Date end = picked < start ? start : picked;
     if (repetitionShiftArray_.isEmpty()) {
-        ViewControllerConveniences::showMessage(*this, localized("PleaseSetRepetitionShift"));
+        ViewControllerConveniences::showMessage(*this,
+                                                ViewControllerConveniences::localized("PleaseSetRepetitionShift"));
         return;
     }
-    auto alert = AlertController::alertControllerWithTitle(localized("ConfirmRepetitionInput"), QString(),
-                                                           AlertController::Style::Alert);
-    alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
-    alert->addAction({localized("OK"), AlertController::Action::Style::Default,
+    auto alert = AlertController::alertControllerWithTitle(
+        ViewControllerConveniences::localized("ConfirmRepetitionInput"), QString(), AlertController::Style::Alert);
+    alert->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, {}});
+    alert->addAction({ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Default,
                       [this, start, end] { applyPlan(start, end, repetitionShiftArray_, user_); }});
     presentViewController(std::move(alert), true);
 }
@@ -305,13 +301,13 @@ void ShiftPlanViewController::applyPlan(Date from, Date to, const QList<KVNShift
 void ShiftPlanViewController::planApplied(bool success)
 {
     if (!success) {
-        ViewControllerConveniences::showMessage(*this, localized("ShiftPlanFailed"));
+        ViewControllerConveniences::showMessage(*this, ViewControllerConveniences::localized("ShiftPlanFailed"));
         return;
     }
-    auto alert = AlertController::alertControllerWithTitle(localized("ShiftPlanIsInputted"), QString(),
-                                                           AlertController::Style::Alert);
+    auto alert = AlertController::alertControllerWithTitle(ViewControllerConveniences::localized("ShiftPlanIsInputted"),
+                                                           QString(), AlertController::Style::Alert);
     QPointer<ShiftPlanViewController> self(this);
-    alert->addAction({localized("OK"), AlertController::Action::Style::Default, [self] {
+    alert->addAction({ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Default, [self] {
                           if (self)
                               self->dismissViewControllerAnimated(true);
                       }});

@@ -1,6 +1,7 @@
 #include "Korvane/editing/TimePickerViewController.h"
 
 #include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/ProgressHUD.h"
@@ -11,10 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString localized(const char* key)
-{
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
-}
 
 constexpr int kButtonHeight = 44;
 constexpr int kCaptionPixelSize = 17;
@@ -55,8 +52,8 @@ void TimePickerViewController::viewDidLoad()
     datePicker_->setTimeZone(type_ == TimePickerViewControllerType::breakTime ? TimeZone::forSecondsFromGMT(0)
                                                                               : TimeZone::system());
     captionLabel_->setText(captionText());
-    doneButton_->setTitle(localized("Done"), ControlState::Normal);
-    noBreakTimeButton_->setTitle(localized("NoBreakTimeButtonTitle"), ControlState::Normal);
+    doneButton_->setTitle(ViewControllerConveniences::localized("Done"), ControlState::Normal);
+    noBreakTimeButton_->setTitle(ViewControllerConveniences::localized("NoBreakTimeButtonTitle"), ControlState::Normal);
     noBreakTimeButton_->setHidden(type_ != TimePickerViewControllerType::breakTime);
     for (RaisedButton* button : {doneButton_.data(), noBreakTimeButton_.data()})
         connect(button, &RaisedButton::clicked, this, [this, button] { buttonTapped(button); });
@@ -68,9 +65,9 @@ QString TimePickerViewController::captionText() const
     if (!type_)
         return {};
     switch (*type_) {
-    case TimePickerViewControllerType::startTime: return localized("StartTime");
-    case TimePickerViewControllerType::endTime: return localized("EndTime");
-    case TimePickerViewControllerType::breakTime: return localized("BreakTime");
+    case TimePickerViewControllerType::startTime: return ViewControllerConveniences::localized("StartTime");
+    case TimePickerViewControllerType::endTime: return ViewControllerConveniences::localized("EndTime");
+    case TimePickerViewControllerType::breakTime: return ViewControllerConveniences::localized("BreakTime");
     }
     return {};
 }
@@ -109,7 +106,7 @@ void TimePickerViewController::applyPickedTime(const RaisedButton* sender)
     shiftPattern_->setStartTimeString(startTimeString);
     shiftPattern_->setDuration(duration);
     shiftPattern_->setBreakTime(breakTime);
-    ProgressHUD::showErrorWithStatus(localized("ShiftPatternTimeValidateError"));
+    ProgressHUD::showErrorWithStatus(ViewControllerConveniences::localized("ShiftPatternTimeValidateError"));
 }
 
 void TimePickerViewController::applyToPattern(const RaisedButton* sender)

@@ -10,10 +10,6 @@
 #include <QPointer>
 
 namespace {
-QString localized(const char* key)
-{
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
-}
 
 // The typed name, as typed (white space is a name too).
 void storeName(KVNUser* user, const QString& name)
@@ -22,10 +18,10 @@ void storeName(KVNUser* user, const QString& name)
     if (user) {
         user->setName(name);
         dataController->save();
-        ProgressHUD::showSuccessWithStatus(localized("UserNameIsChanged"));
+        ProgressHUD::showSuccessWithStatus(ViewControllerConveniences::localized("UserNameIsChanged"));
     } else {
         dataController->addUserWithName(name);
-        ProgressHUD::showSuccessWithStatus(localized("TapInShiftTableToInputShift"));
+        ProgressHUD::showSuccessWithStatus(ViewControllerConveniences::localized("TapInShiftTableToInputShift"));
     }
 }
 }
@@ -33,19 +29,21 @@ void storeName(KVNUser* user, const QString& name)
 void ViewControllerConveniences::showUserNameDialog(ViewController& screen, KVNUser* user,
                                                     std::function<void(bool)> completion)
 {
-    auto alertOwned = AlertController::alertControllerWithTitle(localized(user ? "ChangeUserName" : "AddNewUser"),
-                                                                localized("PleaseInputUsername"),
-                                                                AlertController::Style::Alert);
+    auto alertOwned = AlertController::alertControllerWithTitle(
+        ViewControllerConveniences::localized(user ? "ChangeUserName" : "AddNewUser"),
+        ViewControllerConveniences::localized("PleaseInputUsername"), AlertController::Style::Alert);
     AlertController* alert = alertOwned.get();
     const QString current = user ? user->name() : QString();
     alert->addTextFieldWithConfigurationHandler([current](QLineEdit& field) { field.setText(current); });
     auto report = std::make_shared<std::function<void(bool)>>(std::move(completion));
-    alert->addAction({localized("Cancel"), AlertController::Action::Style::Default, [report] {
-                          if (*report)
-                              (*report)(false);
-                      }});
+    alert->addAction(
+        {ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Default, [report] {
+             if (*report)
+                 (*report)(false);
+         }});
     QPointer<ViewController> presenter(&screen);
-    alert->addAction({localized("OK"), AlertController::Action::Style::Default, [alert, user, presenter, report] {
+    alert->addAction({ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Default,
+                      [alert, user, presenter, report] {
                           const QString name = alert->textFields().front()->text();
                           if (!name.isEmpty()) {
                               storeName(user, name);
@@ -54,7 +52,8 @@ void ViewControllerConveniences::showUserNameDialog(ViewController& screen, KVNU
                               return;
                           }
                           if (presenter)
-                              ProgressHUD::showErrorWithStatus(localized("PleaseInputUsername"));
+                              ProgressHUD::showErrorWithStatus(
+                                  ViewControllerConveniences::localized("PleaseInputUsername"));
                           if (*report)
                               (*report)(false);
                       }});

@@ -21,10 +21,6 @@
 #include <typeinfo>
 
 namespace {
-QString localized(const char* key)
-{
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
-}
 
 std::optional<ViewControllerConveniences::SupportSettings>& overriddenSettings()
 {
@@ -35,7 +31,7 @@ std::optional<ViewControllerConveniences::SupportSettings>& overriddenSettings()
 void presentOKAlert(ViewController& screen, const QString& title, const QString& message)
 {
     auto alert = AlertController::alertControllerWithTitle(title, message, AlertController::Style::Alert);
-    alert->addAction({localized("OK"), AlertController::Action::Style::Default, {}});
+    alert->addAction({ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Default, {}});
     screen.presentViewController(std::move(alert), true);
 }
 }
@@ -71,10 +67,11 @@ void ViewControllerConveniences::showMessage(ViewController& screen, const QStri
 void ViewControllerConveniences::showCalendarAccessError(ViewController& screen)
 {
     auto alert = AlertController::alertControllerWithTitle(
-        localized("CalendarAccessErrorTitle"), localized("CalendarAccessErrorMessage"), AlertController::Style::Alert);
-    alert->addAction({localized("Cancel"), AlertController::Action::Style::Cancel, {}});
-    alert->addAction(
-        {localized("OpenAppSettings"), AlertController::Action::Style::Default, [] { KVNAppUtil::openAppSettings(); }});
+        ViewControllerConveniences::localized("CalendarAccessErrorTitle"),
+        ViewControllerConveniences::localized("CalendarAccessErrorMessage"), AlertController::Style::Alert);
+    alert->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, {}});
+    alert->addAction({ViewControllerConveniences::localized("OpenAppSettings"), AlertController::Action::Style::Default,
+                      [] { KVNAppUtil::openAppSettings(); }});
     screen.presentViewController(std::move(alert), true);
 }
 
@@ -110,7 +107,8 @@ SupportService::RequestConfiguration ViewControllerConveniences::supportRequestC
     const QString versionTag = shortVersion.isValid() && build.isValid()
         ? shortVersion.toString() + QLatin1Char('-') + build.toString()
         : QString();
-    return {localized("AppName") + QLatin1Char(' ') + localized("Feedback"),
+    return {ViewControllerConveniences::localized("AppName") + QLatin1Char(' ')
+                + ViewControllerConveniences::localized("Feedback"),
             {QStringLiteral("iOS"), QStringLiteral("Korvane"), versionTag, UIDeviceHardware::getDeviceName(),
              QSysInfo::productVersion()}};
 }
@@ -182,4 +180,9 @@ void ViewControllerConveniences::showSafariViewWithUrlString(ViewController& scr
     // The desktop's browser stands in for the in-app one.
     Q_UNUSED(screen);
     openAddress(address);
+}
+
+QString ViewControllerConveniences::localized(const char* key)
+{
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
 }

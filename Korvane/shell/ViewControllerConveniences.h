@@ -29,6 +29,8 @@ public:
     // Replaces the Info values (nullopt-like empty settings: back to them).
     static void setSupportSettings(const SupportSettings& settings);
 
+    // The application's text for a key, in the user's language.
+    static QString localized(const char* key);
     static void showAlert(ViewController& screen, const QString& title, const QString& message);
     static void showMessage(ViewController& screen, const QString& title);
     static void showCalendarAccessError(ViewController& screen);
