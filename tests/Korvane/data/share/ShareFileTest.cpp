@@ -56,8 +56,9 @@ protected:
         return outcome;
     }
 
-    // The Part's example month: one pattern 8:00-17:00 with an hour's break in orange,
-    // worked on 1 May 2024, by an owner whose identities are fixed.
+    // The month of tests/fixtures/share-export-may-2024-tokyo.json: one pattern 8:00-17:00
+    // with an hour's break in orange, worked on 1 May 2024, by an owner whose identities
+    // are fixed.
     void buildExampleMonth()
     {
         owner()->setName("Aiko");
