@@ -71,8 +71,10 @@ void ShiftInputViewController::registerScene()
         });
         board.registerSegue(KVNSegueShiftInput, kSceneIdentifier, Storyboard::SegueKind::Push);
         board.registerSegue(KVNSegueModalShiftInputView, kNavigationSceneIdentifier, Storyboard::SegueKind::Modal);
-        board.registerSegue(KVNSeguePushShiftListView, kShiftPatternListScene, Storyboard::SegueKind::Push);
-        board.registerSegue(KVNSegueModalShiftPlan, kShiftPlanNavigationScene, Storyboard::SegueKind::Modal);
+        board.registerSegue(KVNSeguePushShiftListView, ShiftPatternListViewController::kSceneIdentifier,
+                            Storyboard::SegueKind::Push);
+        board.registerSegue(KVNSegueModalShiftPlan, ShiftPlanViewController::kNavigationSceneIdentifier,
+                            Storyboard::SegueKind::Modal);
     });
 }
 
@@ -109,9 +111,9 @@ void ShiftInputViewController::viewDidLoad()
     collectionView_->setDataSource(this);
 
     shiftListBarButtonItem_ = toolbarItem(QStringLiteral("ShiftPatternList"), KVNSeguePushShiftListView,
-                                          kShiftPatternListScene);
+                                          ShiftPatternListViewController::kSceneIdentifier);
     shiftPlanBarButtonItem_ = toolbarItem(QStringLiteral("ShiftPlan"), KVNSegueModalShiftPlan,
-                                          kShiftPlanNavigationScene);
+                                          ShiftPlanViewController::kNavigationSceneIdentifier);
     toolbar_->setItems({shiftListBarButtonItem_.get(), shiftPlanBarButtonItem_.get()});
 
     if (isModal_) {

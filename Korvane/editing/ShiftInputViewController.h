@@ -44,10 +44,6 @@ public:
     static inline const QString KVNSegueModalShiftInputView = QStringLiteral("KVNSegueModalShiftInputView");
     static inline const QString KVNSeguePushShiftListView = QStringLiteral("KVNSeguePushShiftListView");
     static inline const QString KVNSegueModalShiftPlan = QStringLiteral("KVNSegueModalShiftPlan");
-    // The scenes the toolbar leads to; their items stay disabled until those scenes are
-    // registered.
-    static inline const QString kShiftPatternListScene = QStringLiteral("ShiftPatternListViewController");
-    static inline const QString kShiftPlanNavigationScene = QStringLiteral("ShiftPlanNavigationController");
 
     ShiftInputViewController();
     ~ShiftInputViewController() override;

@@ -66,7 +66,8 @@ void ShiftPatternListViewController::registerScene()
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier, [] { return std::make_unique<ShiftPatternListViewController>(); });
         ShiftEditViewController::registerScene();
-        board.registerSegue(KVNSegueModalShiftEdit, kShiftEditNavigationScene, Storyboard::SegueKind::Modal);
+        board.registerSegue(KVNSegueModalShiftEdit, ShiftEditViewController::kNavigationSceneIdentifier,
+                            Storyboard::SegueKind::Modal);
     });
 }
 
@@ -100,7 +101,7 @@ void ShiftPatternListViewController::viewDidLoad()
     setTitle(ViewControllerConveniences::localized("ShiftPatternList"));
     view()->setBackgroundColor(SystemColor::systemBackground());
     addButton_->setTitle(ViewControllerConveniences::localized("AddShiftPattern"), ControlState::Normal);
-    addButton_->setEnabled(mainStoryboard().hasScene(kShiftEditNavigationScene));
+    addButton_->setEnabled(mainStoryboard().hasScene(ShiftEditViewController::kNavigationSceneIdentifier));
     connect(addButton_, &RaisedButton::clicked, this,
             [this] { triggerSegueWithIdentifier(KVNSegueModalShiftEdit, addButton_); });
 }

@@ -25,8 +25,6 @@ class ShiftPatternListViewController : public TableViewController {
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("ShiftPatternListViewController");
     static inline const QString KVNSegueModalShiftEdit = QStringLiteral("KVNSegueModalShiftEdit");
-    // The editor's scene; the add button stays disabled unless it is registered.
-    static inline const QString kShiftEditNavigationScene = QStringLiteral("ShiftEditNavigationController");
 
     ShiftPatternListViewController();
     ~ShiftPatternListViewController() override;
