@@ -1,6 +1,7 @@
 #include "Korvane/editing/ShiftPatternCell.h"
 
 #include "Korvane/data/model/KVNShiftPattern.h"
+#include "platform/ui/FittedText.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QFontMetricsF>
@@ -89,11 +90,7 @@ void ShiftPatternCell::fitNameToWidth()
     const QString name = shiftPattern_ ? shiftPattern_->name() : QString();
     QFont font = nameLabel_->font();
     font.setPixelSize(kNamePixelSize);
-    const double wanted = QFontMetricsF(font).horizontalAdvance(name);
-    const double room = nameLabel_->width();
-    if (wanted > room && wanted > 0)
-        font.setPixelSize(std::max(int(kNamePixelSize * kMinimumNameScale), int(kNamePixelSize * room / wanted)));
-    nameLabel_->setFont(font);
-    // What does not fit even at half size is elided, never cut off unmarked.
-    nameLabel_->setText(QFontMetricsF(font).elidedText(name, Qt::ElideRight, room));
+    const FittedText fitted = FittedText::fit(font, name, nameLabel_->width(), kMinimumNameScale);
+    nameLabel_->setFont(fitted.font);
+    nameLabel_->setText(fitted.text);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/RaisedButton.h"
 
+#include "platform/ui/FittedText.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QPainter>
@@ -249,16 +250,10 @@ void RaisedButton::drawContent(QPainter& painter, const QRectF& face) const
     const QString title = shownTitle();
     if (title.isEmpty())
         return;
-    QFont titleFont = font();
-    const double natural = QFontMetricsF(titleFont).horizontalAdvance(title);
-    if (natural > content.width() && natural > 0) {
-        const double scale = std::max(kMinimumTitleScale, content.width() / natural);
-        titleFont.setPixelSize(std::max(1, int(titleFont.pixelSize() * scale)));
-    }
-    const QString fitted = QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, content.width());
-    painter.setFont(titleFont);
+    const FittedText fitted = FittedText::fit(font(), title, content.width(), kMinimumTitleScale);
+    painter.setFont(fitted.font);
     painter.setPen(color);
-    painter.drawText(content, Qt::AlignCenter, fitted);
+    painter.drawText(content, Qt::AlignCenter, fitted.text);
 }
 
 // A colour chosen by the user (a pale yellow on a white face) may hardly show on the face:
