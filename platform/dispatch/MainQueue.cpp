@@ -1,5 +1,7 @@
 #include "platform/dispatch/MainQueue.h"
 
+#include "platform/dispatch/VirtualTime.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -53,6 +55,10 @@ void MainQueue::sync(const Work& work)
 
 void MainQueue::after(double seconds, const QObject* context, Work work)
 {
+    if (auto* virtualTime = VirtualTime::active()) {
+        virtualTime->schedule(seconds, context, std::move(work));
+        return;
+    }
     // The timer must be started on the main thread; it is not counted as pending work,
     // so runUntilIdle() does not sit out a delay.
     QPointer<const QObject> guard(context);

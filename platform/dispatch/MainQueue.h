@@ -13,6 +13,7 @@ public:
     void sync(const Work& work) override;
     bool isCurrent() const override;
 
+    // Under a live VirtualTime the delay is counted on its clock instead of the wall clock.
     void after(double seconds, const QObject* context, Work work);
 
     // Tests: process events until no posted work is left (or the time runs out);

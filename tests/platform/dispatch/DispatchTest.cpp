@@ -1,6 +1,7 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/VirtualTime.h"
 
 #include <QThread>
 
@@ -90,4 +91,37 @@ TEST(MainQueue, SyncFromAnotherThreadWaitsForTheMainThread)
     EXPECT_EQ(value, 7);
 }
 
+TEST(VirtualTime, DelayedWorkRunsWhenItsClockPassesTheDueMoment)
+{
+    VirtualTime time;
+    auto& main = DispatchQueue::main();
+    std::vector<int> order;
+    main.after(0.5, nullptr, [&] { order.push_back(2); });
+    main.after(0.15, nullptr, [&] {
+        order.push_back(1);
+        main.after(0.15, nullptr, [&] { order.push_back(3); });
+    });
+
+    time.advance(0.149);
+    EXPECT_TRUE(order.empty());
+    time.advance(0.161); // 0.31: the first and the one it scheduled (due at 0.30)
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+    time.advance(0.19);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
+    EXPECT_FALSE(time.hasPendingWork());
+    EXPECT_DOUBLE_EQ(time.elapsed(), 0.5);
 }
+
+TEST(VirtualTime, WorkBoundToADestroyedObjectIsDropped)
+{
+    VirtualTime time;
+    bool ran = false;
+    {
+        QObject owner;
+        DispatchQueue::main().after(0.1, &owner, [&] { ran = true; });
+    }
+    time.advance(1);
+    EXPECT_FALSE(ran);
+}
+
+} // namespace
