@@ -1,0 +1,329 @@
+#include "Korvane/calendarviews/MainCalendarViewController.h"
+
+#include "Korvane/calendar/CalendarPageViewController.h"
+#include "Korvane/calendar/KVNMonthlyCalendarView.h"
+#include "Korvane/calendarviews/AttributedTextView.h"
+#include "Korvane/data/dates/DateUtil.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNNotificationNames.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/shell/StyleManager.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/SystemColor.h"
+
+#include <mutex>
+
+namespace {
+const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
+
+Storyboard& mainStoryboard()
+{
+    return Storyboard::storyboardWithName(QStringLiteral("Main"));
+}
+
+// The screen's layout: the pager on top, the day's title line under it, the note's text
+// filling what is left above the banner container at the foot.
+class MainCalendarView : public View {
+public:
+    MainCalendarView(AttributedTextView* title, AttributedTextView* note, View* adContainer)
+        : title_(title), note_(note), adContainer_(adContainer)
+    {
+    }
+    void setPager(View* pager) { pager_ = pager; }
+    void setAdContainerHeight(double height)
+    {
+        adContainerHeight_ = height;
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        constexpr double margin = MainCalendarViewController::kDetailMargin;
+        const QRectF all = bounds();
+        const double width = all.width() - 2 * margin;
+        const double adTop = all.height() - adContainerHeight_;
+        if (pager_)
+            pager_->setFrame(QRectF(0, 0, all.width(), MainCalendarViewController::kCalendarHeight));
+        const double titleTop = MainCalendarViewController::kCalendarHeight + margin;
+        const double titleHeight = title_->heightForWidth(width);
+        title_->setFrame(QRectF(margin, titleTop, width, titleHeight));
+        const double noteTop = titleTop + titleHeight + margin / 2;
+        note_->setFrame(QRectF(margin, noteTop, width, std::max(0.0, adTop - noteTop - margin / 2)));
+        adContainer_->setFrame(QRectF(0, adTop, all.width(), adContainerHeight_));
+    }
+
+private:
+    AttributedTextView* title_;
+    AttributedTextView* note_;
+    View* adContainer_;
+    QPointer<View> pager_;
+    double adContainerHeight_ = 0;
+};
+
+QFont systemFont(double size, bool bold)
+{
+    QFont font;
+    font.setPixelSize(qRound(size));
+    font.setBold(bold);
+    return font;
+}
+
+// Sizes of the day's detail by the text-size setting.
+double detailFontSize()
+{
+    switch (UserDefaultsRepository::shared().textSize()) {
+    case CalendarFontSize::small: return 16;
+    case CalendarFontSize::medium: return 18;
+    default: return 20;
+    }
+}
+
+bool holidaysShown()
+{
+    const QString region = UserDefaultsRepository::shared().countryOfHoliday();
+    return !region.isEmpty() && region != QLatin1String("none");
+}
+} // namespace
+
+MainCalendarViewController::MainCalendarViewController()
+    : calendar_(Calendar::gregorian()), dataController_(KVNDataController::dataController())
+{
+}
+
+MainCalendarViewController::~MainCalendarViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MainCalendarViewController::registerScene()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mainStoryboard().registerScene(kSceneIdentifier, [] { return std::make_unique<MainCalendarViewController>(); });
+    });
+}
+
+std::unique_ptr<MainCalendarViewController> MainCalendarViewController::viewController()
+{
+    registerScene();
+    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
+    return std::unique_ptr<MainCalendarViewController>(static_cast<MainCalendarViewController*>(scene.release()));
+}
+
+KVNUser* MainCalendarViewController::user()
+{
+    if (!user_)
+        user_ = dataController_->defaultUser();
+    return user_;
+}
+
+void MainCalendarViewController::loadView()
+{
+    auto* title = new AttributedTextView;
+    auto* note = new AttributedTextView;
+    auto* adContainer = new View;
+    auto* layout = new MainCalendarView(title, note, adContainer);
+    for (QWidget* part :
+         {static_cast<QWidget*>(title), static_cast<QWidget*>(note), static_cast<QWidget*>(adContainer)})
+        part->setParent(layout);
+    dayTitleLabel_ = title;
+    noteTextView_ = note;
+    adContainerView_ = adContainer;
+    layout->setBackgroundColor(SystemColor::systemBackground());
+    setView(layout);
+}
+
+void MainCalendarViewController::viewDidLoad()
+{
+    KVNViewController::viewDidLoad();
+    observeNotifications();
+    setUpBarButtons();
+    pageViewController_ = static_cast<CalendarPageViewController*>(
+        embedChildViewController(std::make_unique<CalendarPageViewController>(), view(), QRectF()));
+    static_cast<MainCalendarView*>(view())->setPager(pageViewController_->view());
+    view()->setNeedsLayout();
+    view()->layoutIfNeeded();
+    pageViewController_->setUser(user());
+    pageViewController_->setCalendarDelegate(this);
+    moveToToday();
+}
+
+void MainCalendarViewController::observeNotifications()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, KVNNotificationUpdateCalendar, [this](const Notification&) { updateCalendar(); });
+}
+
+void MainCalendarViewController::setUpBarButtons()
+{
+    std::vector<std::unique_ptr<BarButtonItem>> items;
+    items.push_back(BarButtonItem::withTitle(ViewControllerConveniences::localized("SelectAction"),
+                                             BarButtonItem::Style::Plain,
+                                             [this](BarButtonItem&) { actionButtonTapped(); }));
+    items.push_back(BarButtonItem::withTitle(ViewControllerConveniences::localized("Today"),
+                                             BarButtonItem::Style::Plain,
+                                             [this](BarButtonItem&) { todayButtonTapped(); }));
+    navigationItem().setRightBarButtonItems(std::move(items));
+}
+
+void MainCalendarViewController::todayButtonTapped()
+{
+    moveToToday();
+}
+
+void MainCalendarViewController::actionButtonTapped()
+{
+    showActionSheet();
+}
+
+void MainCalendarViewController::daySelected(CalendarViewController& sender, qint64 year, qint64 month, qint64 day)
+{
+    if (!pageViewController_ || &sender != pageViewController_->currentCalendarViewController())
+        return;
+    year_ = year;
+    month_ = month;
+    day_ = day;
+    showDayDetail(year, month, day);
+}
+
+void MainCalendarViewController::moveToToday()
+{
+    const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar_);
+    year_ = today.year.value_or(2001);
+    month_ = today.month.value_or(1);
+    day_ = today.day.value_or(1);
+    showStoredDay();
+}
+
+void MainCalendarViewController::moveToDate(Date date)
+{
+    const DateComponents picked = calendar_.components(QFCalendarUtil::kDateUnits, date);
+    year_ = picked.year.value_or(year_);
+    month_ = picked.month.value_or(month_);
+    day_ = picked.day.value_or(day_);
+    showStoredDay();
+}
+
+void MainCalendarViewController::showStoredDay()
+{
+    if (pageViewController_) {
+        pageViewController_->setBaseYear(year_);
+        pageViewController_->setBaseMonth(month_);
+        pageViewController_->showBaseMonth();
+        CalendarViewController* page = pageViewController_->currentCalendarViewController();
+        page->calendarView()->selectDay(day_);
+        page->calendarView()->setNeedsDisplay();
+        page->resetWeekdayLabel();
+    }
+    showDayDetail(year_, month_, day_);
+}
+
+void MainCalendarViewController::updateCalendar()
+{
+    showDayDetail(year_, month_, day_);
+}
+
+void MainCalendarViewController::showDayDetail(qint64 year, qint64 month, qint64 day)
+{
+    const double size = detailFontSize();
+    const QFont bold = systemFont(size, true);
+    const QFont regular = systemFont(size, false);
+    const Date date = QFCalendarUtil::dateWithYear(year, month, day, calendar_);
+    std::vector<TextSegment> title = dateSegments(date, bold);
+    title.push_back({QStringLiteral(" (")
+                         + DateUtil::weekdaySymbolList(WeekdaySymbolStyle::Short).value(DateUtil::weekdayIndex(date))
+                         + QLatin1Char(')'),
+                     weekdayColor(date, year, month, day), bold});
+    noteTextView_->setSegments(
+        {{ViewControllerConveniences::localized("NoNotePleaseTapToEditNote"), SystemColor::secondaryLabel(), regular}});
+    appendNote(title, year, month, day, bold, regular);
+    appendShift(title, year, month, day, bold, regular);
+    appendHoliday(title, year, month, day, size);
+    dayTitleLabel_->setSegments(std::move(title));
+    view()->setNeedsLayout();
+}
+
+std::vector<TextSegment> MainCalendarViewController::dateSegments(Date date, const QFont& bold)
+{
+    return {{dayMonthFormatter().stringFromDate(date), SystemColor::label(), bold}};
+}
+
+QColor MainCalendarViewController::weekdayColor(Date date, qint64 year, qint64 month, qint64 day)
+{
+    if (holidaysShown() && dataController_->isHolidayAtYear(int(year), int(month), int(day)))
+        return SystemColor::systemRed();
+    return StyleManager::colorAtWeekDay(DateUtil::weekdayIndex(date) + 1);
+}
+
+void MainCalendarViewController::appendNote(std::vector<TextSegment>& title, qint64 year, qint64 month, qint64 day,
+                                            const QFont& bold, const QFont& regular)
+{
+    KVNEvent* note = dataController_->noteEventWithUser(user(), int(year), int(month), int(day));
+    if (!note)
+        return;
+    if (note->hasEmojiIcons()) {
+        QFont emoji = bold;
+        emoji.setFamilies({kColourEmojiFamily, bold.family()});
+        title.push_back({QLatin1Char(' ') + note->emojiIcons(), SystemColor::label(), emoji});
+    }
+    if (!note->note().isEmpty())
+        noteTextView_->setSegments({{note->note(), SystemColor::label(), regular}});
+}
+
+void MainCalendarViewController::appendShift(std::vector<TextSegment>& title, qint64 year, qint64 month, qint64 day,
+                                             const QFont& bold, const QFont& regular)
+{
+    KVNEvent* shift = dataController_->shiftEventWithUser(user(), int(year), int(month), int(day));
+    KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;
+    if (!pattern)
+        return;
+    if (!pattern->name().isEmpty())
+        title.push_back({QLatin1Char(' ') + pattern->name(), pattern->fontColor(), bold});
+    if (!pattern->isHoliday())
+        title.push_back({QStringLiteral("  ") + pattern->formattedStartTimeString() + QStringLiteral(" - ")
+                             + pattern->formattedEndTimeString() + QLatin1Char(' '),
+                         SystemColor::label(), regular});
+}
+
+void MainCalendarViewController::appendHoliday(std::vector<TextSegment>& title, qint64 year, qint64 month, qint64 day,
+                                               double size)
+{
+    KVNEvent* holiday = dataController_->holidayEventAtYear(int(year), int(month), int(day));
+    const QString fontName = StyleManager::shared().shiftFontName();
+    if (!holiday || holiday->note().isEmpty() || fontName.isEmpty())
+        return;
+    QFont font(fontName);
+    font.setPixelSize(qRound(size));
+    title.push_back({QLatin1Char(' ') + holiday->note(), SystemColor::systemRed(), font});
+}
+
+const DateFormatter& MainCalendarViewController::dayMonthFormatter()
+{
+    const Locale locale = Locale::current();
+    if (!dayMonthFormatter_ || dayMonthFormatter_->locale() != locale) {
+        dayMonthFormatter_.emplace(DateFormatter::dateFormatFromTemplate(QStringLiteral("dM"), locale));
+        dayMonthFormatter_->setLocale(locale);
+        dayMonthFormatter_->setTimeZone(calendar_.timeZone());
+    }
+    return *dayMonthFormatter_;
+}
+
+void MainCalendarViewController::showActionSheet()
+{
+    auto sheet = AlertController::alertControllerWithTitle(ViewControllerConveniences::localized("SelectAction"),
+                                                           QString(), AlertController::Style::ActionSheet);
+    sheet->addAction({ViewControllerConveniences::localized("UpdateHoliday"), AlertController::Action::Style::Default,
+                      [this] { dataController_->updateHolidays(); }});
+    sheet->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, [] {}});
+    presentViewController(std::move(sheet), true);
+}

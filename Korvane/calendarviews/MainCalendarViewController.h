@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Korvane/calendar/CalendarViewController.h"
+#include "Korvane/calendarviews/TextSegment.h"
+#include "Korvane/shell/KVNViewController.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AttributedTextView;
+class CalendarPageViewController;
+class KVNDataController;
+class KVNUser;
+class View;
+
+// The calendar's main screen: the owner's month pager above, the selected day in words
+// below it (date, weekday, the note's emoji, the shift with its hours, the public
+// holiday, then the note's text), and a banner container at the foot. The navigation
+// bar jumps to today and opens the action menu; a double tap in the grid or a tap on
+// the note opens the note editor for the selected day.
+//
+// Scene "MainCalendarViewController" of the storyboard "Main".
+class MainCalendarViewController : public KVNViewController, public CalendarViewControllerDelegate {
+    Q_OBJECT
+public:
+    static inline const QString kSceneIdentifier = QStringLiteral("MainCalendarViewController");
+    // The pager's height: a month of six weeks keeps cells tall enough for a shift name
+    // and two emoji, and the day's detail keeps the rest of the screen.
+    static constexpr double kCalendarHeight = 500;
+    static constexpr double kDetailMargin = 12;
+
+    MainCalendarViewController();
+    ~MainCalendarViewController() override;
+
+    // Registers the screen's scene in the storyboard "Main" (once).
+    static void registerScene();
+    // A new screen of the scene, from the storyboard "Main".
+    static std::unique_ptr<MainCalendarViewController> viewController();
+
+    // The owner, read once and kept.
+    virtual KVNUser* user();
+    CalendarPageViewController* pageViewController() const { return pageViewController_; }
+    const Calendar& calendar() const { return calendar_; }
+    qint64 year() const { return year_; }
+    qint64 month() const { return month_; }
+    qint64 day() const { return day_; }
+    AttributedTextView* dayTitleLabel() const { return dayTitleLabel_.data(); }
+    AttributedTextView* noteTextView() const { return noteTextView_.data(); }
+    View* adContainerView() const { return adContainerView_.data(); }
+    double adContainerViewHeight() const { return adContainerViewHeight_; }
+
+    virtual void showDayDetail(qint64 year, qint64 month, qint64 day);
+    virtual void moveToToday();
+    virtual void moveToDate(Date date);
+
+    // Bar-button and gesture actions.
+    void todayButtonTapped();
+    void actionButtonTapped();
+    void showActionSheet();
+
+    void daySelected(CalendarViewController& sender, qint64 year, qint64 month, qint64 day) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void observeNotifications();
+    void setUpBarButtons();
+    // Pages to the stored day's month, selects the day there and shows its detail.
+    void showStoredDay();
+    void updateCalendar();
+
+    // The pieces of the day's title line, in the order they are shown.
+    std::vector<TextSegment> dateSegments(Date date, const QFont& bold);
+    QColor weekdayColor(Date date, qint64 year, qint64 month, qint64 day);
+    void appendNote(std::vector<TextSegment>& title, qint64 year, qint64 month, qint64 day, const QFont& bold,
+                    const QFont& regular);
+    void appendShift(std::vector<TextSegment>& title, qint64 year, qint64 month, qint64 day, const QFont& bold,
+                     const QFont& regular);
+    void appendHoliday(std::vector<TextSegment>& title, qint64 year, qint64 month, qint64 day, double size);
+    // The locale's day-and-month format, made again only when the locale changes.
+    const DateFormatter& dayMonthFormatter();
+
+    KVNUser* user_ = nullptr;
+    CalendarPageViewController* pageViewController_ = nullptr;
+    Calendar calendar_;
+    std::unique_ptr<KVNDataController> dataController_;
+    qint64 year_ = 0;
+    qint64 month_ = 0;
+    qint64 day_ = 0;
+    QPointer<AttributedTextView> dayTitleLabel_;
+    QPointer<AttributedTextView> noteTextView_;
+    QPointer<View> adContainerView_;
+    double adContainerViewHeight_ = 0;
+    std::optional<DateFormatter> dayMonthFormatter_;
+};
