@@ -1,9 +1,9 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
+#include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
-#include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/KVNStoreOpenAlert.h"
@@ -38,7 +38,7 @@ SystemColor::InterfaceStyle interfaceStyleFor(Theme theme)
 // Waits until the month is on the screen, lets every transition finish (what they change is
 // drawn before the wait ends) and writes what the window shows as a PNG: a part never drawn
 // is missing from it as it is from the screen. The month is drawn once, with the window.
-int writeScreenshot(Window& window, ShiftInputViewController& screen, const QString& path)
+int writeScreenshot(Window& window, MainCalendarViewController& screen, const QString& path)
 {
     constexpr double kPaintTimeoutSeconds = 10;
     KVNMonthlyCalendarView& month = *screen.pageViewController()->currentCalendarViewController()->calendarView();
@@ -86,11 +86,10 @@ int main(int argc, char** argv)
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
-    // The stamping screen on today stands in for the main screen until that screen arrives.
-    auto stamping = ShiftInputViewController::viewController();
-    stamping->setSelectedDate(Date::now());
-    ShiftInputViewController& shown = *stamping;
-    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(stamping)));
+    // The main screen opens the window until the drawer that leads to it arrives.
+    auto mainScreen = MainCalendarViewController::viewController();
+    MainCalendarViewController& shown = *mainScreen;
+    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(mainScreen)));
     window.makeKeyAndVisible();
     KVNStoreOpenAlert::presentIfStoreFailed(*window.rootViewController(), KVNCoreDataManager::sharedManager());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvane/calendar/CalendarViewController.h"
+#include "Korvane/calendarviews/AttributedTextView.h"
 #include "Korvane/calendarviews/TextSegment.h"
 #include "Korvane/shell/KVNViewController.h"
 #include "platform/foundation/Calendar.h"
@@ -13,11 +14,9 @@
 #include <optional>
 #include <vector>
 
-class AttributedTextView;
 class CalendarPageViewController;
 class KVNDataController;
 class KVNUser;
-class View;
 
 // The calendar's main screen: the owner's month pager above, the selected day in words
 // below it (date, weekday, the note's emoji, the shift with its hours, the public

@@ -4,10 +4,9 @@
 // stale pixels a widget failed to paint over.
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
+#include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
-#include "Korvane/editing/ShiftInputViewController.h"
 #include "platform/ui/NavigationBar.h"
-#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -41,7 +40,7 @@ QString run(const QString& program, const QStringList& arguments)
 }
 
 // Where a month lies in the window, for a week starting on Sunday: the window opens on the
-// stamping screen, whose month grid ends above the pattern buttons and the toolbar.
+// main screen, whose month grid ends above the selected day's detail.
 class MonthLayout {
 public:
     explicit MonthLayout(QDate first)
@@ -54,7 +53,7 @@ public:
     {
         const int index = leading_ + day - 1;
         const double top = NavigationBar::kHeight + KVNMonthlyCalendarView::kWeekHeaderHeight;
-        const double gridBottom = Window::kHeight - Toolbar::kHeight - ShiftInputViewController::kButtonsHeight;
+        const double gridBottom = NavigationBar::kHeight + MainCalendarViewController::kCalendarHeight;
         const double height = (gridBottom - NavigationBar::kHeight - KVNMonthlyCalendarView::kWeekHeaderHeight) / rows_;
         return QRectF(cellWidth() * (index % 7), top + height * (index / 7), cellWidth(), height);
     }
@@ -66,6 +65,14 @@ public:
     {
         return QRectF(cellWidth() * column, NavigationBar::kHeight, cellWidth(),
                       KVNMonthlyCalendarView::kWeekHeaderHeight)
+            .toRect();
+    }
+    // The selected day's title line under the grid.
+    static QRect dayTitle()
+    {
+        constexpr double margin = MainCalendarViewController::kDetailMargin;
+        return QRectF(margin, NavigationBar::kHeight + MainCalendarViewController::kCalendarHeight + margin,
+                      Window::kWidth - 2 * margin, 20)
             .toRect();
     }
     static QRect weekdayRow()
@@ -260,6 +267,7 @@ TEST_F(DisplayTest, TheFirstMonthIsDrawnAndASwipeShowsTheNextWithACleanWeekdayRo
     const int sameWeekday = today.day() > 7 ? today.day() - 7 : today.day() + 7;
     EXPECT_LT(colouredCount(first, month.circle(sameWeekday)), 40) << "a circle on a day that is not today";
     expectCleanWeekdayRow(first, white);
+    EXPECT_GT(inkCount(first, MonthLayout::dayTitle(), white), 60) << "today's date and weekday under the month";
 
     const QDate nextFirst = QDate(today.year(), today.month(), 1).addMonths(1);
     const MonthLayout next(nextFirst);
