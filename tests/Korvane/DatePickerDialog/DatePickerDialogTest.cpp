@@ -3,13 +3,16 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/DayPickerView.h"
 #include "platform/ui/DeviceNotifications.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/WindowCapture.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QTableView>
 
@@ -266,6 +269,52 @@ TEST_F(DatePickerDialogTest, ClosingStartsFromTheUntransformedCardAndShrinksItAw
     EXPECT_LT(smallest, 1);
     EXPECT_GE(smallest, 0.6);
     EXPECT_EQ(answer, Answer(localDate(2025, 6, 15)));
+}
+
+// The window as its screen shows it, the dialog's animation held where it is.
+QImage shownWithAnimationHeld(DatePickerDialog* dialog, Window& window)
+{
+    if (auto* animation = dialog->findChild<QParallelAnimationGroup*>())
+        animation->pause();
+    EXPECT_TRUE(WindowCapture::paintAndWait(window, 5));
+    return WindowCapture::shownImage(window);
+}
+
+TEST_F(DatePickerDialogTest, TheWindowShowsTheCardInTheStylesColoursLiveAndAsItStartsClosing)
+{
+    ViewAnimation::setAnimationsEnabled(true);
+    const QRect cardMiddle(135, 362, 120, 120);
+    const QRect backdrop(10, 700, 60, 100);
+    for (auto style : {SystemColor::InterfaceStyle::Light, SystemColor::InterfaceStyle::Dark}) {
+        Window::applyInterfaceStyle(style);
+        const bool dark = style == SystemColor::InterfaceStyle::Dark;
+        // Light: the card's pale grey with dark digits; dark: a dark grey lighter than the black backdrop.
+        auto expectCard = [dark, cardMiddle](const QImage& shown, const char* what) {
+            const double lightness = meanLightness(shown, cardMiddle);
+            if (dark) {
+                EXPECT_LT(lightness, 0.3) << what;
+                EXPECT_GT(lightness, 0.05) << what;
+            } else {
+                EXPECT_GT(lightness, 0.8) << what;
+            }
+        };
+        DatePickerDialog* dialog = makeDialog();
+        show(dialog, localDate(2025, 6, 15));
+        ASSERT_TRUE(settle([dialog] { return dialog->dialogView()->isVisible(); }));
+        ASSERT_TRUE(WindowCapture::paintAndWait(*window, 5));
+        QImage shown = WindowCapture::shownImage(*window);
+        expectCard(shown, dark ? "live card, dark" : "live card, light");
+        EXPECT_LT(meanLightness(shown, backdrop), dark ? 0.05 : 0.7) << "the window is dimmed, dark: " << dark;
+
+        QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
+        ASSERT_FALSE(dialog->dialogView()->isVisible()) << "the card's picture stands in for it while it closes";
+        shown = shownWithAnimationHeld(dialog, *window);
+        expectCard(shown, dark ? "pictured card, dark" : "pictured card, light");
+        EXPECT_LT(meanLightness(shown, backdrop), dark ? 0.05 : 0.7) << "still dimmed, dark: " << dark;
+        dialog->findChild<QParallelAnimationGroup*>()->resume();
+        ASSERT_TRUE(settle([dialog] { return dialog->isHidden(); }));
+    }
+    Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
 }
 
 TEST_F(DatePickerDialogTest, WithoutAWindowNothingIsShownAndTheLogSaysWhy)
