@@ -26,6 +26,8 @@ public:
         Colors,
         Hours,
         Minutes,
+        NetworkOffline,
+        ConfigurationUnreadable,
     };
 
     static QString text(Key key);
