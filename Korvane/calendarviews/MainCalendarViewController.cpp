@@ -1,5 +1,6 @@
 #include "Korvane/calendarviews/MainCalendarViewController.h"
 
+#include "Korvane/DatePickerDialog/DatePickerDialog.h"
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/AttributedTextView.h"
@@ -205,6 +206,23 @@ void MainCalendarViewController::moveToToday()
     showStoredDay();
 }
 
+void MainCalendarViewController::showDatePicker()
+{
+    if (!datePickerDialog_) {
+        QFont font;
+        font.setPixelSize(int(DatePickerDialog::kFontSize));
+        datePickerDialog_ = new DatePickerDialog(SystemColor::label(), view()->tintColor(), font, std::nullopt, true);
+        datePickerDialog_->setParent(view());
+    }
+    datePickerDialog_->show(
+        ViewControllerConveniences::localized("SelectDate"), ViewControllerConveniences::localized("OK"),
+        ViewControllerConveniences::localized("Cancel"), Date::now(), std::nullopt, std::nullopt, DatePickerMode::Date,
+        [screen = QPointer<MainCalendarViewController>(this)](std::optional<Date> date) {
+            if (screen && date)
+                screen->moveToDate(*date);
+        });
+}
+
 void MainCalendarViewController::moveToDate(Date date)
 {
     const DateComponents picked = calendar_.components(QFCalendarUtil::kDateUnits, date);
@@ -322,6 +340,8 @@ void MainCalendarViewController::showActionSheet()
 {
     auto sheet = AlertController::alertControllerWithTitle(ViewControllerConveniences::localized("SelectAction"),
                                                            QString(), AlertController::Style::ActionSheet);
+    sheet->addAction({ViewControllerConveniences::localized("MoveToDate"), AlertController::Action::Style::Default,
+                      [this] { showDatePicker(); }});
     sheet->addAction({ViewControllerConveniences::localized("UpdateHoliday"), AlertController::Action::Style::Default,
                       [this] { dataController_->updateHolidays(); }});
     sheet->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, [] {}});

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CalendarPageViewController;
+class DatePickerDialog;
 class KVNDataController;
 class KVNUser;
 
@@ -56,6 +57,8 @@ public:
 
     virtual void showDayDetail(qint64 year, qint64 month, qint64 day);
     virtual void moveToToday();
+    // The date dialog, starting on today; a picked date is moved to, Cancel changes nothing.
+    virtual void showDatePicker();
     virtual void moveToDate(Date date);
 
     // Bar-button and gesture actions.
@@ -99,4 +102,6 @@ private:
     QPointer<View> adContainerView_;
     double adContainerViewHeight_ = 0;
     std::optional<DateFormatter> dayMonthFormatter_;
+    // Made on first use; the window it is shown in owns it from then on.
+    QPointer<DatePickerDialog> datePickerDialog_;
 };

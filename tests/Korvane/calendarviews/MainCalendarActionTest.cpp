@@ -1,12 +1,20 @@
 // The main screen's action menu: its entries in order, Cancel, and the holiday refresh.
+#include "Korvane/DatePickerDialog/DatePickerDialog.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/DayPickerView.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackHolidayService.h"
 #include "tests/support/RecordedUserMessages.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -23,6 +31,36 @@ protected:
         for (const AlertController::Action& action : sheet->actions())
             titles << action.title;
         return titles;
+    }
+
+    // The date dialog the menu's first entry opened, on the window.
+    DatePickerDialog* dialog() { return window->findChild<DatePickerDialog*>(); }
+    void tap(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        DispatchQueue::main().runUntilIdle();
+    }
+    // Turns the dialog's month back and taps a day of the month it then shows.
+    void pickInDialog(int monthsBack, int day)
+    {
+        QCalendarWidget* calendar = dialog()->datePicker()->calendarWidget();
+        for (int i = 0; i < monthsBack; ++i)
+            tap(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")));
+        auto* days = calendar->findChild<QTableView*>();
+        const QAbstractItemModel* model = days->model();
+        bool inShownMonth = false;
+        for (int row = 1; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                const int shown = model->data(cell).toInt();
+                inShownMonth = shown == 1 ? !inShownMonth : inShownMonth;
+                if (inShownMonth && shown == day) {
+                    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(cell).center());
+                    return;
+                }
+            }
+        ADD_FAILURE() << "no day " << day << " in the dialog's month";
     }
 };
 
@@ -47,6 +85,42 @@ TEST_F(MainCalendarActionTest, TheMenuIsInJapaneseOnAJapaneseDevice)
     setLocale(QStringLiteral("ja_JP"));
     open();
     EXPECT_EQ(menuTitles(), QStringList({"操作を選択", "日付を指定して移動", "祝日を更新", "キャンセル"}));
+}
+
+TEST_F(MainCalendarActionTest, GoingToADateInAPastMonthPagesThereAndSelectsIt)
+{
+    addShift(addPattern({.name = "Late", .start = "13:00"}), QDate(2025, 3, 20));
+    open();
+    pickAction("Go to date");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->titleLabel()->text(), "Select a date");
+    EXPECT_EQ(dialog()->datePicker()->selectedDate(), QDate(2025, 5, 14)) << "the dialog starts on today";
+    pickInDialog(2, 20);
+    tap(dialog()->doneButton());
+    EXPECT_EQ(shownMonth(), "2025-3");
+    EXPECT_EQ(screen->navigationItem().title(), "Mar 2025");
+    EXPECT_EQ(selection(), "2025-3-20");
+    EXPECT_EQ(shownDay(), "2025-3-20");
+    EXPECT_TRUE(title().startsWith("3/20 (Thu) Late")) << title().toStdString();
+}
+
+TEST_F(MainCalendarActionTest, CancellingTheDateDialogChangesNothingAndItOpensAgain)
+{
+    open();
+    tapDay(20);
+    pickAction("Go to date");
+    pickInDialog(3, 2);
+    tap(dialog()->cancelButton());
+    EXPECT_EQ(shownMonth(), "2025-5");
+    EXPECT_EQ(selection(), "2025-5-20");
+    EXPECT_EQ(shownDay(), "2025-5-20");
+
+    pickAction("Go to date");
+    EXPECT_EQ(dialog()->datePicker()->selectedDate(), QDate(2025, 5, 14)) << "shown again, on today";
+    pickInDialog(0, 1);
+    tap(dialog()->doneButton());
+    EXPECT_EQ(selection(), "2025-5-1");
+    EXPECT_EQ(window->findChildren<DatePickerDialog*>().size(), 1) << "one dialog, shown twice";
 }
 
 class MainCalendarHolidayTest : public MainCalendarActionTest {
