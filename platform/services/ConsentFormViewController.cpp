@@ -62,7 +62,7 @@ QPushButton* ConsentFormViewController::addAnswerButton(const QString& title, bo
     const QColor tint = SystemColor::tint();
     button->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; border-radius: 10px; font-size: 17px;"
                                          " border: 1px solid %1; color: %2; background-color: %3; }")
-                              .arg(tint.name(), prominent ? SystemColor::systemBackground().name() : tint.name(),
+                              .arg(tint.name(), prominent ? QStringLiteral("white") : tint.name(),
                                    prominent ? tint.name() : QStringLiteral("transparent")));
     connect(button, &QPushButton::clicked, this, [this, consented] { answer(consented); });
     return button;

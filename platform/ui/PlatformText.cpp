@@ -33,7 +33,7 @@ constexpr std::array kTable{
     Entry{Key::TestAdInterstitial, "Interstitial", "インタースティシャル"},
     Entry{Key::TestAdAppOpen, "App open", "アプリ起動時"},
     Entry{Key::TestAdNothingSent, "A placeholder: no ad network is contacted.",
-          "プレースホルダーです。広告ネットワークには接続しません。"},
+          "広告ネットワークには接続しないプレースホルダーです。"},
     Entry{Key::Close, "Close", "閉じる"},
     Entry{Key::ConsentFormTitle, "This app asks for your consent to use your personal data",
           "このアプリは、お客様の個人データの利用について同意を求めています"},
