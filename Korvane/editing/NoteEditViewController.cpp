@@ -8,6 +8,7 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/util/UIColorUtil.h"
+#include "Korvane/editing/IconSelectViewController.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
 
 #include <QToolButton>
 
@@ -100,6 +102,7 @@ void NoteEditViewController::registerScene()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        IconSelectViewController::registerScene();
         Storyboard::storyboardWithName(QStringLiteral("Main")).registerScene(kSceneIdentifier, [] {
             return std::make_unique<NoteEditViewController>();
         });
@@ -323,15 +326,23 @@ void NoteEditViewController::confirmDeleteNote()
     presentViewController(std::move(alert), true);
 }
 
+// The picker is a sheet of its own over the key window's root screen, above this one.
 void NoteEditViewController::showIconSelect()
 {
     view()->endEditing(true);
-    Storyboard& board = Storyboard::storyboardWithName(QStringLiteral("Main"));
-    if (!board.hasScene(kIconSelectSceneIdentifier)) {
+    auto made = Storyboard::storyboardWithName(QStringLiteral("Main"))
+                    .instantiateViewControllerWithIdentifier(kIconSelectSceneIdentifier);
+    auto* picker = dynamic_cast<IconSelectViewController*>(made.get());
+    const Window* key = Window::keyWindow();
+    if (!picker || !key || !key->rootViewController()) {
         Log::write(QStringLiteral("NoteEditViewController: no emoji picker to show"));
         return;
     }
-    Log::write(QStringLiteral("NoteEditViewController: the emoji picker is not connected yet"));
+    picker->setDelegate(this);
+    made.release();
+    showPanel(std::unique_ptr<FloatingPanelViewController>(picker), key->rootViewController())
+        ->floatingPanelController()
+        ->move(BottomSheetState::Full, true);
 }
 
 void NoteEditViewController::saveNote()

@@ -6,8 +6,10 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/sync/KVNCalSyncManager.h"
 #include "Korvane/data/util/UIColorUtil.h"
+#include "Korvane/editing/IconSelectViewController.h"
 #include "Korvane/editing/NoteEditViewController.h"
 #include "Korvane/editing/PaddingLabel.h"
+#include "platform/dispatch/VirtualTime.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -500,17 +502,66 @@ TEST_F(NoteEditTest, KeyboardNoticesMoveTheTextViewsBottomAndIncompleteOnesDoNot
     EXPECT_EQ(panel->noteTextViewBottomConstraint(), 16);
 }
 
-TEST_F(NoteEditTest, WithoutThePickerAnEmojiButtonTapDoesNothingHarmful)
+// The picker over the note: the last sheet on the root screen.
+IconSelectViewController* shownPicker(Window& window)
 {
+    for (ViewController* child : window.rootViewController()->childViewControllers()) {
+        if (auto* sheet = qobject_cast<BottomSheetController*>(child)) {
+            if (auto* picker = qobject_cast<IconSelectViewController*>(sheet->contentViewController()))
+                return picker;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(NoteEditTest, APickInThePickerOfTheSecondButtonFillsIcon2AndClosesThePickerAFifteenthSecondLater)
+{
+    holdNote({"Party", "🍺", {}, {}});
     open();
-    LogCapture log;
-    QTest::mouseClick(panel->emojiButton(), Qt::LeftButton);
+    VirtualTime clock;
+    QTest::mouseClick(panel->emojiButton2(), Qt::LeftButton);
     DispatchQueue::main().runUntilIdle();
-    EXPECT_EQ(panel->selectedEmojiButton(), panel->emojiButton());
-    EXPECT_TRUE(log.contains("no emoji picker"));
-    ASSERT_TRUE(panel);
-    EXPECT_TRUE(Presenter::shared().presentedViewControllers().empty());
-    EXPECT_EQ(window->rootViewController()->childViewControllers().size(), 2u) << "the pager and the note";
+    QPointer<IconSelectViewController> picker = shownPicker(*window);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->delegate(), panel.data());
+    EXPECT_EQ(picker->floatingPanelController()->state(), BottomSheetState::Full);
+    ASSERT_EQ(picker->groupIndex(), 1) << "no recent emoji yet";
+    const QString first = picker->emojiList().at(1).at(0);
+
+    picker->iconCollectionView()->tapItemAtIndexPath(IndexPath::forItem(0, 0));
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(panel->emojiButton2()->title(ControlState::Normal), first);
+    EXPECT_EQ(storedNote(), (StoredNote{"Party", "🍺", first, {}}));
+    clock.advance(0.1);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_TRUE(picker) << "still up before 0.15 s";
+    clock.advance(0.05);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_FALSE(picker);
+    ASSERT_TRUE(panel) << "the note stays";
+}
+
+TEST_F(NoteEditTest, DeleteIconInThePickerEmptiesTheButtonAndClosesThePickerAtOnce)
+{
+    holdNote({"Party", "🍺", "🎂", {}});
+    open();
+    VirtualTime clock;
+    QTest::mouseClick(panel->emojiButton2(), Qt::LeftButton);
+    DispatchQueue::main().runUntilIdle();
+    QPointer<IconSelectViewController> picker = shownPicker(*window);
+    ASSERT_TRUE(picker);
+    picker->actionButtonTapped();
+    DispatchQueue::main().runUntilIdle();
+    ASSERT_TRUE(Presenter::shared().topAlert());
+    ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle("Delete Icon"));
+    DispatchQueue::main().runUntilIdle();
+
+    EXPECT_FALSE(picker) << "gone without the clock moving";
+    EXPECT_EQ(clock.elapsed(), 0);
+    EXPECT_TRUE(panel->emojiButton2()->title(ControlState::Normal).isEmpty());
+    EXPECT_FALSE(panel->emojiButton2()->image(ControlState::Normal).isNull());
+    EXPECT_EQ(panel->emojiButton()->title(ControlState::Normal), "🍺") << "the other button keeps its emoji";
+    EXPECT_EQ(storedNote(), (StoredNote{"Party", "🍺", {}, {}}));
 }
 
 TEST(PaddingLabelTest, DrawsInsideItsPaddingAndGrowsByIt)
