@@ -1,9 +1,14 @@
 #include "platform/ui/CollectionView.h"
 
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kTapSlop = 8;
@@ -35,33 +40,42 @@ int CollectionView::numberOfItemsInSection(int section) const
     return section >= 0 && section < int(itemCounts_.size()) ? itemCounts_[section] : 0;
 }
 
+// The flow is laid out as if scrolling vertically; scrolling horizontally, every size,
+// point and inset is transposed on the way in and out.
 void CollectionView::reloadData()
 {
     reuse_.recycleAll();
     items_.clear();
     itemCounts_.clear();
-    const double width = std::max(1.0, double(this->width()));
+    const bool transposed = scrollDirection_ == ScrollDirection::Horizontal;
+    auto flow = [transposed](QSizeF size) { return transposed ? size.transposed() : size; };
+    const QMarginsF inset = transposed
+        ? QMarginsF(sectionInset_.top(), sectionInset_.left(), sectionInset_.bottom(), sectionInset_.right())
+        : sectionInset_;
+    const double width = std::max(1.0, flow(QSizeF(size())).width());
     double y = 0;
     const int sections = dataSource_ ? dataSource_->numberOfSectionsInCollectionView(*this) : 0;
     for (int section = 0; section < sections; ++section) {
-        y += sectionInset_.top();
-        double x = sectionInset_.left();
+        y += inset.top();
+        double x = inset.left();
         double lineHeight = 0;
         const int count = dataSource_->collectionViewNumberOfItemsInSection(*this, section);
         itemCounts_.push_back(count);
         for (int item = 0; item < count; ++item) {
             const IndexPath indexPath{section, item};
-            QSizeF size = delegate_ ? delegate_->collectionViewSizeForItemAtIndexPath(*this, indexPath) : QSizeF();
-            if (size.isEmpty())
-                size = itemSize_;
-            if (x > sectionInset_.left() && x + size.width() > width - sectionInset_.right()) {
-                x = sectionInset_.left();
+            QSizeF itemSize = delegate_ ? delegate_->collectionViewSizeForItemAtIndexPath(*this, indexPath) : QSizeF();
+            if (itemSize.isEmpty())
+                itemSize = itemSize_;
+            const QSizeF size = flow(itemSize);
+            if (x > inset.left() && x + size.width() > width - inset.right()) {
+                x = inset.left();
                 y += lineHeight + lineSpacing_;
                 lineHeight = 0;
             }
             CollectionViewCell* cell = dataSource_->collectionViewCellForItemAtIndexPath(*this, indexPath);
             if (cell) {
-                items_.push_back({indexPath, cell, QRectF(QPointF(x, y), size)});
+                const QPointF origin = transposed ? QPointF(y, x) : QPointF(x, y);
+                items_.push_back({indexPath, cell, QRectF(origin, itemSize)});
                 cell->setParent(content_);
                 cell->setFrame(items_.back().frame);
                 cell->show();
@@ -69,9 +83,9 @@ void CollectionView::reloadData()
             x += size.width() + interitemSpacing_;
             lineHeight = std::max(lineHeight, size.height());
         }
-        y += lineHeight + sectionInset_.bottom();
+        y += lineHeight + inset.bottom();
     }
-    content_->resize(int(width), int(y));
+    content_->resize(flow(QSizeF(width, y)).toSize());
 }
 
 CollectionViewCell* CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath) const
@@ -92,18 +106,66 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(const QPointF& 
     return std::nullopt;
 }
 
-void CollectionView::tapItemAtIndexPath(const IndexPath& indexPath)
+void CollectionView::setScrollDirection(ScrollDirection direction)
+{
+    scrollDirection_ = direction;
+    const bool horizontal = direction == ScrollDirection::Horizontal;
+    scroller_.setOrientation(horizontal ? Qt::Horizontal : Qt::Vertical);
+    // A bar scrolls by dragging alone, like the vertical lists without room for a scroll bar.
+    scroll_->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    reloadData();
+}
+
+void CollectionView::markSelected(const IndexPath& indexPath)
 {
     for (const Item& item : items_)
         item.cell->setSelected(item.indexPath == indexPath);
+}
+
+void CollectionView::tapItemAtIndexPath(const IndexPath& indexPath)
+{
+    markSelected(indexPath);
     if (delegate_ && cellForItemAtIndexPath(indexPath))
         delegate_->collectionViewDidSelectItemAtIndexPath(*this, indexPath);
+}
+
+void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position)
+{
+    markSelected(indexPath);
+    if (position != ScrollPosition::CenteredHorizontally)
+        return;
+    for (const Item& item : items_) {
+        if (item.indexPath == indexPath)
+            scrollToCenterHorizontally(item.frame, animated);
+    }
+}
+
+void CollectionView::scrollToCenterHorizontally(const QRectF& frame, bool animated)
+{
+    QScrollBar* bar = scroll_->horizontalScrollBar();
+    const int to = std::clamp(int(std::lround(frame.center().x() - width() / 2.0)), bar->minimum(), bar->maximum());
+    if (!animated) {
+        bar->setValue(to);
+        return;
+    }
+    const int from = bar->value();
+    QPointer<QScrollBar> target(bar);
+    ViewAnimation::animate(this, 0.3, [target, from, to](double progress) {
+        if (target)
+            target->setValue(from + int(std::lround((to - from) * progress)));
+    });
+}
+
+QPoint CollectionView::contentOffset() const
+{
+    return {scroll_->horizontalScrollBar()->value(), scroll_->verticalScrollBar()->value()};
 }
 
 void CollectionView::layoutSubviews()
 {
     scroll_->setGeometry(rect());
-    if (std::abs(content_->width() - width()) > 0.5)
+    const bool horizontal = scrollDirection_ == ScrollDirection::Horizontal;
+    if (horizontal ? std::abs(content_->height() - height()) > 0.5 : std::abs(content_->width() - width()) > 0.5)
         reloadData();
 }
 

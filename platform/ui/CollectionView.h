@@ -32,9 +32,10 @@ public:
     virtual QSizeF collectionViewSizeForItemAtIndexPath(CollectionView&, const IndexPath&) { return {}; }
 };
 
-// Items in a flow layout: left to right, wrapping into lines, sections one under
-// another, inside a kinetic scroll area. Cells come by reuse identifier; a tap selects
-// an item and tells the delegate.
+// Items in a flow layout inside a kinetic scroll area: scrolling vertically, items go left
+// to right, wrapping into lines, sections one under another; scrolling horizontally,
+// items go top to bottom, wrapping into columns, sections side by side. Cells come by
+// reuse identifier; a tap selects an item and tells the delegate.
 class CollectionView : public ScrollingListView {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
     void setDataSource(CollectionViewDataSource* dataSource) { dataSource_ = dataSource; }
     CollectionViewDelegate* delegate() const { return delegate_; }
     void setDelegate(CollectionViewDelegate* delegate) { delegate_ = delegate; }
+
+    enum class ScrollDirection { Vertical, Horizontal };
+    ScrollDirection scrollDirection() const { return scrollDirection_; }
+    void setScrollDirection(ScrollDirection direction);
 
     QSizeF itemSize() const { return itemSize_; }
     void setItemSize(const QSizeF& size) { itemSize_ = size; }
@@ -63,12 +68,20 @@ public:
     std::optional<IndexPath> indexPathForItemAtPoint(const QPointF& point) const;
     // Taps an item as a user would.
     void tapItemAtIndexPath(const IndexPath& indexPath);
+    // Selects an item without telling the delegate (what code does, not the user), and
+    // scrolls it to the middle of the visible part when asked.
+    enum class ScrollPosition { None, CenteredHorizontally };
+    void selectItemAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position);
+    QPoint contentOffset() const;
 
 protected:
     void layoutSubviews() override;
     bool contentMouseEvent(QWidget* widget, QMouseEvent* event) override;
 
 private:
+    void markSelected(const IndexPath& indexPath);
+    void scrollToCenterHorizontally(const QRectF& frame, bool animated);
+
     struct Item {
         IndexPath indexPath;
         CollectionViewCell* cell;
@@ -76,6 +89,7 @@ private:
     };
     CollectionViewDataSource* dataSource_ = nullptr;
     CollectionViewDelegate* delegate_ = nullptr;
+    ScrollDirection scrollDirection_ = ScrollDirection::Vertical;
     QSizeF itemSize_{50, 50};
     double interitemSpacing_ = 10;
     double lineSpacing_ = 10;

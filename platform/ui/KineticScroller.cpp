@@ -17,7 +17,7 @@ bool KineticScroller::handle(QEvent::Type type, QPointF globalPoint)
 {
     if (!area_)
         return false;
-    QScrollBar* bar = area_->verticalScrollBar();
+    QScrollBar* bar = orientation_ == Qt::Vertical ? area_->verticalScrollBar() : area_->horizontalScrollBar();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -32,14 +32,14 @@ bool KineticScroller::handle(QEvent::Type type, QPointF globalPoint)
     case QEvent::MouseMove: {
         if (!pressed_)
             return false;
-        if (!scrolling_ && std::abs(globalPoint.y() - start_.y()) < kSlop)
+        if (!scrolling_ && std::abs(along(globalPoint) - along(start_)) < kSlop)
             return false;
         scrolling_ = true;
         const qint64 elapsed = std::max<qint64>(1, now - lastTime_);
-        velocity_ = (globalPoint.y() - last_.y()) / double(elapsed);
+        velocity_ = (along(globalPoint) - along(last_)) / double(elapsed);
         last_ = globalPoint;
         lastTime_ = now;
-        bar->setValue(startValue_ - int(globalPoint.y() - start_.y()));
+        bar->setValue(startValue_ - int(along(globalPoint) - along(start_)));
         return true;
     }
     case QEvent::MouseButtonRelease: {

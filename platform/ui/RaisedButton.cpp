@@ -2,6 +2,7 @@
 
 #include "platform/ui/FittedText.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TemplateImage.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -231,15 +232,7 @@ void RaisedButton::drawContent(QPainter& painter, const QRectF& face) const
     const QColor color = shownTitleColor();
     const QPixmap image = currentImage();
     if (!image.isNull()) {
-        // The image's alpha as a mask, filled with the title colour.
-        QPixmap tinted(image.size());
-        tinted.setDevicePixelRatio(image.devicePixelRatio());
-        tinted.fill(Qt::transparent);
-        QPainter tint(&tinted);
-        tint.drawPixmap(0, 0, image);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), color);
-        tint.end();
+        const QPixmap tinted = TemplateImage::tinted(image, color);
         const QSizeF size = (image.deviceIndependentSize())
                                 .scaled(content.size(), Qt::KeepAspectRatio)
                                 .boundedTo(image.deviceIndependentSize());

@@ -14,6 +14,9 @@ class ScrollingListView : public View {
 public:
     ~ScrollingListView() override;
 
+    // The scroll area under the cells, for whoever follows the list's scrolling.
+    QScrollArea* scrollArea() const { return scroll_; }
+
 protected:
     explicit ScrollingListView(QWidget* parent);
 

@@ -80,6 +80,13 @@ void Window::raiseOverlays()
     }
 }
 
+void Window::setSafeAreaInsets(const QMarginsF& insets)
+{
+    safeAreaInsets_ = insets;
+    for (auto* view : findChildren<View*>())
+        view->setNeedsLayout();
+}
+
 void Window::layoutSubviews()
 {
     if (root_ && root_->isViewLoaded())

@@ -3,6 +3,8 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 
+#include <QMarginsF>
+
 #include <memory>
 
 class ViewController;
@@ -30,6 +32,10 @@ public:
     // A view that stays above everything else until it is hidden or destroyed.
     void addOverlay(QWidget* overlay);
 
+    // The window's edges that the system's own bars cover (none unless set, as on a desktop).
+    QMarginsF safeAreaInsets() const { return safeAreaInsets_; }
+    void setSafeAreaInsets(const QMarginsF& insets);
+
     // Switches light and dark colours and repaints every window.
     static void applyInterfaceStyle(SystemColor::InterfaceStyle style);
 
@@ -39,4 +45,5 @@ protected:
 private:
     void raiseOverlays();
     std::unique_ptr<ViewController> root_;
+    QMarginsF safeAreaInsets_;
 };

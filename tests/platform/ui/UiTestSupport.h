@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 // A screen that writes down its life cycle as "<name>.<event>".
 class RecordingViewController : public ViewController {
@@ -72,6 +73,23 @@ inline double meanLightness(const QImage& image, const QRect& area)
         }
     }
     return count ? sum / count : 0;
+}
+
+// A finger that presses in the widget, goes dy points down in steps, then to endsAt points
+// from where it started, rests, and lets go. The finger moves on the screen: the widget may
+// move under it (a sheet following the finger).
+inline void dragOnScreen(QWidget* widget, QPoint from, int dy, std::optional<int> endsAt = {}, int restMilliseconds = 0)
+{
+    const QPoint start = widget->mapToGlobal(from);
+    const auto at = [&](int down) { return widget->mapFromGlobal(start + QPoint(0, down)); };
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(widget, at(dy * step / 6));
+    QTest::mouseMove(widget, at(endsAt.value_or(dy)));
+    if (restMilliseconds > 0)
+        QTest::qWait(restMilliseconds);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at(endsAt.value_or(dy)));
+    DispatchQueue::main().runUntilIdle();
 }
 
 inline void PrintTo(const QStringList& list, std::ostream* out)

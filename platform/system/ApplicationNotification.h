@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The application's life-cycle broadcasts (posted on the default NotificationCenter by
+// whoever runs the application's life cycle).
+inline const QString ApplicationDidEnterBackgroundNotification = QStringLiteral(
+    "ApplicationDidEnterBackgroundNotification");

@@ -1,0 +1,18 @@
+#include "platform/ui/Screen.h"
+
+#include "platform/ui/Window.h"
+
+namespace {
+// Main thread only, like every screen that asks.
+std::optional<QSizeF> pretendedSize;
+}
+
+QSizeF Screen::mainBoundsSize()
+{
+    return pretendedSize.value_or(QSizeF(Window::kWidth, Window::kHeight));
+}
+
+void Screen::setMainBoundsSizeForTesting(std::optional<QSizeF> size)
+{
+    pretendedSize = size;
+}
