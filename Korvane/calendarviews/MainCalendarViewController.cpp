@@ -11,19 +11,32 @@
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/editing/NoteEditViewController.h"
+#include "Korvane/services/ADUtil.h"
+#include "Korvane/services/FirebaseUtil.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/AdSize.h"
+#include "platform/services/InterstitialAd.h"
+#include "platform/system/ApplicationNotification.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
 
 #include <mutex>
 
 namespace {
 const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
+const QString kAdIsReady = QStringLiteral("AdIsReady");
+constexpr double kInterstitialDelaySeconds = 0.5;
 
 Storyboard& mainStoryboard()
 {
@@ -149,6 +162,8 @@ void MainCalendarViewController::viewDidLoad()
     KVNViewController::viewDidLoad();
     observeNotifications();
     setUpBarButtons();
+    noteTextView_->addGestureRecognizer(
+        std::make_unique<TapGestureRecognizer>([this](TapGestureRecognizer&) { textViewTapped(); }));
     pageViewController_ = static_cast<CalendarPageViewController*>(
         embedChildViewController(std::make_unique<CalendarPageViewController>(), view(), QRectF()));
     static_cast<MainCalendarView*>(view())->setPager(pageViewController_->view());
@@ -163,6 +178,35 @@ void MainCalendarViewController::observeNotifications()
 {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, KVNNotificationUpdateCalendar, [this](const Notification&) { updateCalendar(); });
+    center.addObserver(this, ApplicationDidBecomeActiveNotification,
+                       [this](const Notification&) { didBecomeActiveNotification(); });
+    center.addObserver(this, ApplicationDidEnterBackgroundNotification,
+                       [this](const Notification&) { didEnterBackgroundNotification(); });
+    center.addObserver(this, KVNNotificationNotedUpdated,
+                       [this](const Notification& notification) { noteUpdated(notification); });
+}
+
+void MainCalendarViewController::viewWillAppear(bool animated)
+{
+    KVNViewController::viewWillAppear(animated);
+    applyBannerRule();
+}
+
+void MainCalendarViewController::viewDidAppear(bool animated)
+{
+    KVNViewController::viewDidAppear(animated);
+    ADUtil::requestLatestConsentInformationWithViewController(this);
+}
+
+void MainCalendarViewController::didBecomeActiveNotification()
+{
+    FirebaseUtil::updateUserProperty();
+    applyBannerRule();
+}
+
+void MainCalendarViewController::didEnterBackgroundNotification()
+{
+    hideBannerAd();
 }
 
 void MainCalendarViewController::setUpBarButtons()
@@ -185,6 +229,17 @@ void MainCalendarViewController::todayButtonTapped()
 void MainCalendarViewController::actionButtonTapped()
 {
     showActionSheet();
+}
+
+void MainCalendarViewController::textViewTapped()
+{
+    showNoteEdit(year_, month_, day_);
+}
+
+// The editor opens for the selected day, whichever day the double tap reported.
+void MainCalendarViewController::doubleTappedAtYear(qint64, qint64, qint64)
+{
+    showNoteEdit(year_, month_, day_);
 }
 
 void MainCalendarViewController::daySelected(CalendarViewController& sender, qint64 year, qint64 month, qint64 day)
@@ -240,10 +295,18 @@ void MainCalendarViewController::showStoredDay()
         pageViewController_->showBaseMonth();
         CalendarViewController* page = pageViewController_->currentCalendarViewController();
         page->calendarView()->selectDay(day_);
-        page->calendarView()->setNeedsDisplay();
-        page->resetWeekdayLabel();
+        redrawCurrentPage();
     }
     showDayDetail(year_, month_, day_);
+}
+
+void MainCalendarViewController::redrawCurrentPage()
+{
+    CalendarViewController* page = pageViewController_ ? pageViewController_->currentCalendarViewController() : nullptr;
+    if (!page)
+        return;
+    page->calendarView()->setNeedsDisplay();
+    page->resetWeekdayLabel();
 }
 
 void MainCalendarViewController::updateCalendar()
@@ -346,4 +409,125 @@ void MainCalendarViewController::showActionSheet()
                       [this] { dataController_->updateHolidays(); }});
     sheet->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, [] {}});
     presentViewController(std::move(sheet), true);
+}
+
+void MainCalendarViewController::showNoteEdit(qint64 year, qint64 month, qint64 day)
+{
+    Window* window = Window::keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return;
+    NoteEditViewController* editor = NoteEditViewController::show(NoteEditViewController::viewController(), root,
+                                                                  user(), int(year), int(month), int(day));
+    if (editor)
+        loadInterstitialAd(editor);
+}
+
+void MainCalendarViewController::noteUpdated(const Notification& notification)
+{
+    showDayDetail(year_, month_, day_);
+    redrawCurrentPage();
+    if (notification.userInfo.value(kAdIsReady).toBool())
+        DispatchQueue::main().after(kInterstitialDelaySeconds, this, [this] { presentInterstitialAd(); });
+    applyBannerRule();
+}
+
+void MainCalendarViewController::applyBannerRule()
+{
+    if (ADUtil::shouldShowAd())
+        showBannerAd();
+    else
+        hideBannerAd();
+}
+
+void MainCalendarViewController::showBannerAd()
+{
+    if (adView_) {
+        adView_->loadRequest(ADUtil::createAdRequest());
+        return;
+    }
+    layOutFromWindow();
+    const AdSize size = AdSize::currentOrientationAnchoredAdaptiveBanner(ADUtil::getViewWidthWithView(view()));
+    setAdContainerViewHeight(size.height);
+    adView_ = std::make_unique<BannerView>(size, adContainerView_);
+    adView_->setRootViewController(this);
+    adView_->setDelegate(this);
+    adView_->setAdUnitID(ADUtil::bannerMainAdID());
+    // Centred in the container, and kept there when the container's width changes.
+    adView_->setFrame(QRectF((adContainerView_->bounds().width() - size.width) / 2, 0, size.width, size.height));
+    adView_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
+    adView_->show();
+    adView_->setAutoloadEnabled(true);
+}
+
+void MainCalendarViewController::layOutFromWindow()
+{
+    std::vector<View*> chain;
+    for (QWidget* widget = view(); widget; widget = widget->parentWidget())
+        if (auto* shown = qobject_cast<View*>(widget))
+            chain.push_back(shown);
+    for (auto outer = chain.rbegin(); outer != chain.rend(); ++outer)
+        (*outer)->layoutIfNeeded();
+}
+
+void MainCalendarViewController::hideBannerAd()
+{
+    if (adView_) {
+        adView_->setDelegate(nullptr);
+        adView_.reset();
+    }
+    setAdContainerViewHeight(0);
+}
+
+void MainCalendarViewController::setAdContainerViewHeight(double height)
+{
+    adContainerViewHeight_ = height;
+    static_cast<MainCalendarView*>(view())->setAdContainerHeight(height);
+}
+
+void MainCalendarViewController::loadInterstitialAd(NoteEditViewController* editor)
+{
+    if (!ADUtil::shouldShowAd() || !ADUtil::shouldShowInterstitialAd())
+        return;
+    InterstitialAd::loadWithAdUnitID(
+        ADUtil::interstitialAdID(), ADUtil::createAdRequest(),
+        [screen = QPointer<MainCalendarViewController>(this), editor = QPointer<NoteEditViewController>(editor)](
+            std::shared_ptr<InterstitialAd> ad, std::optional<ServiceError> error) {
+            if (error) {
+                Log::write(QStringLiteral("Failed to load interstitial ad with error: ") + error->localizedDescription);
+                return;
+            }
+            if (!screen)
+                return;
+            screen->interstitial_ = std::move(ad);
+            screen->interstitial_->setFullScreenContentDelegate(screen);
+            if (editor)
+                editor->adLabel()->show();
+        });
+}
+
+void MainCalendarViewController::presentInterstitialAd()
+{
+    if (!ADUtil::shouldShowAd())
+        return;
+    if (interstitial_)
+        interstitial_->presentFromRootViewController(this);
+    else
+        Log::write(QStringLiteral("Ad wasn't ready"));
+}
+
+void MainCalendarViewController::adWillPresentFullScreenContent(FullScreenAd&)
+{
+    Log::write(QStringLiteral("Ad will present full screen content."));
+}
+
+void MainCalendarViewController::adDidDismissFullScreenContent(FullScreenAd&)
+{
+    Log::write(QStringLiteral("Ad did dismiss full screen content."));
+}
+
+void MainCalendarViewController::adDidFailToPresentFullScreenContentWithError(FullScreenAd&, const ServiceError& error)
+{
+    Log::write(QStringLiteral("Ad failed to present full screen content with error ") + error.localizedDescription
+               + QLatin1Char('.'));
 }

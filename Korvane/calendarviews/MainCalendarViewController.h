@@ -7,6 +7,10 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Notification.h"
+#include "platform/services/BannerView.h"
+#include "platform/services/BannerViewDelegate.h"
+#include "platform/services/FullScreenContentDelegate.h"
 
 #include <QPointer>
 
@@ -16,17 +20,24 @@
 
 class CalendarPageViewController;
 class DatePickerDialog;
+class InterstitialAd;
 class KVNDataController;
 class KVNUser;
+class NoteEditViewController;
 
 // The calendar's main screen: the owner's month pager above, the selected day in words
 // below it (date, weekday, the note's emoji, the shift with its hours, the public
 // holiday, then the note's text), and a banner container at the foot. The navigation
 // bar jumps to today and opens the action menu; a double tap in the grid or a tap on
-// the note opens the note editor for the selected day.
+// the note opens the note editor for the selected day. A banner sits at the foot while
+// the ad rule allows it, an interstitial may follow a note edit, and every appearance
+// runs the advertising consent flow.
 //
 // Scene "MainCalendarViewController" of the storyboard "Main".
-class MainCalendarViewController : public KVNViewController, public CalendarViewControllerDelegate {
+class MainCalendarViewController : public KVNViewController,
+                                   public CalendarViewControllerDelegate,
+                                   public BannerViewDelegate,
+                                   public FullScreenContentDelegate {
     Q_OBJECT
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("MainCalendarViewController");
@@ -54,23 +65,42 @@ public:
     AttributedTextView* noteTextView() const { return noteTextView_.data(); }
     View* adContainerView() const { return adContainerView_.data(); }
     double adContainerViewHeight() const { return adContainerViewHeight_; }
+    BannerView* adView() const { return adView_.get(); }
+    InterstitialAd* interstitial() const { return interstitial_.get(); }
 
     virtual void showDayDetail(qint64 year, qint64 month, qint64 day);
     virtual void moveToToday();
     // The date dialog, starting on today; a picked date is moved to, Cancel changes nothing.
     virtual void showDatePicker();
     virtual void moveToDate(Date date);
+    // The banner rule: a banner (a new request for one already there) while ads are shown,
+    // else none and an empty container.
+    virtual void showBannerAd();
+    virtual void hideBannerAd();
+    // Loads an interstitial for the editor just shown, when the rules allow one now; a
+    // loaded one shows the editor's ad notice.
+    virtual void loadInterstitialAd(NoteEditViewController* editor);
+    // Opens the note editor over the key window's root screen for the day.
+    virtual void showNoteEdit(qint64 year, qint64 month, qint64 day);
 
     // Bar-button and gesture actions.
     void todayButtonTapped();
     void actionButtonTapped();
     void showActionSheet();
+    void textViewTapped();
 
     void daySelected(CalendarViewController& sender, qint64 year, qint64 month, qint64 day) override;
+    void doubleTappedAtYear(qint64 year, qint64 month, qint64 day) override;
+
+    void adWillPresentFullScreenContent(FullScreenAd& ad) override;
+    void adDidDismissFullScreenContent(FullScreenAd& ad) override;
+    void adDidFailToPresentFullScreenContentWithError(FullScreenAd& ad, const ServiceError& error) override;
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 private:
     void observeNotifications();
@@ -78,6 +108,17 @@ private:
     // Pages to the stored day's month, selects the day there and shows its detail.
     void showStoredDay();
     void updateCalendar();
+    void noteUpdated(const Notification& notification);
+    void didBecomeActiveNotification();
+    void didEnterBackgroundNotification();
+    void applyBannerRule();
+    void setAdContainerViewHeight(double height);
+    // Before the first appearance the containers above have not placed the view yet: its
+    // width, which sizes the banner, is known once they have.
+    void layOutFromWindow();
+    // Half a second after a save whose editor showed the ad notice.
+    void presentInterstitialAd();
+    void redrawCurrentPage();
 
     // The pieces of the day's title line, in the order they are shown.
     std::vector<TextSegment> dateSegments(Date date, const QFont& bold);
@@ -104,4 +145,7 @@ private:
     std::optional<DateFormatter> dayMonthFormatter_;
     // Made on first use; the window it is shown in owns it from then on.
     QPointer<DatePickerDialog> datePickerDialog_;
+    // Inside the ad container while it exists; dropping it takes it off the screen.
+    std::unique_ptr<BannerView> adView_;
+    std::shared_ptr<InterstitialAd> interstitial_;
 };

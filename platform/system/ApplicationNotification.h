@@ -6,3 +6,4 @@
 // whoever runs the application's life cycle).
 inline const QString ApplicationDidEnterBackgroundNotification = QStringLiteral(
     "ApplicationDidEnterBackgroundNotification");
+inline const QString ApplicationDidBecomeActiveNotification = QStringLiteral("ApplicationDidBecomeActiveNotification");

@@ -9,6 +9,8 @@
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/services/ConsentInformation.h"
+#include "platform/services/MobileAds.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
@@ -32,11 +34,19 @@ protected:
         UserDefaultsRepository::shared().setTextSize(CalendarFontSize::medium);
         ViewAnimation::setAnimationsEnabled(false);
         Presenter::shared().clearHistory();
+        // No consent form over the screen unless a test asks for it.
+        MobileAds::shared().reset();
+        ConsentInformation::shared().reset();
+        ConsentInformation::shared().clearHistory();
+        ConsentInformation::shared().setConsentRequiredHere(false);
     }
     void TearDown() override
     {
         window.reset();
         now.reset();
+        ConsentInformation::shared().reset();
+        ConsentInformation::shared().clearHistory();
+        ConsentInformation::shared().setConsentRequiredHere(true);
         ViewAnimation::setAnimationsEnabled(true);
         KorvaneStoreFixture::TearDown();
     }
