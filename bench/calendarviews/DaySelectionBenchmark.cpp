@@ -1,0 +1,111 @@
+// One day selection on the main screen as a tap makes it: the grid's selection moved, the
+// day's title line and note rebuilt, and the screen drawn again until it is on the screen,
+// on a month where every day has a shift, a note with two emoji and text, and a public
+// holiday. Target: within a frame at 60 Hz, 16.7 ms.
+#include "Korvane/calendar/CalendarPageViewController.h"
+#include "Korvane/calendar/KVNMonthlyCalendarView.h"
+#include "Korvane/calendarviews/MainCalendarViewController.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/shell/DefaultNavigationController.h"
+#include "bench/support/BenchEnvironment.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/services/ConsentInformation.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowCapture.h"
+
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kYear = 2025;
+constexpr int kMonth = 5;
+
+void buildMonth()
+{
+    KVNDataController controller;
+    KVNUser* owner = controller.defaultUser();
+    QList<KVNShiftPattern*> patterns;
+    const QStringList names{QStringLiteral("Day"), QStringLiteral("日勤"), QStringLiteral("Night"),
+                            QStringLiteral("Off")};
+    for (int i = 0; i < names.size(); ++i) {
+        KVNShiftPattern* pattern = controller.createShiftPattern();
+        pattern->setName(names[i]);
+        pattern->setFontColorHex(QStringLiteral("FF8800"));
+        pattern->setStartTimeString(QStringLiteral("%1:00").arg(6 + 4 * i));
+        pattern->setIsHoliday(i == 3);
+        pattern->setCompany(owner->defaultCompany());
+        pattern->setPosition(i);
+        patterns << pattern;
+    }
+    for (int day = 1; day <= QFCalendarUtil::daysCountAtYear(kYear, kMonth, Calendar::gregorian()); ++day) {
+        controller.createShiftEventWithUser(owner, patterns[day % patterns.size()], kYear, kMonth, day, false);
+        controller.createNoteEventWithUser(owner, kYear, kMonth, day, 0, QStringLiteral("🎂"), 0, QStringLiteral("🎉"),
+                                           QStringLiteral("Dentist at four, then the parcel"), false);
+        KVNEvent* holiday = controller.createEvent();
+        holiday->setType(KVNEvent::EventTypeHoliday);
+        holiday->setIsHoliday(true);
+        holiday->setUser(owner);
+        holiday->setYear(kYear);
+        holiday->setMonth(kMonth);
+        holiday->setDay(day);
+        holiday->setNote(QStringLiteral("憲法記念日"));
+        holiday->updateStartDate();
+    }
+    controller.save();
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    UserDefaultsRepository::shared().setCountryOfHoliday(QStringLiteral("japanese__ja"));
+}
+
+void MainScreen_SelectDayRedraw(benchmark::State& state)
+{
+    auto made = MainCalendarViewController::viewController();
+    MainCalendarViewController& screen = *made;
+    Window window;
+    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(made)));
+    window.makeKeyAndVisible();
+    DispatchQueue::main().runUntilIdle();
+    screen.moveToDate(QFCalendarUtil::dateWithYear(kYear, kMonth, 1, Calendar::gregorian()));
+    DispatchQueue::main().runUntilIdle();
+    KVNMonthlyCalendarView* grid = screen.pageViewController()->currentCalendarViewController()->calendarView();
+    qint64 day = 1;
+    int paints = 0;
+    int selected = 0;
+    for (auto _ : state) {
+        day = day % 28 + 1;
+        const qint64 index = grid->startIndex() + day - 1;
+        QTest::mouseClick(grid, Qt::LeftButton, {},
+                          grid->rectAtCol(index % 7, KVNMonthlyCalendarView::rowWithIndex(index)).center().toPoint());
+        paints += WindowCapture::paintAndWait(*screen.view(), 1);
+        selected += screen.day() == day;
+    }
+    // A run that selected nothing or drew nothing measured nothing.
+    if (paints != int(state.iterations()) || selected != int(state.iterations()))
+        state.SkipWithError("a tap did not select its day or the screen was not drawn");
+}
+
+} // namespace
+
+BENCHMARK(MainScreen_SelectDayRedraw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    BenchEnvironment environment(argc, argv, BenchEnvironment::Application::Widgets);
+    ViewAnimation::setAnimationsEnabled(false);
+    ConsentInformation::shared().setConsentRequiredHere(false);
+    buildMonth();
+    return BenchEnvironment::runBenchmarks(argc, argv);
+}
