@@ -11,7 +11,9 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AppSettingsPanel.h"
+#include "platform/system/ApplicationNotification.h"
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
@@ -51,6 +53,18 @@ int writeScreenshot(Window& window, MainCalendarViewController& screen, const QS
         return 1;
     }
     return 0;
+}
+
+// The window in front is an active application; hidden or suspended, it is in the
+// background. Screens hear it as the application's life-cycle broadcasts.
+void postLifeCycleChanges(QApplication& app)
+{
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
+        else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+            NotificationCenter::defaultCenter().post(ApplicationDidEnterBackgroundNotification);
+    });
 }
 
 } // namespace
@@ -97,6 +111,7 @@ int main(int argc, char** argv)
         return writeScreenshot(window, shown, parser.value(screenshot));
     // Logging out or a terminal's Ctrl-C ends Korvane as closing its window does: saved.
     const TerminationRequest termination([](int) { QCoreApplication::quit(); });
+    postLifeCycleChanges(app);
     const int status = app.exec();
     // Screens go first: an editor left open takes back what it had not saved (a new pattern
     // never confirmed), so the final save stores only what the user kept.
