@@ -212,8 +212,7 @@ void MainCalendarViewController::didEnterBackgroundNotification()
 void MainCalendarViewController::setUpBarButtons()
 {
     std::vector<std::unique_ptr<BarButtonItem>> items;
-    items.push_back(BarButtonItem::withTitle(ViewControllerConveniences::localized("SelectAction"),
-                                             BarButtonItem::Style::Plain,
+    items.push_back(BarButtonItem::withImage(QStringLiteral("ic_action"), BarButtonItem::Style::Plain,
                                              [this](BarButtonItem&) { actionButtonTapped(); }));
     items.push_back(BarButtonItem::withTitle(ViewControllerConveniences::localized("Today"),
                                              BarButtonItem::Style::Plain,

@@ -6,6 +6,7 @@
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "platform/services/ConsentInformation.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -249,6 +250,9 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run through tests/app/on-xvfb"; }
 
+    // The consent form was answered at an earlier start, so none covers the month.
+    static void answerConsent() { ConsentInformation::shared().recordAnswer(true); }
+
     const QRgb white = qRgb(255, 255, 255);
     const QRgb black = qRgb(0, 0, 0);
 };
@@ -256,6 +260,7 @@ protected:
 TEST_F(DisplayTest, TheFirstMonthIsDrawnAndASwipeShowsTheNextWithACleanWeekdayRow)
 {
     TemporaryHome home;
+    answerConsent();
     const QDate today = todayInZone();
     const MonthLayout month(QDate(today.year(), today.month(), 1));
     RunningKorvane korvane(home.path());
@@ -283,6 +288,7 @@ TEST_F(DisplayTest, TheFirstMonthIsDrawnAndASwipeShowsTheNextWithACleanWeekdayRo
 TEST_F(DisplayTest, DarkThemeWeekdayNamesStandOutFromTheirBackground)
 {
     TemporaryHome home;
+    answerConsent();
     UserDefaultsRepository::shared().setTheme(Theme::dark);
     UserDefaultsRepository::shared().save();
     const QDate today = todayInZone();
