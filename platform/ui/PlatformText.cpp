@@ -52,6 +52,9 @@ constexpr std::array kTable{
     Entry{Key::Colors, "Colors", "カラー"},
     Entry{Key::Hours, "hours", "時間"},
     Entry{Key::Minutes, "min", "分"},
+    Entry{Key::NetworkOffline, "The Internet connection appears to be offline.",
+          "インターネット接続がオフラインのようです。"},
+    Entry{Key::ConfigurationUnreadable, "The configuration could not be read.", "設定を読み込めませんでした。"},
 };
 }
 

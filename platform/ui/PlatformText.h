@@ -36,6 +36,8 @@ public:
         Colors,
         Hours,
         Minutes,
+        NetworkOffline,
+        ConfigurationUnreadable,
     };
 
     static QString text(Key key);
