@@ -7,7 +7,7 @@ class AppOpenAd : public FullScreenAd {
 public:
     using LoadCompletion = std::function<void(std::shared_ptr<AppOpenAd> ad, std::optional<ServiceError> error)>;
 
-    explicit AppOpenAd(QString adUnitID) : FullScreenAd(AdFormat::AppOpen, std::move(adUnitID)) {}
+    AppOpenAd(Loaded loaded, QString adUnitID) : FullScreenAd(loaded, AdFormat::AppOpen, std::move(adUnitID)) {}
 
     // The completion runs on the main queue with the ad or the error.
     static void loadWithAdUnitID(const QString& adUnitID, const AdRequest& request, LoadCompletion completion)

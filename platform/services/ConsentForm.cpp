@@ -29,9 +29,9 @@ void ConsentForm::presentFromViewController(ViewController* viewController, Dism
         return;
     }
     auto screen = std::make_unique<ConsentFormViewController>();
-    screen->setAnswerHandler([keepAlive = shared_from_this(), completion](ViewController& shown, bool consented) {
+    screen->setAnswerHandler([completion](ViewController& shown, bool consented) {
         ConsentInformation::shared().recordAnswer(consented);
-        shown.dismissViewControllerAnimated(true, [keepAlive, completion] { completion(std::nullopt); });
+        shown.dismissViewControllerAnimated(true, [completion] { completion(std::nullopt); });
     });
     viewController->presentViewController(std::move(screen), true);
 }

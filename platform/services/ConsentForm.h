@@ -11,7 +11,7 @@ class ViewController;
 // The consent service's form, loaded once the consent information has been updated. It
 // asks the user in the window (ConsentFormViewController); either answer makes the
 // consent status "obtained".
-class ConsentForm : public std::enable_shared_from_this<ConsentForm> {
+class ConsentForm {
 public:
     using LoadCompletion = std::function<void(std::shared_ptr<ConsentForm> form, std::optional<ServiceError> error)>;
     using DismissCompletion = std::function<void(std::optional<ServiceError> error)>;

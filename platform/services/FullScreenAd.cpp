@@ -3,7 +3,9 @@
 #include "platform/services/FullScreenAdViewController.h"
 #include "platform/ui/ViewController.h"
 
-FullScreenAd::FullScreenAd(AdFormat format, QString adUnitID) : format_(format), adUnitID_(std::move(adUnitID)) {}
+FullScreenAd::FullScreenAd(Loaded, AdFormat format, QString adUnitID) : format_(format), adUnitID_(std::move(adUnitID))
+{
+}
 
 void FullScreenAd::presentFromRootViewController(ViewController* rootViewController)
 {

@@ -21,7 +21,14 @@ class ViewController;
 // failed to present) and when the closed ad has left the screen (did dismiss).
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
-    FullScreenAd(AdFormat format, QString adUnitID);
+    // Only a load makes an ad, always owned by a shared pointer (the ad keeps itself alive
+    // through its callbacks).
+    class Loaded {
+        friend class FullScreenAd;
+        Loaded() = default;
+    };
+
+    FullScreenAd(Loaded, AdFormat format, QString adUnitID);
     virtual ~FullScreenAd() = default;
     FullScreenAd(const FullScreenAd&) = delete;
     FullScreenAd& operator=(const FullScreenAd&) = delete;
@@ -34,7 +41,7 @@ public:
     void presentFromRootViewController(ViewController* rootViewController);
 
 protected:
-    // Loads an ad of type Ad (constructed from its unit identifier) and hands it, or the
+    // Loads an ad of type Ad (constructed from Loaded and its unit identifier) and hands it, or the
     // error, to the completion on the main queue.
     template <class Ad>
     static void load(AdFormat format, const QString& adUnitID, const AdRequest& request,
@@ -45,7 +52,7 @@ protected:
                                      if (error)
                                          completion(nullptr, error);
                                      else
-                                         completion(std::make_shared<Ad>(adUnitID), std::nullopt);
+                                         completion(std::make_shared<Ad>(Loaded{}, adUnitID), std::nullopt);
                                  });
     }
 

@@ -7,7 +7,9 @@ class InterstitialAd : public FullScreenAd {
 public:
     using LoadCompletion = std::function<void(std::shared_ptr<InterstitialAd> ad, std::optional<ServiceError> error)>;
 
-    explicit InterstitialAd(QString adUnitID) : FullScreenAd(AdFormat::Interstitial, std::move(adUnitID)) {}
+    InterstitialAd(Loaded loaded, QString adUnitID) : FullScreenAd(loaded, AdFormat::Interstitial, std::move(adUnitID))
+    {
+    }
 
     // The completion runs on the main queue with the ad or the error.
     static void loadWithAdUnitID(const QString& adUnitID, const AdRequest& request, LoadCompletion completion)
