@@ -361,6 +361,10 @@ void NoteEditViewController::showIconSelect()
 
 void NoteEditViewController::saveNote()
 {
+    if (!user_) {
+        Log::write(QStringLiteral("NoteEditViewController: no person to save a note for"));
+        return;
+    }
     const bool empty = emojiButton_->title(ControlState::Normal).isEmpty()
         && emojiButton2_->title(ControlState::Normal).isEmpty() && noteTextView_->toPlainText().isEmpty()
         && selectedColorHexString_.isEmpty();
