@@ -6,6 +6,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <QColor>
+#include <QImage>
 #include <QStringList>
 #include <QTest>
 
@@ -74,6 +76,20 @@ inline void dragOnScreen(QWidget* widget, QPoint from, int dy, std::optional<int
         QTest::qWait(restMilliseconds);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at(endsAt.value_or(dy)));
     DispatchQueue::main().runUntilIdle();
+}
+
+// The mean lightness (0 black to 1 white) of every third pixel of every third row of an area.
+inline double meanLightness(const QImage& image, const QRect& area)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3) {
+            sum += QColor(image.pixel(x, y)).lightnessF();
+            ++count;
+        }
+    }
+    return count ? sum / count : 0;
 }
 
 inline void PrintTo(const QStringList& list, std::ostream* out)
