@@ -46,6 +46,16 @@ constexpr int kNoticePixelSize = 12;
 const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 const QString kAdIsReady = QStringLiteral("AdIsReady");
 
+// A colour as style sheets read it, keeping its transparency.
+QString css(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 QString localized(const char* key)
 {
     return ViewControllerConveniences::localized(key);
@@ -60,7 +70,7 @@ QToolButton* makeBarButton(const QString& text, QWidget* parent)
     QFont font = button->font();
     font.setPixelSize(kDatePixelSize);
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(SystemColor::tint().name()));
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(css(SystemColor::tint())));
     return button;
 }
 
@@ -72,7 +82,10 @@ RaisedButton* makeEmojiButton(QWidget* parent)
     font.setPixelSize(kEmojiPixelSize);
     button->setFont(font);
     button->setContentEdgeInsets(QMargins(4, 4, 4, 4));
-    button->setBackgroundColor(SystemColor::secondarySystemBackground(), ControlState::Normal);
+    // A face that stands out from the panel, which is raised in dark mode.
+    button->setBackgroundColor(SystemColor::isDark() ? SystemColor::tertiarySystemBackground()
+                                                     : SystemColor::secondarySystemBackground(),
+                               ControlState::Normal);
     button->setTitleColor(SystemColor::secondaryLabel(), ControlState::Normal);
     return button;
 }
@@ -160,6 +173,7 @@ void NoteEditViewController::buildViews()
     dateFont.setPixelSize(kDatePixelSize);
     dateFont.setBold(true);
     dateLabel_->setFont(dateFont);
+    dateLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(css(SystemColor::label())));
     actionButton_ = makeBarButton(QStringLiteral("\u22EF"), content);
     connect(actionButton_, &QToolButton::clicked, this, [this] { actionButtonTapped(); });
     doneButton_ = makeBarButton(localized("Done"), content);
@@ -175,7 +189,7 @@ void NoteEditViewController::buildViews()
     QFont noticeFont = adLabel_->font();
     noticeFont.setPixelSize(kNoticePixelSize);
     adLabel_->setFont(noticeFont);
-    adLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::secondaryLabel().name()));
+    adLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(css(SystemColor::secondaryLabel())));
     adLabel_->hide();
     noteTextView_ = new QTextEdit(content);
     noteTextView_->setAcceptRichText(false);
@@ -304,7 +318,7 @@ void NoteEditViewController::applyNoteColor()
                                       : SystemColor::systemBackground();
     const QColor text = colored ? QColor(Qt::black) : SystemColor::label();
     noteTextView_->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: %2; border: 1px solid %3; }")
-                                     .arg(background.name(), text.name(), SystemColor::separator().name()));
+                                     .arg(background.name(), text.name(), css(SystemColor::separator())));
 }
 
 void NoteEditViewController::showNoteActions()
@@ -347,6 +361,10 @@ void NoteEditViewController::showIconSelect()
 
 void NoteEditViewController::saveNote()
 {
+    if (!user_) {
+        Log::write(QStringLiteral("NoteEditViewController: no person to save a note for"));
+        return;
+    }
     const bool empty = emojiButton_->title(ControlState::Normal).isEmpty()
         && emojiButton2_->title(ControlState::Normal).isEmpty() && noteTextView_->toPlainText().isEmpty()
         && selectedColorHexString_.isEmpty();

@@ -502,9 +502,11 @@ TEST_F(NoteEditTest, KeyboardNoticesMoveTheTextViewsBottomAndIncompleteOnesDoNot
     EXPECT_EQ(panel->noteTextViewBottomConstraint(), 16);
 }
 
-// The picker over the note: the last sheet on the root screen.
-IconSelectViewController* shownPicker(Window& window)
+// The picker a tap on the note's emoji button shows: a sheet on the root screen, over the note.
+IconSelectViewController* tapToOpenPicker(Window& window, RaisedButton* button)
 {
+    QTest::mouseClick(button, Qt::LeftButton);
+    DispatchQueue::main().runUntilIdle();
     for (ViewController* child : window.rootViewController()->childViewControllers()) {
         if (auto* sheet = qobject_cast<BottomSheetController*>(child)) {
             if (auto* picker = qobject_cast<IconSelectViewController*>(sheet->contentViewController()))
@@ -519,9 +521,7 @@ TEST_F(NoteEditTest, APickInThePickerOfTheSecondButtonFillsIcon2AndClosesThePick
     holdNote({"Party", "🍺", {}, {}});
     open();
     VirtualTime clock;
-    QTest::mouseClick(panel->emojiButton2(), Qt::LeftButton);
-    DispatchQueue::main().runUntilIdle();
-    QPointer<IconSelectViewController> picker = shownPicker(*window);
+    QPointer<IconSelectViewController> picker = tapToOpenPicker(*window, panel->emojiButton2());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->delegate(), panel.data());
     EXPECT_EQ(picker->floatingPanelController()->state(), BottomSheetState::Full);
@@ -546,9 +546,7 @@ TEST_F(NoteEditTest, DeleteIconInThePickerEmptiesTheButtonAndClosesThePickerAtOn
     holdNote({"Party", "🍺", "🎂", {}});
     open();
     VirtualTime clock;
-    QTest::mouseClick(panel->emojiButton2(), Qt::LeftButton);
-    DispatchQueue::main().runUntilIdle();
-    QPointer<IconSelectViewController> picker = shownPicker(*window);
+    QPointer<IconSelectViewController> picker = tapToOpenPicker(*window, panel->emojiButton2());
     ASSERT_TRUE(picker);
     picker->actionButtonTapped();
     DispatchQueue::main().runUntilIdle();

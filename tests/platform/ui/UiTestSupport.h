@@ -61,20 +61,6 @@ inline void drag(QWidget* widget, QPoint from, QPoint to, int steps = 6)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
-// The mean lightness (0 black to 1 white) of every third pixel of every third row of an area.
-inline double meanLightness(const QImage& image, const QRect& area)
-{
-    double sum = 0;
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 3) {
-        for (int x = area.left(); x <= area.right(); x += 3) {
-            sum += QColor(image.pixel(x, y)).lightnessF();
-            ++count;
-        }
-    }
-    return count ? sum / count : 0;
-}
-
 // A finger that presses in the widget, goes dy points down in steps, then to endsAt points
 // from where it started, rests, and lets go. The finger moves on the screen: the widget may
 // move under it (a sheet following the finger).
@@ -90,6 +76,20 @@ inline void dragOnScreen(QWidget* widget, QPoint from, int dy, std::optional<int
         QTest::qWait(restMilliseconds);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at(endsAt.value_or(dy)));
     DispatchQueue::main().runUntilIdle();
+}
+
+// The mean lightness (0 black to 1 white) of every third pixel of every third row of an area.
+inline double meanLightness(const QImage& image, const QRect& area)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3) {
+            sum += QColor(image.pixel(x, y)).lightnessF();
+            ++count;
+        }
+    }
+    return count ? sum / count : 0;
 }
 
 inline void PrintTo(const QStringList& list, std::ostream* out)
