@@ -25,7 +25,7 @@ QString AttributedTextView::text() const
     return joined;
 }
 
-double AttributedTextView::heightForWidth(double width) const
+double AttributedTextView::textHeightForWidth(double width) const
 {
     std::unique_ptr<QTextDocument> measured(document_.clone());
     measured->setTextWidth(width);

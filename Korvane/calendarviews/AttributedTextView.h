@@ -19,7 +19,7 @@ public:
     // The segments' texts joined.
     QString text() const;
     // The height the text takes when wrapped at that width.
-    double heightForWidth(double width) const;
+    double textHeightForWidth(double width) const;
 
 protected:
     void drawRect(QPainter& painter, const QRectF& rect) override;

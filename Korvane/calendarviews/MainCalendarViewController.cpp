@@ -47,10 +47,13 @@ Storyboard& mainStoryboard()
 // filling what is left above the banner container at the foot.
 class MainCalendarView : public View {
 public:
-    MainCalendarView(AttributedTextView* title, AttributedTextView* note, View* adContainer)
-        : title_(title), note_(note), adContainer_(adContainer)
+    MainCalendarView()
+        : title_(new AttributedTextView(this)), note_(new AttributedTextView(this)), adContainer_(new View(this))
     {
     }
+    AttributedTextView* title() const { return title_; }
+    AttributedTextView* note() const { return note_; }
+    View* adContainer() const { return adContainer_; }
     void setPager(View* pager) { pager_ = pager; }
     void setAdContainerHeight(double height)
     {
@@ -69,7 +72,7 @@ protected:
         if (pager_)
             pager_->setFrame(QRectF(0, 0, all.width(), MainCalendarViewController::kCalendarHeight));
         const double titleTop = MainCalendarViewController::kCalendarHeight + margin;
-        const double titleHeight = title_->heightForWidth(width);
+        const double titleHeight = title_->textHeightForWidth(width);
         title_->setFrame(QRectF(margin, titleTop, width, titleHeight));
         const double noteTop = titleTop + titleHeight + margin / 2;
         note_->setFrame(QRectF(margin, noteTop, width, std::max(0.0, adTop - noteTop - margin / 2)));
@@ -143,16 +146,10 @@ KVNUser* MainCalendarViewController::user()
 
 void MainCalendarViewController::loadView()
 {
-    auto* title = new AttributedTextView;
-    auto* note = new AttributedTextView;
-    auto* adContainer = new View;
-    auto* layout = new MainCalendarView(title, note, adContainer);
-    for (QWidget* part :
-         {static_cast<QWidget*>(title), static_cast<QWidget*>(note), static_cast<QWidget*>(adContainer)})
-        part->setParent(layout);
-    dayTitleLabel_ = title;
-    noteTextView_ = note;
-    adContainerView_ = adContainer;
+    auto* layout = new MainCalendarView;
+    dayTitleLabel_ = layout->title();
+    noteTextView_ = layout->note();
+    adContainerView_ = layout->adContainer();
     layout->setBackgroundColor(SystemColor::systemBackground());
     setView(layout);
 }
