@@ -637,8 +637,8 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
         return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));
     for (size_t index = 0; index < changes.size() && index < model_.entities().size(); ++index) {
         const EntityDescription& entity = model_.entities()[index];
-        for (auto change = changes[index].cbegin(); change != changes[index].cend(); ++change) {
-            if (!writeChange(*connection_, entity, change.key(), *change, error))
+        for (const auto& [primaryKey, change] : changes[index]) {
+            if (!writeChange(*connection_, entity, primaryKey, change, error))
                 return false;
         }
     }

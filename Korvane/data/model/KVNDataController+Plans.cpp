@@ -91,11 +91,21 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
 
     auto task = std::make_shared<ScopedBackgroundTask>(QStringLiteral("setRepetitionShift"));
     DispatchQueue::global().async([request, task, block = std::move(block)] {
-        KVNDataController dataController;
-        dataController.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
+        KVNCoreDataManager& manager = KVNCoreDataManager::sharedManager();
+        {
+            // The walk stamps in a context of its own above the main context, saving each
+            // day into it as the background context would. Its objects (one per day, with
+            // every value) then go when the walk ends, instead of staying in the shared
+            // background context for good and taking fresh memory on every fill.
+            ManagedObjectContext walk(ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                      QStringLiteral("store.context.plan"));
+            walk.setParentContext(manager.managedObjectContext());
+            KVNDataController(&walk).stampDays(request.firstDay, request.lastDay, request.patternUUIDs,
+                                               request.userUUID);
+        }
         // The contexts are lock-guarded, so the chain runs here: a busy main thread
         // delays only the completion, not the writing of the file.
-        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+        manager.saveContextToPersistentStore();
         DispatchQueue::main().async([task, block] {
             task->end();
             if (block)
