@@ -127,6 +127,9 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& work)
 
 void ManagedObjectContext::ensureChangeSetSize()
 {
+    // Sized once: the model of the chain is set before the context is used and stays.
+    if (!pendingIndexes_.empty())
+        return;
     const ManagedObjectModel* m = model();
     if (m && changes_.size() < m->entities().size())
         changes_.resize(m->entities().size());
