@@ -5,6 +5,7 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/sync/KVNCalSyncManager.h"
 #include "Korvane/data/util/UIColorUtil.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -100,8 +101,12 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
             ManagedObjectContext walk(ManagedObjectContext::ConcurrencyType::PrivateQueue,
                                       QStringLiteral("store.context.plan"));
             walk.setParentContext(manager.managedObjectContext());
-            KVNDataController(&walk).stampDays(request.firstDay, request.lastDay, request.patternUUIDs,
-                                               request.userUUID);
+            KVNDataController controller(&walk);
+            controller.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
+            // Mirror updates the walk queued find their entries through its context: they
+            // run before it goes, and what they change goes up with the rest.
+            controller.calSyncManager().syncQueue().sync([] {});
+            controller.save();
         }
         // The contexts are lock-guarded, so the chain runs here: a busy main thread
         // delays only the completion, not the writing of the file.
