@@ -105,8 +105,10 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
             controller.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
             // Mirror updates the walk queued find their entries through its context: they
             // run before it goes, and what they change goes up with the rest.
-            controller.calSyncManager().syncQueue().sync([] {});
-            controller.save();
+            if (controller.mirrorsQueued_) {
+                controller.calSyncManager().syncQueue().sync([] {});
+                controller.save();
+            }
         }
         // The contexts are lock-guarded, so the chain runs here: a busy main thread
         // delays only the completion, not the writing of the file.

@@ -230,8 +230,10 @@ void KVNDataController::updateEvent(KVNEvent* event)
 {
     if (!event)
         return;
-    if (calSyncManager_->shouldSync())
+    if (calSyncManager_->shouldSync()) {
         calSyncManager_->updateOrCreateCalEventWithKVNEvent(event);
+        mirrorsQueued_ = true;
+    }
     onContext([&] { event->setUpdateDate(now()); });
     save();
 }

@@ -194,4 +194,7 @@ private:
 
     KVNCalSyncManager* calSyncManager_;
     ManagedObjectContext* context_ = nullptr; // none: chosen by thread
+    // Mirror updates were queued that find their entries through this controller's
+    // context later, on the sync queue.
+    bool mirrorsQueued_ = false;
 };
