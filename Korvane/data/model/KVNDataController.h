@@ -29,8 +29,8 @@ class ShareDocument;
 // The data-access object of every screen and service. Not shared: each caller makes
 // its own. The context is chosen on every call: the main context on the main thread,
 // the one background context elsewhere (a plan fill's controller: the fill's own
-// context), where every access runs on that context's queue and is waited for. Saves move changes one level up only; the file is written
-// by KVNCoreDataManager::saveContextToPersistentStore.
+// context), where every access runs on that context's queue and is waited for. Saves move changes one level up only;
+// the file is written by KVNCoreDataManager::saveContextToPersistentStore.
 //
 // Lists are empty when a fetch fails (the failure is logged).
 class KVNDataController {
