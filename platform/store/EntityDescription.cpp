@@ -24,6 +24,7 @@ EntityDescription& EntityDescription::add(PropertyDescription property)
     if (propertyCount() == maxPropertyCount)
         qFatal("Entity %s: property %s would be number %d; a change mask holds %d", qPrintable(name_),
                qPrintable(property.name), maxPropertyCount + 1, maxPropertyCount);
+    propertyIndexes_.insert(property.name, propertyCount());
     properties_.push_back(std::move(property));
     return *this;
 }
@@ -78,11 +79,7 @@ EntityDescription& EntityDescription::index(const QStringList& keys)
 
 int EntityDescription::indexOfProperty(const QString& name) const
 {
-    for (size_t i = 0; i < properties_.size(); ++i) {
-        if (properties_[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return propertyIndexes_.value(name, -1);
 }
 
 StoreRow EntityDescription::defaultRow() const

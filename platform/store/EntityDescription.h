@@ -2,6 +2,7 @@
 
 #include "platform/store/StoreValue.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -82,6 +83,8 @@ private:
     QString name_;
     Factory factory_;
     std::vector<PropertyDescription> properties_;
+    // Every predicate term and sort is resolved by name: a lookup, not a walk of the list.
+    QHash<QString, int> propertyIndexes_;
     std::vector<QStringList> indexes_;
     int modelIndex_ = -1;
 };

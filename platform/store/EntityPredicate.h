@@ -19,4 +19,8 @@ public:
     {
         return EntityPredicate(static_cast<Predicate&&>(*this) && other);
     }
+    EntityPredicate operator&&(EntityPredicate&& other) &&
+    {
+        return EntityPredicate(static_cast<Predicate&&>(*this) && static_cast<Predicate&&>(other));
+    }
 };

@@ -26,23 +26,25 @@ quint64 allProperties(const EntityDescription& entity)
 }
 
 // Records a change coming from above (or made here) on top of what this level holds.
-void mergeInto(QHash<qint64, ObjectChange>& level, qint64 primaryKey, const ObjectChange& incoming)
+void mergeInto(ChangeLevel& level, qint64 primaryKey, ObjectChange&& incoming)
 {
-    auto existing = level.find(primaryKey);
-    if (existing == level.end()) {
-        level.insert(primaryKey, incoming);
+    auto [found, inserted] = level.try_emplace(primaryKey, std::move(incoming));
+    if (inserted)
         return;
-    }
+    ObjectChange& existing = found->second;
     switch (incoming.state) {
-    case State::Deleted: existing->state = State::Deleted; break;
-    case State::Inserted: *existing = incoming; break;
+    case State::Deleted: existing.state = State::Deleted; break;
+    case State::Inserted: existing = std::move(incoming); break;
     case State::Updated:
-        if (existing->state == State::Deleted)
+        if (existing.state == State::Deleted)
             break; // deleted here first: the deletion stands
-        if (existing->values.size() < incoming.values.size())
-            existing->values.resize(incoming.values.size());
-        applyChanged(existing->values, incoming);
-        existing->changed |= incoming.changed;
+        if (existing.values.size() < incoming.values.size())
+            existing.values.resize(incoming.values.size());
+        for (size_t i = 0; i < incoming.values.size(); ++i) {
+            if (incoming.changed & (quint64(1) << i))
+                existing.values[i] = std::move(incoming.values[i]);
+        }
+        existing.changed |= incoming.changed;
         break;
     }
 }
@@ -125,6 +127,9 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& work)
 
 void ManagedObjectContext::ensureChangeSetSize()
 {
+    // Sized once: the model of the chain is set before the context is used and stays.
+    if (!pendingIndexes_.empty())
+        return;
     const ManagedObjectModel* m = model();
     if (m && changes_.size() < m->entities().size())
         changes_.resize(m->entities().size());
@@ -132,9 +137,9 @@ void ManagedObjectContext::ensureChangeSetSize()
         pendingIndexes_.emplace_back(m->entities()[pendingIndexes_.size()]);
 }
 
-void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, const ObjectChange& incoming)
+void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, ObjectChange&& incoming)
 {
-    mergeInto(changes_[entityIndex], primaryKey, incoming);
+    mergeInto(changes_[entityIndex], primaryKey, std::move(incoming));
     pendingIndexes_[entityIndex].touch(primaryKey);
 }
 
@@ -165,7 +170,7 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
     // No snapshot until the insertion is saved: the change holds every value until then.
     ManagedObject* object = registeredObject(*entity, primaryKey, StoreRow());
     const size_t entityIndex = static_cast<size_t>(entity->modelIndex());
-    changes_[entityIndex].insert(primaryKey, std::move(change));
+    changes_[entityIndex].emplace(primaryKey, std::move(change));
     pendingIndexes_[entityIndex].touch(primaryKey);
     return object;
 }
@@ -219,8 +224,8 @@ bool ManagedObjectContext::isDeletedHere(const ManagedObject& object) const
     const size_t entityIndex = static_cast<size_t>(object.entity().modelIndex());
     if (entityIndex >= changes_.size())
         return false;
-    auto change = changes_[entityIndex].constFind(object.primaryKey());
-    return change != changes_[entityIndex].constEnd() && change->state == State::Deleted;
+    const auto change = changes_[entityIndex].find(object.primaryKey());
+    return change != changes_[entityIndex].end() && change->second.state == State::Deleted;
 }
 
 StoreValue ManagedObjectContext::valueOf(const ManagedObject& object, int property) const
@@ -229,9 +234,9 @@ StoreValue ManagedObjectContext::valueOf(const ManagedObject& object, int proper
     const size_t entityIndex = static_cast<size_t>(object.entity().modelIndex());
     if (entityIndex < changes_.size()) {
         const auto& level = changes_[entityIndex];
-        auto change = level.constFind(object.primaryKey());
-        if (change != level.constEnd() && (change->changed & (quint64(1) << property)))
-            return change->values[static_cast<size_t>(property)];
+        const auto change = level.find(object.primaryKey());
+        if (change != level.end() && (change->second.changed & (quint64(1) << property)))
+            return change->second.values[static_cast<size_t>(property)];
     }
     return object.snapshot_[static_cast<size_t>(property)];
 }
@@ -258,9 +263,10 @@ void ManagedObjectContext::setValueOf(ManagedObject& object, int property, Store
     auto& level = changes_[entityIndex];
     auto change = level.find(object.primaryKey());
     if (change == level.end())
-        change = level.insert(object.primaryKey(), ObjectChange{State::Updated, StoreRow(object.snapshot_.size()), 0});
-    change->values[static_cast<size_t>(property)] = std::move(value);
-    change->changed |= quint64(1) << property;
+        change = level.emplace(object.primaryKey(), ObjectChange{State::Updated, StoreRow(object.snapshot_.size()), 0})
+                     .first;
+    change->second.values[static_cast<size_t>(property)] = std::move(value);
+    change->second.changed |= quint64(1) << property;
     pendingIndexes_[entityIndex].touch(object.primaryKey());
 }
 
@@ -347,30 +353,34 @@ ManagedObject* ManagedObjectContext::objectFor(const EntityDescription& entity, 
 bool ManagedObjectContext::hasChanges() const
 {
     std::lock_guard lock(mutex_);
-    return std::any_of(changes_.begin(), changes_.end(), [](const auto& level) { return !level.isEmpty(); });
+    return std::any_of(changes_.begin(), changes_.end(), [](const auto& level) { return !level.empty(); });
 }
 
-void ManagedObjectContext::clearChanges()
+void ManagedObjectContext::settleSnapshots(bool changesMoveOn)
 {
     for (auto& level : changes_) {
-        for (auto change = level.begin(); change != level.end(); ++change) {
-            auto object = objects_.find(change.key());
+        for (auto& [primaryKey, change] : level) {
+            auto object = objects_.find(primaryKey);
             if (object == objects_.end())
                 continue;
             ManagedObject& saved = *object->second;
-            if (change->state == State::Deleted)
+            if (change.state == State::Deleted)
                 saved.deleted_ = true;
-            // An object inserted here has no snapshot yet: its change holds every value,
-            // and the level is emptied next, so the values move.
+            // An object inserted here has no snapshot yet: its change holds every value.
             if (saved.snapshot_.empty())
-                saved.snapshot_ = std::move(change->values);
-            else if (change->state != State::Deleted)
-                applyChanged(saved.snapshot_, *change);
+                saved.snapshot_ = changesMoveOn ? change.values : std::move(change.values);
+            else if (change.state != State::Deleted)
+                applyChanged(saved.snapshot_, change);
         }
-        // Freed, not emptied in place: walking a level costs its capacity, and one large
-        // save would otherwise slow every later one.
-        level.clear();
     }
+}
+
+void ManagedObjectContext::dropChanges()
+{
+    // Freed, not emptied in place: emptying a level costs its bucket count, and one
+    // large save would otherwise slow every later one.
+    for (auto& level : changes_)
+        level = ChangeLevel();
     for (auto& index : pendingIndexes_)
         index.clear();
 }
@@ -380,26 +390,47 @@ bool ManagedObjectContext::save(StoreError* error)
     std::lock_guard lock(mutex_);
     if (!hasChanges())
         return true;
-    ObjectStoreLayer* parent = parentLayer();
-    if (!parent) {
+    if (parentContext_) {
+        // A context takes every change it is given, so the changes can move up whole
+        // instead of being copied; the objects here keep their values first.
+        settleSnapshots(true);
+        parentContext_->takeChanges(std::move(changes_));
+        dropChanges();
+        return true;
+    }
+    if (!coordinator_) {
         setStoreError(error, StoreError::Code::NoStore, QStringLiteral("The context has no parent"));
         return false;
     }
-    if (!parent->applyChanges(changes_, error))
+    if (!coordinator_->applyChanges(changes_, error))
         return false;
-    clearChanges();
+    settleSnapshots(false);
+    dropChanges();
     return true;
 }
 
 bool ManagedObjectContext::applyChanges(const ChangeSet& changes, StoreError*)
 {
+    takeChanges(ChangeSet(changes));
+    return true;
+}
+
+void ManagedObjectContext::takeChanges(ChangeSet&& changes)
+{
     std::lock_guard lock(mutex_);
     ensureChangeSetSize();
     for (size_t entity = 0; entity < changes.size() && entity < changes_.size(); ++entity) {
-        for (auto change = changes[entity].cbegin(); change != changes[entity].cend(); ++change)
-            mergeChange(entity, change.key(), *change);
+        ChangeLevel& incoming = changes[entity];
+        if (changes_[entity].empty()) {
+            // Nothing here to merge with: the level comes up whole, and the fetch index
+            // files it anew when next asked.
+            changes_[entity] = std::move(incoming);
+            pendingIndexes_[entity].clear();
+            continue;
+        }
+        for (auto& [primaryKey, change] : incoming)
+            mergeChange(entity, primaryKey, std::move(change));
     }
-    return true;
 }
 
 qint64 ManagedObjectContext::newPrimaryKey()
@@ -415,9 +446,9 @@ std::optional<StoreRow> ManagedObjectContext::rowFor(const EntityDescription& en
     const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
     const ObjectChange* change = nullptr;
     if (entityIndex < changes_.size()) {
-        auto found = changes_[entityIndex].constFind(primaryKey);
-        if (found != changes_[entityIndex].constEnd())
-            change = &*found;
+        const auto found = changes_[entityIndex].find(primaryKey);
+        if (found != changes_[entityIndex].end())
+            change = &found->second;
     }
     if (change && change->state == State::Deleted)
         return std::nullopt;
@@ -435,7 +466,7 @@ qint64 ManagedObjectContext::countMatching(const EntityDescription& entity, cons
 {
     std::lock_guard lock(mutex_);
     const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
-    if (entityIndex >= changes_.size() || changes_[entityIndex].isEmpty()) {
+    if (entityIndex >= changes_.size() || changes_[entityIndex].empty()) {
         ObjectStoreLayer* parent = parentLayer();
         return parent ? parent->countMatching(entity, predicate, error) : 0;
     }
@@ -452,7 +483,7 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
     std::lock_guard lock(mutex_);
     ObjectStoreLayer* parent = parentLayer();
     const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
-    const bool changedHere = entityIndex < changes_.size() && !changes_[entityIndex].isEmpty();
+    const bool changedHere = entityIndex < changes_.size() && !changes_[entityIndex].empty();
     // The limit can only be left to the level below when nothing here can change the answer.
     if (parent && !parent->rowsMatching(entity, predicate, sorts, changedHere ? 0 : limit, rows, error))
         return false;
@@ -466,12 +497,13 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
     overlaid.reserve(rows.size());
     for (auto& row : rows) {
         seen.push_back(row.primaryKey);
-        auto change = level.constFind(row.primaryKey);
-        if (change != level.constEnd()) {
-            if (change->state == State::Deleted)
+        const auto found = level.find(row.primaryKey);
+        if (found != level.end()) {
+            const ObjectChange& change = found->second;
+            if (change.state == State::Deleted)
                 continue;
-            applyChanged(row.values, *change);
-            if ((change->changed & predicate.propertyMask()) && !predicate.matches(row.values))
+            applyChanged(row.values, change);
+            if ((change.changed & predicate.propertyMask()) && !predicate.matches(row.values))
                 continue;
         }
         overlaid.push_back(std::move(row));
@@ -498,10 +530,10 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
     };
     if (const auto candidates = pendingIndexes_[entityIndex].candidates(level, predicate)) {
         for (qint64 primaryKey : *candidates)
-            overlayUnseen(primaryKey, *level.constFind(primaryKey));
+            overlayUnseen(primaryKey, level.at(primaryKey));
     } else {
-        for (auto change = level.cbegin(); change != level.cend(); ++change)
-            overlayUnseen(change.key(), *change);
+        for (const auto& [primaryKey, change] : level)
+            overlayUnseen(primaryKey, change);
     }
     if (!sorts.empty())
         sortFetchedRows(overlaid, sorts);

@@ -94,8 +94,13 @@ private:
                  std::vector<ResolvedSort>& sorts, StoreError* error) const;
     void ensureChangeSetSize();
     // Records a change from above (or made here) and files it for fetches.
-    void mergeChange(size_t entityIndex, qint64 primaryKey, const ObjectChange& incoming);
-    void clearChanges();
+    void mergeChange(size_t entityIndex, qint64 primaryKey, ObjectChange&& incoming);
+    // Brings the objects registered here up to the changes being saved: the values are
+    // copied when the changes move on to a parent context, else moved.
+    void settleSnapshots(bool changesMoveOn);
+    void dropChanges();
+    // Merges the changes of a child context, moving them in.
+    void takeChanges(ChangeSet&& changes);
 
     ConcurrencyType type_;
     std::unique_ptr<DispatchQueue> ownQueue_;

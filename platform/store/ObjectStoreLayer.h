@@ -3,9 +3,8 @@
 #include "platform/store/Predicate.h"
 #include "platform/store/StoreValue.h"
 
-#include <QHash>
-
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class EntityDescription;
@@ -19,8 +18,12 @@ struct ObjectChange {
     quint64 changed = 0;
 };
 
-// The changes of one level, per entity (by model index), keyed by primary key.
-using ChangeSet = std::vector<QHash<qint64, ObjectChange>>;
+// The changes of one level to one entity, keyed by primary key. Node-based: a level
+// mostly holds a few changes between two saves, and walking or emptying it then costs
+// what it holds, not a table of buckets.
+using ChangeLevel = std::unordered_map<qint64, ObjectChange>;
+// The changes of one level, per entity (by model index).
+using ChangeSet = std::vector<ChangeLevel>;
 
 struct FetchedRow {
     qint64 primaryKey = 0;

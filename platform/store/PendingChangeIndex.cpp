@@ -95,8 +95,8 @@ void PendingChangeIndex::refresh(const Level& level)
 {
     if (!built_) {
         built_ = true;
-        for (auto change = level.cbegin(); change != level.cend(); ++change)
-            file(level, change.key());
+        for (const auto& change : level)
+            file(level, change.first);
         return;
     }
     for (qint64 primaryKey : touched_) {
@@ -108,9 +108,10 @@ void PendingChangeIndex::refresh(const Level& level)
 
 void PendingChangeIndex::file(const Level& level, qint64 primaryKey)
 {
-    auto change = level.constFind(primaryKey);
-    if (change == level.constEnd() || change->state == ObjectChange::State::Deleted)
+    const auto found = level.find(primaryKey);
+    if (found == level.end() || found->second.state == ObjectChange::State::Deleted)
         return;
+    const ObjectChange* change = &found->second;
     if (change->state == ObjectChange::State::Updated) {
         unfiled_.insert(primaryKey);
         return;

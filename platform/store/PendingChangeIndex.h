@@ -2,8 +2,6 @@
 
 #include "platform/store/ObjectStoreLayer.h"
 
-#include <QHash>
-
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,7 +21,7 @@ class EntityDescription;
 // brought up to date when next asked.
 class PendingChangeIndex {
 public:
-    using Level = QHash<qint64, ObjectChange>;
+    using Level = ChangeLevel;
 
     explicit PendingChangeIndex(const EntityDescription& entity);
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -219,25 +220,26 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
 QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPredicate* predicate = nullptr,
                     const std::vector<ResolvedSort>& sorts = {}, qint64 extra = 0)
 {
-    QByteArray key;
-    key.reserve(64);
-    key += kind;
-    key += char(entity.modelIndex());
-    if (predicate) {
-        for (const auto& term : predicate->terms()) {
-            key += char(term.property);
-            key += char(int(term.comparison) * 2 + (isNull(term.value) ? 1 : 0));
-        }
+    const size_t terms = predicate ? predicate->terms().size() : 0;
+    // Written in place: a key is made for every statement run.
+    QByteArray key(qsizetype(2 + 2 * terms + 1 + 2 * sorts.size() + 1 + sizeof extra), Qt::Uninitialized);
+    char* out = key.data();
+    *out++ = kind;
+    *out++ = char(entity.modelIndex());
+    for (size_t i = 0; i < terms; ++i) {
+        const auto& term = predicate->terms()[i];
+        *out++ = char(term.property);
+        *out++ = char(int(term.comparison) * 2 + (isNull(term.value) ? 1 : 0));
     }
-    key += '|';
+    *out++ = '|';
     for (const auto& sort : sorts) {
-        key += char(sort.property);
-        key += sort.ascending ? 'a' : 'd';
+        *out++ = char(sort.property);
+        *out++ = sort.ascending ? 'a' : 'd';
     }
-    key += '|';
+    *out++ = '|';
     // Raw bytes: the key is only ever compared, and a number's text would be built anew
     // for every statement run.
-    key.append(reinterpret_cast<const char*>(&extra), sizeof extra);
+    std::memcpy(out, &extra, sizeof extra);
     return key;
 }
 
@@ -637,8 +639,8 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
         return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));
     for (size_t index = 0; index < changes.size() && index < model_.entities().size(); ++index) {
         const EntityDescription& entity = model_.entities()[index];
-        for (auto change = changes[index].cbegin(); change != changes[index].cend(); ++change) {
-            if (!writeChange(*connection_, entity, change.key(), *change, error))
+        for (const auto& [primaryKey, change] : changes[index]) {
+            if (!writeChange(*connection_, entity, primaryKey, change, error))
                 return false;
         }
     }

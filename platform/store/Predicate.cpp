@@ -4,8 +4,13 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreError.h"
 
+#include <iterator>
+
 Predicate::Predicate(QString key, Comparison comparison, StoreValue value)
 {
+    // Predicates are mostly a few conditions joined left to right onto the first: room
+    // for them here spares a reallocation per join.
+    conditions_.reserve(kUsualConditions);
     conditions_.push_back({std::move(key), comparison, std::move(value)});
 }
 
@@ -17,6 +22,13 @@ Predicate Predicate::operator&&(const Predicate& other) const&
 Predicate Predicate::operator&&(const Predicate& other) &&
 {
     conditions_.insert(conditions_.end(), other.conditions_.begin(), other.conditions_.end());
+    return std::move(*this);
+}
+
+Predicate Predicate::operator&&(Predicate&& other) &&
+{
+    conditions_.insert(conditions_.end(), std::make_move_iterator(other.conditions_.begin()),
+                       std::make_move_iterator(other.conditions_.end()));
     return std::move(*this);
 }
 

@@ -31,10 +31,12 @@ public:
 
     Predicate operator&&(const Predicate& other) const&;
     Predicate operator&&(const Predicate& other) &&;
+    Predicate operator&&(Predicate&& other) &&;
     const std::vector<Condition>& conditions() const { return conditions_; }
     bool isEmpty() const { return conditions_.empty(); }
 
 private:
+    static constexpr size_t kUsualConditions = 6;
     std::vector<Condition> conditions_;
 };
 

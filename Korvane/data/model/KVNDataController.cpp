@@ -73,8 +73,15 @@ std::unique_ptr<KVNDataController> KVNDataController::dataController()
 
 KVNDataController::KVNDataController() : calSyncManager_(&KVNCalSyncManager::sharedManager()) {}
 
+KVNDataController::KVNDataController(ManagedObjectContext* context) : KVNDataController()
+{
+    context_ = context;
+}
+
 ManagedObjectContext* KVNDataController::managedObjectContext() const
 {
+    if (context_)
+        return context_;
     KVNCoreDataManager& manager = KVNCoreDataManager::sharedManager();
     return DispatchQueue::main().isCurrent() ? manager.managedObjectContext()
                                              : manager.managedObjectContextForBackground();
@@ -223,8 +230,10 @@ void KVNDataController::updateEvent(KVNEvent* event)
 {
     if (!event)
         return;
-    if (calSyncManager_->shouldSync())
+    if (calSyncManager_->shouldSync()) {
         calSyncManager_->updateOrCreateCalEventWithKVNEvent(event);
+        mirrorsQueued_ = true;
+    }
     onContext([&] { event->setUpdateDate(now()); });
     save();
 }

@@ -28,9 +28,9 @@ class ShareDocument;
 
 // The data-access object of every screen and service. Not shared: each caller makes
 // its own. The context is chosen on every call: the main context on the main thread,
-// the one background context elsewhere, where every access runs on that context's
-// queue and is waited for. Saves move changes one level up only; the file is written
-// by KVNCoreDataManager::saveContextToPersistentStore.
+// the one background context elsewhere (a plan fill's controller: the fill's own
+// context), where every access runs on that context's queue and is waited for. Saves move changes one level up only;
+// the file is written by KVNCoreDataManager::saveContextToPersistentStore.
 //
 // Lists are empty when a fetch fails (the failure is logged).
 class KVNDataController {
@@ -162,6 +162,8 @@ public:
     QList<KVNEvent*> allHolidayEvents();
 
 private:
+    // A controller that works on the given context on every thread (a plan fill's own).
+    explicit KVNDataController(ManagedObjectContext* context);
     void stampDays(QDate firstDay, QDate lastDay, const QStringList& patternUUIDs, const QString& userUUID);
     // False when the document's person is the owner; the document was checked whole before.
     bool importShareDocument(const ShareDocument& document);
@@ -191,4 +193,8 @@ private:
     void savePositionsInListOrder(const QList<Positioned*>& objects);
 
     KVNCalSyncManager* calSyncManager_;
+    ManagedObjectContext* context_ = nullptr; // none: chosen by thread
+    // Mirror updates were queued that find their entries through this controller's
+    // context later, on the sync queue.
+    bool mirrorsQueued_ = false;
 };

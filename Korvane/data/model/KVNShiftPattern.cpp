@@ -91,17 +91,21 @@ namespace {
 std::optional<Date> parsedStartTime(const QString& text)
 {
     static std::mutex mutex;
-    static QHash<QString, std::optional<Date>> parsed;
-    const QString key = TimeZone::system().identifier() + QLatin1Char('|') + text;
+    // By zone, then by text: asked once per stamped day, so no key text is built.
+    static QHash<QString, QHash<QString, std::optional<Date>>> parsed;
+    const QString zone = TimeZone::system().identifier();
     {
         std::lock_guard lock(mutex);
-        auto found = parsed.constFind(key);
-        if (found != parsed.constEnd())
-            return *found;
+        const auto inZone = parsed.constFind(zone);
+        if (inZone != parsed.constEnd()) {
+            const auto found = inZone->constFind(text);
+            if (found != inZone->constEnd())
+                return *found;
+        }
     }
     const std::optional<Date> moment = KVNShiftPattern::dateFormatterDefault().dateFromString(text);
     std::lock_guard lock(mutex);
-    parsed.insert(key, moment);
+    parsed[zone].insert(text, moment);
     return moment;
 }
 
