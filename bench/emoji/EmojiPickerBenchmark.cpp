@@ -1,6 +1,8 @@
 // Opening the emoji picker as the note editor does: both emoji lists read from the bundle,
 // the groups built, the sheet shown at full and the grid laid out and painted until it is
-// on the screen. Target: within two frames at 60 Hz, 33 ms.
+// on the screen. Target: within two frames at 60 Hz, 33 ms. The first open of a process
+// also loads the fonts and draws each shown emoji once (EmojiLabel keeps the images); it
+// runs first, once, and is reported apart.
 #include "Korvane/editing/IconSelectViewController.h"
 #include "bench/support/BenchEnvironment.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -46,6 +48,11 @@ void EmojiPicker_Open(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(EmojiPicker_Open)
+    ->Name("EmojiPicker_FirstOpenOfTheProcess")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(EmojiPicker_Open)
     ->Arg(0)
     ->Arg(99)
