@@ -34,6 +34,9 @@ EmojiLabel::EmojiLabel(int pixelSize, QWidget* parent) : QWidget(parent)
     QFont emojiFont = font();
     emojiFont.setFamily(kColourEmojiFamily);
     emojiFont.setPixelSize(pixelSize);
+    // Every emoji on offer is in the colour font. Without merging, a keycap ("1️⃣") is shaped
+    // as one run of it instead of a digit from a text font beside a lone keycap frame.
+    emojiFont.setStyleStrategy(QFont::NoFontMerging);
     setFont(emojiFont);
 }
 
