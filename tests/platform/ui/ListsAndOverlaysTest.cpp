@@ -150,6 +150,39 @@ TEST(CollectionViewTest, ItemsFlowIntoLinesAndATapPicksOne)
     EXPECT_EQ(squares.picked, std::vector<int>{4});
 }
 
+TEST(CollectionViewTest, AHorizontalBarFlowsIntoColumnsScrollsByDraggingAndCentresWhatCodeSelects)
+{
+    Squares squares;
+    CollectionView view;
+    view.setFrame(QRectF(0, 0, 200, 50));
+    view.setItemSize(QSizeF(50, 50));
+    view.setMinimumInteritemSpacing(0);
+    view.setMinimumLineSpacing(0);
+    view.registerCellForReuseIdentifier("Square", [] { return std::make_unique<CollectionViewCell>(); });
+    view.setDataSource(&squares);
+    view.setDelegate(&squares);
+    view.setScrollDirection(CollectionView::ScrollDirection::Horizontal);
+    view.show();
+    DispatchQueue::main().runUntilIdle();
+    // One item fits the bar's height: seven in a row, 350 wide in a 200 wide view.
+    for (int item : {0, 3, 6})
+        EXPECT_EQ(view.cellForItemAtIndexPath({0, item})->frame(), QRectF(50 * item, 0, 50, 50)) << item;
+
+    drag(view.cellForItemAtIndexPath({0, 3}), QPoint(40, 25), QPoint(-40, 25));
+    // A flick: how far it goes on depends on the finger's speed.
+    EXPECT_GE(view.contentOffset().x(), 80);
+    EXPECT_EQ(view.contentOffset().y(), 0);
+    EXPECT_TRUE(squares.picked.empty()) << "a drag is no tap";
+
+    view.selectItemAtIndexPath({0, 4}, false, CollectionView::ScrollPosition::CenteredHorizontally);
+    EXPECT_EQ(view.contentOffset(), QPoint(125, 0)) << "item 4's centre (225) in the middle";
+    EXPECT_TRUE(view.cellForItemAtIndexPath({0, 4})->isSelected());
+    EXPECT_TRUE(squares.picked.empty()) << "what code selects is not told";
+    view.selectItemAtIndexPath({0, 6}, false, CollectionView::ScrollPosition::CenteredHorizontally);
+    EXPECT_EQ(view.contentOffset(), QPoint(150, 0)) << "never past the end";
+    EXPECT_FALSE(view.cellForItemAtIndexPath({0, 4})->isSelected());
+}
+
 TEST(OverlaysTest, StatusesGoAwayByThemselvesAndAreRecorded)
 {
     auto window = showWindow(std::make_unique<ViewController>());
