@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -46,6 +48,37 @@ void EmojiPicker_Open(benchmark::State& state)
         state.SkipWithError("the grid was not painted");
 }
 
+// A tap on the largest group (People & Body, over 2,000 emoji) until its grid is on the screen.
+void EmojiPicker_ShowLargestGroup(benchmark::State& state)
+{
+    Window window;
+    window.setRootViewController(std::make_unique<ViewController>());
+    window.makeKeyAndVisible();
+    auto owned = IconSelectViewController::viewController();
+    IconSelectViewController* picker = owned.get();
+    FloatingPanelViewController::showPanel(std::move(owned), window.rootViewController());
+    picker->floatingPanelController()->move(BottomSheetState::Full, false);
+    DispatchQueue::main().runUntilIdle();
+    const auto& groups = picker->emojiList();
+    const int largest = int(
+        std::max_element(groups.begin(), groups.end(),
+                         [](const QStringList& a, const QStringList& b) { return a.size() < b.size(); })
+        - groups.begin());
+    int shown = 0;
+    for (auto _ : state) {
+        picker->groupCollectionView()->tapItemAtIndexPath({0, largest});
+        shown += WindowCapture::paintAndWait(*picker->iconCollectionView(), 1)
+            && picker->iconCollectionView()->numberOfItemsInSection(0) == groups[largest].size();
+
+        state.PauseTiming();
+        picker->groupCollectionView()->tapItemAtIndexPath({0, 1});
+        WindowCapture::paintAndWait(*picker->iconCollectionView(), 1);
+        state.ResumeTiming();
+    }
+    if (shown != int(state.iterations()))
+        state.SkipWithError("the largest group was not shown");
+}
+
 } // namespace
 
 BENCHMARK(EmojiPicker_Open)
@@ -56,6 +89,12 @@ BENCHMARK(EmojiPicker_Open)
 BENCHMARK(EmojiPicker_Open)
     ->Arg(0)
     ->Arg(99)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(EmojiPicker_ShowLargestGroup)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50)
     ->Repetitions(3)

@@ -112,7 +112,7 @@ TEST_F(TableViewTest, EditingDeletesAfterConfirmationAndMovesByTheHandle)
 
 class Squares : public CollectionViewDataSource, public CollectionViewDelegate {
 public:
-    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return 7; }
+    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return count; }
     CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) override
     {
         return view.dequeueReusableCellWithReuseIdentifier("Square", indexPath);
@@ -122,6 +122,7 @@ public:
         picked.push_back(indexPath.item());
     }
     std::vector<int> picked;
+    int count = 7;
 };
 
 TEST(CollectionViewTest, ItemsFlowIntoLinesAndATapPicksOne)
@@ -181,6 +182,41 @@ TEST(CollectionViewTest, AHorizontalBarFlowsIntoColumnsScrollsByDraggingAndCentr
     view.selectItemAtIndexPath({0, 6}, false, CollectionView::ScrollPosition::CenteredHorizontally);
     EXPECT_EQ(view.contentOffset(), QPoint(150, 0)) << "never past the end";
     EXPECT_FALSE(view.cellForItemAtIndexPath({0, 4})->isSelected());
+}
+
+TEST(CollectionViewTest, ALongGridMakesCellsForWhatIsNearlyShownThenAsItScrollsOrIsAskedFor)
+{
+    Squares squares;
+    squares.count = 3000;
+    int made = 0;
+    CollectionView view;
+    view.setFrame(QRectF(0, 0, 200, 100));
+    view.setItemSize(QSizeF(50, 50));
+    view.setMinimumInteritemSpacing(0);
+    view.setMinimumLineSpacing(0);
+    view.registerCellForReuseIdentifier("Square", [&] {
+        ++made;
+        return std::make_unique<CollectionViewCell>();
+    });
+    view.setDataSource(&squares);
+    view.setDelegate(&squares);
+    view.show();
+    DispatchQueue::main().runUntilIdle();
+    // Four a line; the 100 shown and 100 below (nothing lies above): 4 lines of cells.
+    EXPECT_EQ(made, 16);
+
+    drag(view.cellForItemAtIndexPath({0, 5}), QPoint(25, 90), QPoint(25, 10));
+    ASSERT_TRUE(settle([&] { return view.contentOffset().y() >= 80; }));
+    EXPECT_GT(made, 16) << "scrolling shows more";
+    EXPECT_LT(made, 3000);
+
+    const int before = made;
+    CollectionViewCell* last = view.cellForItemAtIndexPath({0, 2999});
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->frame(), QRectF(150, 749 * 50, 50, 50));
+    EXPECT_EQ(made, before + 1);
+    view.tapItemAtIndexPath({0, 2998});
+    EXPECT_EQ(squares.picked, std::vector<int>{2998});
 }
 
 TEST(OverlaysTest, StatusesGoAwayByThemselvesAndAreRecorded)
