@@ -30,7 +30,9 @@ FloatingPanelViewController::~FloatingPanelViewController() = default;
 void FloatingPanelViewController::loadView()
 {
     auto* panel = new PanelView(this);
-    panel->setBackgroundColor(SystemColor::systemBackground());
+    // Raised above the screen under it, as dark mode shows what lies on top.
+    panel->setBackgroundColor(SystemColor::isDark() ? SystemColor::secondarySystemBackground()
+                                                    : SystemColor::systemBackground());
     setView(panel);
     contentView_ = new View(panel);
     auto* handle = new ButterflyHandleView(contentView_);

@@ -14,11 +14,11 @@
 
 namespace {
 
-QTextCharFormat textFormat(const QColor& color)
+QTextCharFormat textFormat(const QColor& color, const QColor& background)
 {
     QTextCharFormat format;
     format.setForeground(color);
-    format.setBackground(SystemColor::systemBackground());
+    format.setBackground(background);
     return format;
 }
 
@@ -40,7 +40,8 @@ void showArrowAsText(QCalendarWidget* calendar, const char* name, const QString&
 
 } // namespace
 
-DayPickerView::DayPickerView(QWidget* parent) : View(parent), calendar_(new QCalendarWidget(this))
+DayPickerView::DayPickerView(QWidget* parent)
+    : View(parent), calendar_(new QCalendarWidget(this)), surface_(&SystemColor::systemBackground)
 {
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
@@ -74,6 +75,18 @@ void DayPickerView::setFirstDayOfWeek(Qt::DayOfWeek day)
     calendar_->setFirstDayOfWeek(day);
 }
 
+void DayPickerView::setTextColor(std::optional<QColor> color)
+{
+    textColor_ = color;
+    applyColors();
+}
+
+void DayPickerView::setSurfaceColor(SystemColorSource surface)
+{
+    surface_ = surface;
+    applyColors();
+}
+
 void DayPickerView::layoutSubviews()
 {
     calendar_->setGeometry(bounds().toRect());
@@ -99,12 +112,13 @@ void DayPickerView::applyColors()
         "QCalendarWidget QAbstractItemView:enabled { background-color: %1; color: %2;"
         " selection-background-color: %3; selection-color: %4; }"
         "QCalendarWidget QAbstractItemView:disabled { color: %5; }");
-    calendar_->setStyleSheet(sheet.arg(SystemColor::systemBackground().name(), SystemColor::label().name(),
-                                       SystemColor::tint().name(), SystemColor::systemBackground().name(),
+    const QColor background = surface_();
+    const QColor text = textColor_.value_or(SystemColor::label());
+    calendar_->setStyleSheet(sheet.arg(background.name(), text.name(), SystemColor::tint().name(), background.name(),
                                        SystemColor::tertiaryLabel().name()));
-    calendar_->setHeaderTextFormat(textFormat(SystemColor::secondaryLabel()));
-    calendar_->setWeekdayTextFormat(Qt::Saturday, textFormat(SystemColor::systemBlue()));
-    calendar_->setWeekdayTextFormat(Qt::Sunday, textFormat(SystemColor::systemRed()));
+    calendar_->setHeaderTextFormat(textFormat(SystemColor::secondaryLabel(), background));
+    calendar_->setWeekdayTextFormat(Qt::Saturday, textFormat(SystemColor::systemBlue(), background));
+    calendar_->setWeekdayTextFormat(Qt::Sunday, textFormat(SystemColor::systemRed(), background));
     for (Qt::DayOfWeek day : {Qt::Monday, Qt::Tuesday, Qt::Wednesday, Qt::Thursday, Qt::Friday})
-        calendar_->setWeekdayTextFormat(day, textFormat(SystemColor::label()));
+        calendar_->setWeekdayTextFormat(day, textFormat(text, background));
 }

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 class QCalendarWidget;
 
 // The inline calendar of a date picker: one month of days, the chosen one marked, arrows to
@@ -18,6 +20,13 @@ public:
     // Shows the day as chosen (and its month) without telling anyone.
     void setSelectedDate(const QDate& date);
     void setFirstDayOfWeek(Qt::DayOfWeek day);
+    // The weekdays' text (Monday to Friday) and the month title in this colour instead of
+    // the label colour; nullopt: the label colour again.
+    void setTextColor(std::optional<QColor> color);
+    // The system colour the calendar is painted on (systemBackground unless set), read
+    // whenever the interface style changes.
+    using SystemColorSource = QColor (*)();
+    void setSurfaceColor(SystemColorSource surface);
     QCalendarWidget* calendarWidget() const { return calendar_; }
 
 signals:
@@ -32,4 +41,6 @@ private:
     void applyColors();
     QCalendarWidget* calendar_;
     bool paintedDark_ = false;
+    std::optional<QColor> textColor_;
+    SystemColorSource surface_;
 };

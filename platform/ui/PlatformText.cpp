@@ -28,12 +28,33 @@ constexpr std::array kTable{
           "通知には、メッセージ、サウンド、アイコンバッジが含まれることがあります。"},
     Entry{Key::Allow, "Allow", "許可"},
     Entry{Key::DontAllow, "Don't Allow", "許可しない"},
+    Entry{Key::TestAd, "Test Ad", "テスト広告"},
+    Entry{Key::TestAdBanner, "Banner", "バナー"},
+    Entry{Key::TestAdInterstitial, "Interstitial", "インタースティシャル"},
+    Entry{Key::TestAdAppOpen, "App open", "アプリ起動時"},
+    Entry{Key::TestAdNothingSent, "A placeholder: no ad network is contacted.",
+          "広告ネットワークには接続しないプレースホルダーです。"},
+    Entry{Key::Close, "Close", "閉じる"},
+    Entry{Key::ConsentFormTitle, "This app asks for your consent to use your personal data",
+          "このアプリは、お客様の個人データの利用について同意を求めています"},
+    Entry{Key::ConsentFormMessage,
+          "Your personal data may be used to show you personalised ads and to measure how they perform. "
+          "You can decide either way; the app works the same. This form is a local test form: your "
+          "answer stays on this computer.",
+          "お客様の個人データは、パーソナライズされた広告の表示と広告効果の測定に使われることがあります。"
+          "どちらを選んでも、アプリは同じように使えます。このフォームはローカルのテスト用フォームで、"
+          "回答はこのコンピューターの外に送られません。"},
+    Entry{Key::Consent, "Consent", "同意する"},
+    Entry{Key::DoNotConsent, "Do not consent", "同意しない"},
     Entry{Key::Settings, "Settings", "設定"},
     Entry{Key::AllowNotifications, "Allow Notifications", "通知を許可"},
     Entry{Key::CalendarAccess, "Calendar Access", "カレンダーへのアクセス"},
     Entry{Key::Colors, "Colors", "カラー"},
     Entry{Key::Hours, "hours", "時間"},
     Entry{Key::Minutes, "min", "分"},
+    Entry{Key::NetworkOffline, "The Internet connection appears to be offline.",
+          "インターネット接続がオフラインのようです。"},
+    Entry{Key::ConfigurationUnreadable, "The configuration could not be read.", "設定を読み込めませんでした。"},
 };
 }
 

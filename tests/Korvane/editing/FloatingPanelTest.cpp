@@ -3,6 +3,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <QImage>
 #include <QTest>
@@ -61,16 +62,7 @@ public:
     void drag(int dy, int endsAt)
     {
         ButterflyHandleView* handle = panel->butterflyHandle();
-        const QPoint from(handle->width() / 2, 10);
-        // The finger moves on the screen; the handle moves with the sheet under it.
-        const QPoint start = handle->mapToGlobal(from);
-        const auto at = [&](int down) { return handle->mapFromGlobal(start + QPoint(0, down)); };
-        QTest::mousePress(handle, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 5; ++step)
-            QTest::mouseMove(handle, at(dy * step / 5));
-        QTest::mouseMove(handle, at(endsAt));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(endsAt));
-        DispatchQueue::main().runUntilIdle();
+        dragOnScreen(handle, QPoint(handle->width() / 2, 10), dy, endsAt);
     }
 
     std::unique_ptr<Window> window;

@@ -87,23 +87,6 @@ protected:
         sheet->move(BottomSheetState::Full, true);
         DispatchQueue::main().runUntilIdle();
     }
-    // A finger drag that starts in the widget and goes dy points down in steps, then to
-    // endsAt points from where it started; the finger moves on the screen while the widget
-    // may move under it.
-    void dragBy(QWidget* widget, QPoint from, int dy, std::optional<int> endsAt = {}, int restMilliseconds = 0)
-    {
-        const QPoint start = widget->mapToGlobal(from);
-        const auto at = [&](int down) { return widget->mapFromGlobal(start + QPoint(0, down)); };
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 6; ++step)
-            QTest::mouseMove(widget, at(dy * step / 6));
-        QTest::mouseMove(widget, at(endsAt.value_or(dy)));
-        if (restMilliseconds > 0)
-            QTest::qWait(restMilliseconds);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, at(endsAt.value_or(dy)));
-        DispatchQueue::main().runUntilIdle();
-    }
-
     std::unique_ptr<Window> window;
     QStringList log;
     QPointer<Content> content;
@@ -160,7 +143,7 @@ TEST_F(BottomSheetTest, TheReleasePicksWhereTheSheetGoesFromPositionAndSpeed)
     for (const auto& c : cases) {
         log.clear();
         showSheet({}, c.removalInteraction);
-        dragBy(sheet->surfaceView(), QPoint(200, 20), c.dy, c.endsAt);
+        dragOnScreen(sheet->surfaceView(), QPoint(200, 20), c.dy, c.endsAt);
         EXPECT_EQ(log, c.expectedLog) << c.name;
         ASSERT_EQ(bool(sheet), c.remains) << c.name;
         if (sheet) {
@@ -174,7 +157,7 @@ TEST_F(BottomSheetTest, ASlowReleaseGoesToTheNearestRestingPlace)
     for (const auto& [dy, remains] : {std::pair{200, true}, std::pair{500, false}}) {
         log.clear();
         showSheet();
-        dragBy(sheet->surfaceView(), QPoint(200, 20), dy, {}, 150); // the finger rests before it lets go
+        dragOnScreen(sheet->surfaceView(), QPoint(200, 20), dy, {}, 150); // the finger rests before it lets go
         EXPECT_EQ(bool(sheet), remains) << dy;
     }
 }
@@ -183,23 +166,23 @@ TEST_F(BottomSheetTest, ADragInTheScrollViewMovesTheSheetOnlyFromTheContentsTopD
 {
     showSheet();
     QWidget* textArea = content->text->viewport();
-    dragBy(textArea, QPoint(100, 100), -60);
+    dragOnScreen(textArea, QPoint(100, 100), -60);
     EXPECT_TRUE(log.isEmpty()) << "pushing the content up is the content's";
 
     content->text->verticalScrollBar()->setValue(40);
-    dragBy(textArea, QPoint(100, 100), 100, 0);
+    dragOnScreen(textArea, QPoint(100, 100), 100, 0);
     EXPECT_TRUE(log.isEmpty()) << "a scrolled content scrolls back first";
     EXPECT_EQ(sheet->surfaceTop(), 60);
 
     content->text->verticalScrollBar()->setValue(0);
-    dragBy(textArea, QPoint(100, 100), 100, 0);
+    dragOnScreen(textArea, QPoint(100, 100), 100, 0);
     EXPECT_EQ(log, (QStringList{"began", "will end full"}));
 }
 
 TEST_F(BottomSheetTest, AButtonWhoseTouchBecomesADragIsNotClicked)
 {
     showSheet();
-    dragBy(content->button, QPoint(20, 20), 200, 0);
+    dragOnScreen(content->button, QPoint(20, 20), 200, 0);
     EXPECT_EQ(log, (QStringList{"began", "will end full"}));
     EXPECT_FALSE(content->button->isDown());
     QTest::mouseClick(content->button, Qt::LeftButton, {}, QPoint(20, 20));

@@ -137,19 +137,6 @@ TEST(PickersTest, TheCountDownUnitsSpeakTheUsersLanguage)
     }
 }
 
-double meanLightness(const QImage& image, const QRect& area)
-{
-    double sum = 0;
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 3) {
-        for (int x = area.left(); x <= area.right(); x += 3) {
-            sum += QColor(image.pixel(x, y)).lightnessF();
-            ++count;
-        }
-    }
-    return count ? sum / count : 0;
-}
-
 TEST(PickersTest, TheDayPickerReportsTheChosenDayAndFollowsDarkMode)
 {
     ShownPicker<DayPickerView> shown(300);

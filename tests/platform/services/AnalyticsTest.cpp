@@ -1,0 +1,63 @@
+#include "platform/services/Analytics.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<QJsonObject> linesOnDisk()
+{
+    QFile file(Analytics::logFilePath());
+    QList<QJsonObject> lines;
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines << QJsonDocument::fromJson(line).object();
+    return lines;
+}
+
+TEST(AnalyticsTest, EventsAndUserPropertiesAreWrittenToAnOwnerOnlyLogUnderTheHome)
+{
+    TemporaryHome home;
+    Analytics::logEvent("share", {{"item_id", "shifts"}});
+    Analytics::setUserProperty("on", "ios_cal_sync");
+    Analytics::logEvent("widget_click");
+
+    ASSERT_TRUE(Analytics::logFilePath().startsWith(home.path() + "/"));
+    EXPECT_EQ(QFile::permissions(Analytics::logFilePath()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    const QList<QJsonObject> lines = linesOnDisk();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].value("event").toString(), "share");
+    EXPECT_EQ(lines[0].value("parameters").toObject().value("item_id").toString(), "shifts");
+    EXPECT_EQ(lines[1].value("userProperty").toString(), "ios_cal_sync");
+    EXPECT_EQ(lines[1].value("value").toString(), "on");
+
+    const std::vector<Analytics::Event> expected{{"share", {{"item_id", "shifts"}}}, {"widget_click", {}}};
+    EXPECT_EQ(Analytics::loggedEvents(), expected);
+}
+
+TEST(AnalyticsTest, AUserPropertyReadsAsItsLastValueAndAnUnreadableLineIsSkipped)
+{
+    TemporaryHome home;
+    EXPECT_EQ(Analytics::userProperty("ios_cal_sync"), std::nullopt);
+    Analytics::setUserProperty("on", "ios_cal_sync");
+    Analytics::setUserProperty("off", "ios_cal_sync");
+    QFile log(Analytics::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write("{not json\n");
+    log.close();
+    Analytics::logEvent("share", {{"item_id", "app"}});
+
+    EXPECT_EQ(Analytics::userProperty("ios_cal_sync"), "off");
+    EXPECT_EQ(Analytics::userProperty("other"), std::nullopt);
+    ASSERT_EQ(Analytics::loggedEvents().size(), 1u);
+    EXPECT_EQ(Analytics::loggedEvents()[0].parameters.value("item_id"), "app");
+}
+
+} // namespace
