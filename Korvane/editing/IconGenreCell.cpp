@@ -4,6 +4,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/TemplateImage.h"
 
+#include <QLabel>
 #include <QPixmap>
 
 namespace {

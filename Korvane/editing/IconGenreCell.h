@@ -2,10 +2,10 @@
 
 #include "platform/ui/CollectionViewCell.h"
 
+#include <QLabel>
 #include <QPointer>
 
 class EmojiLabel;
-class QLabel;
 class View;
 
 // One group of the picker's group bar: the history image or the group's first emoji, and

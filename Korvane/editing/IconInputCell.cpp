@@ -2,29 +2,38 @@
 
 #include "Korvane/editing/EmojiLabel.h"
 
+#include <QPainter>
+
 namespace {
 constexpr int kEmojiPixelSize = 30;
 }
 
 IconInputCell::IconInputCell(QWidget* parent)
-    : CollectionViewCell(parent),
-      selectedBackgroundView_(new View(contentView())),
-      emojiLabel_(new EmojiLabel(kEmojiPixelSize, contentView()))
+    : CollectionViewCell(parent), emojiLabel_(new EmojiLabel(kEmojiPixelSize, contentView()))
 {
-    selectedBackgroundView_->hide();
 }
 
 void IconInputCell::setSelected(bool selected)
 {
+    if (selected == isSelected())
+        return;
     CollectionViewCell::setSelected(selected);
-    selectedBackgroundView_->setVisible(selected);
+    setNeedsDisplay();
 }
 
 void IconInputCell::layoutSubviews()
 {
     CollectionViewCell::layoutSubviews();
-    selectedBackgroundView_->setFrame(bounds());
-    selectedBackgroundView_->setBackgroundColor(tintColor());
-    selectedBackgroundView_->setCornerRadius(bounds().width() / 2);
     emojiLabel_->setGeometry(contentView()->rect());
+}
+
+void IconInputCell::drawRect(QPainter& painter, const QRectF&)
+{
+    if (!isSelected())
+        return;
+    const double radius = bounds().width() / 2;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tintColor());
+    painter.drawEllipse(QPointF(radius, bounds().height() / 2), radius, radius);
 }

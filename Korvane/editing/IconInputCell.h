@@ -5,7 +5,6 @@
 #include <QPointer>
 
 class EmojiLabel;
-class View;
 
 // One emoji of the picker's grid; the chosen one sits on a circle in the tint colour.
 class IconInputCell : public CollectionViewCell {
@@ -20,8 +19,9 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // The circle behind the chosen emoji: drawn, not a view, since a grid holds hundreds.
+    void drawRect(QPainter& painter, const QRectF& rect) override;
 
 private:
-    QPointer<View> selectedBackgroundView_;
     QPointer<EmojiLabel> emojiLabel_;
 };

@@ -66,8 +66,7 @@ void IconSelectViewController::viewDidLoad()
     setUpGrid();
     setUpActionButton();
     loadEmojiList();
-    groupCollectionView_->reloadData();
-    iconCollectionView_->reloadData();
+    // The first layout pass loads both collections, once their sizes are known.
     groupCollectionView_->selectItemAtIndexPath({0, groupIndex_}, true,
                                                 CollectionView::ScrollPosition::CenteredHorizontally);
 }

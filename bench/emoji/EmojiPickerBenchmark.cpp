@@ -1,6 +1,8 @@
 // Opening the emoji picker as the note editor does: both emoji lists read from the bundle,
 // the groups built, the sheet shown at full and the grid laid out and painted until it is
-// on the screen. Target: within two frames at 60 Hz, 33 ms.
+// on the screen. Target: within two frames at 60 Hz, 33 ms. The first open of a process
+// also loads the fonts and draws each shown emoji once (EmojiLabel keeps the images); it
+// runs first, once, and is reported apart.
 #include "Korvane/editing/IconSelectViewController.h"
 #include "bench/support/BenchEnvironment.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/WindowCapture.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -44,11 +48,53 @@ void EmojiPicker_Open(benchmark::State& state)
         state.SkipWithError("the grid was not painted");
 }
 
+// A tap on the largest group (People & Body, over 2,000 emoji) until its grid is on the screen.
+void EmojiPicker_ShowLargestGroup(benchmark::State& state)
+{
+    Window window;
+    window.setRootViewController(std::make_unique<ViewController>());
+    window.makeKeyAndVisible();
+    auto owned = IconSelectViewController::viewController();
+    IconSelectViewController* picker = owned.get();
+    FloatingPanelViewController::showPanel(std::move(owned), window.rootViewController());
+    picker->floatingPanelController()->move(BottomSheetState::Full, false);
+    DispatchQueue::main().runUntilIdle();
+    const auto& groups = picker->emojiList();
+    const int largest = int(
+        std::max_element(groups.begin(), groups.end(),
+                         [](const QStringList& a, const QStringList& b) { return a.size() < b.size(); })
+        - groups.begin());
+    int shown = 0;
+    for (auto _ : state) {
+        picker->groupCollectionView()->tapItemAtIndexPath({0, largest});
+        shown += WindowCapture::paintAndWait(*picker->iconCollectionView(), 1)
+            && picker->iconCollectionView()->numberOfItemsInSection(0) == groups[largest].size();
+
+        state.PauseTiming();
+        picker->groupCollectionView()->tapItemAtIndexPath({0, 1});
+        WindowCapture::paintAndWait(*picker->iconCollectionView(), 1);
+        state.ResumeTiming();
+    }
+    if (shown != int(state.iterations()))
+        state.SkipWithError("the largest group was not shown");
+}
+
 } // namespace
 
 BENCHMARK(EmojiPicker_Open)
+    ->Name("EmojiPicker_FirstOpenOfTheProcess")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(EmojiPicker_Open)
     ->Arg(0)
     ->Arg(99)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(EmojiPicker_ShowLargestGroup)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50)
     ->Repetitions(3)

@@ -14,7 +14,11 @@ namespace {
 constexpr double kTapSlop = 8;
 }
 
-CollectionView::CollectionView(QWidget* parent) : ScrollingListView(parent) {}
+CollectionView::CollectionView(QWidget* parent) : ScrollingListView(parent)
+{
+    for (QScrollBar* bar : {scroll_->verticalScrollBar(), scroll_->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { makeCellsIn(nearlyVisibleArea()); });
+}
 
 CollectionView::~CollectionView() = default;
 
@@ -46,6 +50,7 @@ void CollectionView::reloadData()
 {
     reuse_.recycleAll();
     items_.clear();
+    selected_.reset();
     itemCounts_.clear();
     const bool transposed = scrollDirection_ == ScrollDirection::Horizontal;
     auto flow = [transposed](QSizeF size) { return transposed ? size.transposed() : size; };
@@ -72,27 +77,50 @@ void CollectionView::reloadData()
                 y += lineHeight + lineSpacing_;
                 lineHeight = 0;
             }
-            CollectionViewCell* cell = dataSource_->collectionViewCellForItemAtIndexPath(*this, indexPath);
-            if (cell) {
-                const QPointF origin = transposed ? QPointF(y, x) : QPointF(x, y);
-                items_.push_back({indexPath, cell, QRectF(origin, itemSize)});
-                cell->setParent(content_);
-                cell->setFrame(items_.back().frame);
-                cell->show();
-            }
+            items_.push_back({indexPath, nullptr, QRectF(transposed ? QPointF(y, x) : QPointF(x, y), itemSize)});
             x += size.width() + interitemSpacing_;
             lineHeight = std::max(lineHeight, size.height());
         }
         y += lineHeight + inset.bottom();
     }
     content_->resize(flow(QSizeF(width, y)).toSize());
+    makeCellsIn(nearlyVisibleArea());
 }
 
-CollectionViewCell* CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath) const
+QRectF CollectionView::nearlyVisibleArea() const
 {
-    for (const Item& item : items_) {
+    const QRectF shown(contentOffset(), QSizeF(size()));
+    return scrollDirection_ == ScrollDirection::Horizontal ? shown.adjusted(-width(), 0, width(), 0)
+                                                           : shown.adjusted(0, -height(), 0, height());
+}
+
+void CollectionView::makeCellsIn(const QRectF& area)
+{
+    for (Item& item : items_) {
+        if (!item.cell && item.frame.intersects(area))
+            makeCell(item);
+    }
+}
+
+CollectionViewCell* CollectionView::makeCell(Item& item)
+{
+    CollectionViewCell* cell = dataSource_->collectionViewCellForItemAtIndexPath(*this, item.indexPath);
+    if (!cell)
+        return nullptr;
+    item.cell = cell;
+    cell->setParent(content_);
+    cell->setFrame(item.frame);
+    if (selected_ == item.indexPath)
+        cell->setSelected(true);
+    cell->show();
+    return cell;
+}
+
+CollectionViewCell* CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath)
+{
+    for (Item& item : items_) {
         if (item.indexPath == indexPath)
-            return item.cell;
+            return item.cell ? item.cell : makeCell(item);
     }
     return nullptr;
 }
@@ -118,8 +146,11 @@ void CollectionView::setScrollDirection(ScrollDirection direction)
 
 void CollectionView::markSelected(const IndexPath& indexPath)
 {
-    for (const Item& item : items_)
-        item.cell->setSelected(item.indexPath == indexPath);
+    selected_ = indexPath;
+    for (const Item& item : items_) {
+        if (item.cell)
+            item.cell->setSelected(item.indexPath == indexPath);
+    }
 }
 
 void CollectionView::tapItemAtIndexPath(const IndexPath& indexPath)

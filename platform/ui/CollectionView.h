@@ -35,7 +35,9 @@ public:
 // Items in a flow layout inside a kinetic scroll area: scrolling vertically, items go left
 // to right, wrapping into lines, sections one under another; scrolling horizontally,
 // items go top to bottom, wrapping into columns, sections side by side. Cells come by
-// reuse identifier; a tap selects an item and tells the delegate.
+// reuse identifier, only for the items in and near the visible part (a grid may hold
+// thousands), more as it scrolls, and for any item asked for; a tap selects an item and
+// tells the delegate.
 class CollectionView : public ScrollingListView {
     Q_OBJECT
 public:
@@ -64,7 +66,8 @@ public:
 
     void reloadData();
     int numberOfItemsInSection(int section) const;
-    CollectionViewCell* cellForItemAtIndexPath(const IndexPath& indexPath) const;
+    // The item's cell, made now when it has none yet.
+    CollectionViewCell* cellForItemAtIndexPath(const IndexPath& indexPath);
     std::optional<IndexPath> indexPathForItemAtPoint(const QPointF& point) const;
     // Taps an item as a user would.
     void tapItemAtIndexPath(const IndexPath& indexPath);
@@ -79,7 +82,12 @@ protected:
     bool contentMouseEvent(QWidget* widget, QMouseEvent* event) override;
 
 private:
+    struct Item;
     void markSelected(const IndexPath& indexPath);
+    // What is shown, with a screenful before and after it along the scrolling direction.
+    QRectF nearlyVisibleArea() const;
+    void makeCellsIn(const QRectF& area);
+    CollectionViewCell* makeCell(Item& item);
     void scrollToCenterHorizontally(const QRectF& frame, bool animated);
 
     struct Item {
@@ -96,5 +104,6 @@ private:
     QMarginsF sectionInset_;
     std::vector<Item> items_;
     std::vector<int> itemCounts_;
+    std::optional<IndexPath> selected_;
     QPointF pressPoint_;
 };

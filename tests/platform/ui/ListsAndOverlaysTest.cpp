@@ -112,7 +112,7 @@ TEST_F(TableViewTest, EditingDeletesAfterConfirmationAndMovesByTheHandle)
 
 class Squares : public CollectionViewDataSource, public CollectionViewDelegate {
 public:
-    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return 7; }
+    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return count; }
     CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& view, const IndexPath& indexPath) override
     {
         return view.dequeueReusableCellWithReuseIdentifier("Square", indexPath);
@@ -122,6 +122,7 @@ public:
         picked.push_back(indexPath.item());
     }
     std::vector<int> picked;
+    int count = 7;
 };
 
 TEST(CollectionViewTest, ItemsFlowIntoLinesAndATapPicksOne)
@@ -148,6 +149,74 @@ TEST(CollectionViewTest, ItemsFlowIntoLinesAndATapPicksOne)
         EXPECT_EQ(view.cellForItemAtIndexPath({0, item})->frame(), frame) << item;
     tap(view.cellForItemAtIndexPath({0, 4}), QPointF(25, 20));
     EXPECT_EQ(squares.picked, std::vector<int>{4});
+}
+
+TEST(CollectionViewTest, AHorizontalBarFlowsIntoColumnsScrollsByDraggingAndCentresWhatCodeSelects)
+{
+    Squares squares;
+    CollectionView view;
+    view.setFrame(QRectF(0, 0, 200, 50));
+    view.setItemSize(QSizeF(50, 50));
+    view.setMinimumInteritemSpacing(0);
+    view.setMinimumLineSpacing(0);
+    view.registerCellForReuseIdentifier("Square", [] { return std::make_unique<CollectionViewCell>(); });
+    view.setDataSource(&squares);
+    view.setDelegate(&squares);
+    view.setScrollDirection(CollectionView::ScrollDirection::Horizontal);
+    view.show();
+    DispatchQueue::main().runUntilIdle();
+    // One item fits the bar's height: seven in a row, 350 wide in a 200 wide view.
+    for (int item : {0, 3, 6})
+        EXPECT_EQ(view.cellForItemAtIndexPath({0, item})->frame(), QRectF(50 * item, 0, 50, 50)) << item;
+
+    drag(view.cellForItemAtIndexPath({0, 3}), QPoint(40, 25), QPoint(-40, 25));
+    // A flick: how far it goes on depends on the finger's speed.
+    EXPECT_GE(view.contentOffset().x(), 80);
+    EXPECT_EQ(view.contentOffset().y(), 0);
+    EXPECT_TRUE(squares.picked.empty()) << "a drag is no tap";
+
+    view.selectItemAtIndexPath({0, 4}, false, CollectionView::ScrollPosition::CenteredHorizontally);
+    EXPECT_EQ(view.contentOffset(), QPoint(125, 0)) << "item 4's centre (225) in the middle";
+    EXPECT_TRUE(view.cellForItemAtIndexPath({0, 4})->isSelected());
+    EXPECT_TRUE(squares.picked.empty()) << "what code selects is not told";
+    view.selectItemAtIndexPath({0, 6}, false, CollectionView::ScrollPosition::CenteredHorizontally);
+    EXPECT_EQ(view.contentOffset(), QPoint(150, 0)) << "never past the end";
+    EXPECT_FALSE(view.cellForItemAtIndexPath({0, 4})->isSelected());
+}
+
+TEST(CollectionViewTest, ALongGridMakesCellsForWhatIsNearlyShownThenAsItScrollsOrIsAskedFor)
+{
+    Squares squares;
+    squares.count = 3000;
+    int made = 0;
+    CollectionView view;
+    view.setFrame(QRectF(0, 0, 200, 100));
+    view.setItemSize(QSizeF(50, 50));
+    view.setMinimumInteritemSpacing(0);
+    view.setMinimumLineSpacing(0);
+    view.registerCellForReuseIdentifier("Square", [&] {
+        ++made;
+        return std::make_unique<CollectionViewCell>();
+    });
+    view.setDataSource(&squares);
+    view.setDelegate(&squares);
+    view.show();
+    DispatchQueue::main().runUntilIdle();
+    // Four a line; the 100 shown and 100 below (nothing lies above): 4 lines of cells.
+    EXPECT_EQ(made, 16);
+
+    drag(view.cellForItemAtIndexPath({0, 5}), QPoint(25, 90), QPoint(25, 10));
+    ASSERT_TRUE(settle([&] { return view.contentOffset().y() >= 80; }));
+    EXPECT_GT(made, 16) << "scrolling shows more";
+    EXPECT_LT(made, 3000);
+
+    const int before = made;
+    CollectionViewCell* last = view.cellForItemAtIndexPath({0, 2999});
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->frame(), QRectF(150, 749 * 50, 50, 50));
+    EXPECT_EQ(made, before + 1);
+    view.tapItemAtIndexPath({0, 2998});
+    EXPECT_EQ(squares.picked, std::vector<int>{2998});
 }
 
 TEST(OverlaysTest, StatusesGoAwayByThemselvesAndAreRecorded)
