@@ -10,6 +10,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "bench/support/BenchEnvironment.h"
+#include "bench/support/BenchPatterns.h"
 #include "bench/support/TenYearStore.h"
 #include "platform/foundation/Calendar.h"
 
@@ -39,18 +40,7 @@ void buildStore()
     std::vector<KVNUser*> people{owner};
     for (int i = 1; i < TenYearStore::people; ++i)
         people.push_back(controller.addUserWithName(QStringLiteral("Person %1").arg(i)));
-    QList<KVNShiftPattern*> patterns;
-    const QStringList names{QStringLiteral("Day"), QStringLiteral("日勤"), QStringLiteral("Night"),
-                            QStringLiteral("Off")};
-    for (int i = 0; i < names.size(); ++i) {
-        KVNShiftPattern* pattern = controller.createShiftPattern();
-        pattern->setName(names[i]);
-        pattern->setFontColorHex(QStringLiteral("FF8800"));
-        pattern->setStartTimeString(QStringLiteral("%1:00").arg(6 + 4 * i));
-        pattern->setCompany(owner->defaultCompany());
-        pattern->setPosition(i);
-        patterns << pattern;
-    }
+    const QList<KVNShiftPattern*> patterns = BenchPatterns::create(controller, owner);
     const Calendar calendar;
     for (int year = TenYearStore::firstYear; year < TenYearStore::firstYear + TenYearStore::years; ++year) {
         for (int month = 1; month <= 12; ++month) {

@@ -14,6 +14,7 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "bench/support/BenchEnvironment.h"
+#include "bench/support/BenchPatterns.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/services/ConsentInformation.h"
@@ -34,19 +35,7 @@ void buildMonth()
 {
     KVNDataController controller;
     KVNUser* owner = controller.defaultUser();
-    QList<KVNShiftPattern*> patterns;
-    const QStringList names{QStringLiteral("Day"), QStringLiteral("日勤"), QStringLiteral("Night"),
-                            QStringLiteral("Off")};
-    for (int i = 0; i < names.size(); ++i) {
-        KVNShiftPattern* pattern = controller.createShiftPattern();
-        pattern->setName(names[i]);
-        pattern->setFontColorHex(QStringLiteral("FF8800"));
-        pattern->setStartTimeString(QStringLiteral("%1:00").arg(6 + 4 * i));
-        pattern->setIsHoliday(i == 3);
-        pattern->setCompany(owner->defaultCompany());
-        pattern->setPosition(i);
-        patterns << pattern;
-    }
+    const QList<KVNShiftPattern*> patterns = BenchPatterns::create(controller, owner);
     for (int day = 1; day <= QFCalendarUtil::daysCountAtYear(kYear, kMonth, Calendar::gregorian()); ++day) {
         controller.createShiftEventWithUser(owner, patterns[day % patterns.size()], kYear, kMonth, day, false);
         controller.createNoteEventWithUser(owner, kYear, kMonth, day, 0, QStringLiteral("🎂"), 0, QStringLiteral("🎉"),
