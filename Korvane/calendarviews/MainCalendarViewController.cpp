@@ -14,6 +14,7 @@
 #include "Korvane/editing/NoteEditViewController.h"
 #include "Korvane/services/ADUtil.h"
 #include "Korvane/services/FirebaseUtil.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -34,7 +35,6 @@
 #include <mutex>
 
 namespace {
-const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
 const QString kAdIsReady = QStringLiteral("AdIsReady");
 constexpr double kInterstitialDelaySeconds = 0.5;
 
@@ -350,7 +350,7 @@ void MainCalendarViewController::appendNote(std::vector<TextSegment>& title, qin
         return;
     if (note->hasEmojiIcons()) {
         QFont emoji = bold;
-        emoji.setFamilies({kColourEmojiFamily, bold.family()});
+        emoji.setFamilies({KVNTextDrawing::kColourEmojiFamily, bold.family()});
         title.push_back({QLatin1Char(' ') + note->emojiIcons(), SystemColor::label(), emoji});
     }
     if (!note->note().isEmpty())

@@ -1,8 +1,11 @@
 #include "Korvane/editing/EmojiLabel.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 
 #include <QCache>
 #include <QPainter>
+
 #include <QPixmap>
+#include <memory>
 
 namespace {
 // Every emoji of the picker at its two sizes fits, with room to spare.
@@ -16,23 +19,24 @@ QPixmap emojiImage(const QString& emoji, const QFont& font, qreal scale)
     if (const QPixmap* found = cache.object(key))
         return *found;
     const int side = font.pixelSize() * 3 / 2;
-    auto image = new QPixmap(QSize(side, side) * scale);
+    auto image = std::make_unique<QPixmap>(QSize(side, side) * scale);
     image->setDevicePixelRatio(scale);
     image->fill(Qt::transparent);
-    QPainter painter(image);
+    QPainter painter(image.get());
     painter.setFont(font);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, emoji);
     painter.end();
-    cache.insert(key, image);
-    return *image;
+    const QPixmap drawn = *image;
+    cache.insert(key, image.release());
+    return drawn;
 }
 } // namespace
 
 EmojiLabel::EmojiLabel(int pixelSize, QWidget* parent) : QWidget(parent)
 {
     QFont emojiFont = font();
-    emojiFont.setFamily(kColourEmojiFamily);
+    emojiFont.setFamily(KVNTextDrawing::kColourEmojiFamily);
     emojiFont.setPixelSize(pixelSize);
     // Every emoji on offer is in the colour font. Without merging, a keycap ("1️⃣") is shaped
     // as one run of it instead of a digit from a text font beside a lone keycap frame.

@@ -10,8 +10,6 @@
 class EmojiLabel : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
-
     EmojiLabel(int pixelSize, QWidget* parent);
 
     QString text() const { return text_; }

@@ -9,6 +9,7 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/util/UIColorUtil.h"
 #include "Korvane/editing/IconSelectViewController.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
@@ -43,7 +44,6 @@ constexpr double kColorCellSize = 26;
 constexpr int kEmojiPixelSize = 26;
 constexpr int kDatePixelSize = 17;
 constexpr int kNoticePixelSize = 12;
-const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 const QString kAdIsReady = QStringLiteral("AdIsReady");
 
 // A colour as style sheets read it, keeping its transparency.
@@ -78,7 +78,7 @@ RaisedButton* makeEmojiButton(QWidget* parent)
 {
     auto* button = new RaisedButton(parent);
     QFont font = button->font();
-    font.setFamilies({kEmojiFamily, font.family()});
+    font.setFamilies({KVNTextDrawing::kColourEmojiFamily, font.family()});
     font.setPixelSize(kEmojiPixelSize);
     button->setFont(font);
     button->setContentEdgeInsets(QMargins(4, 4, 4, 4));

@@ -1,6 +1,7 @@
 #include "Korvane/editing/ShiftPatternCell.h"
 
 #include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 #include "platform/ui/FittedText.h"
 #include "platform/ui/SystemColor.h"
 
@@ -36,7 +37,7 @@ ShiftPatternCell::ShiftPatternCell()
     font.setPixelSize(15);
     timeLabel_->setFont(font);
     timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    font.setFamily(QStringLiteral("Noto Color Emoji"));
+    font.setFamily(KVNTextDrawing::kColourEmojiFamily);
     font.setPixelSize(14);
     alarmIcon_->setFont(font);
     alarmIcon_->setAlignment(Qt::AlignCenter);

@@ -14,7 +14,6 @@
 #include <mutex>
 
 namespace {
-const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
 
 // Sizes are in points of the phone (one device-independent pixel each).
 QFont fontNamed(const QString& name, float size, const QPaintDevice* device)
@@ -47,7 +46,7 @@ QList<QTextLayout::FormatRange> emojiRuns(const QString& line, const QFont& font
 {
     QTextCharFormat emoji;
     emoji.setFont(font);
-    emoji.setFontFamilies({kColourEmojiFamily, font.family()});
+    emoji.setFontFamilies({KVNTextDrawing::kColourEmojiFamily, font.family()});
     QList<QTextLayout::FormatRange> runs;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
     for (qsizetype start = 0, end = clusters.toNextBoundary(); end != -1;

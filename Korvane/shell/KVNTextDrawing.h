@@ -15,6 +15,8 @@ class QPainter;
 class KVNTextDrawing {
 public:
     enum Alignment : quint8 { Left = 0, Right = 1, Centered = 2, Justified = 3, Natural = 4 };
+    // Emoji are drawn in this font wherever they appear, so they show in colour.
+    static inline const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
 
     // A null string draws nothing.
     static void kvn_drawString(QPainter& context, const QString& string, const QRectF& rect, float fontSize,

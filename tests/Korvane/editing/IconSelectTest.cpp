@@ -5,6 +5,7 @@
 #include "Korvane/editing/IconGenreCell.h"
 #include "Korvane/editing/IconInputCell.h"
 #include "Korvane/editing/IconSelectViewController.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 #include "platform/dispatch/VirtualTime.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
@@ -155,7 +156,7 @@ TEST_F(IconSelectTest, WithoutHistoryItOpensOnTheFirstCategoryInColourEmoji)
     EXPECT_EQ(groupCell(1)->emojiLabel()->text(), QStringLiteral("😀"));
     EXPECT_EQ(gridEmoji(), picker->emojiList()[1]);
     EXPECT_EQ(gridEmoji().value(0), QStringLiteral("😀"));
-    EXPECT_EQ(QFontInfo(gridCell(0)->emojiLabel()->font()).family(), EmojiLabel::kColourEmojiFamily);
+    EXPECT_EQ(QFontInfo(gridCell(0)->emojiLabel()->font()).family(), KVNTextDrawing::kColourEmojiFamily);
 }
 
 TEST_F(IconSelectTest, AGroupTapShowsThatGroupsEmoji)
