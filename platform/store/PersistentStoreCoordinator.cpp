@@ -12,10 +12,25 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include <sqlite3.h>
 #include <unistd.h>
+
+namespace {
+
+// SQLite counts every allocation it makes for its memory statistics under a global
+// mutex, dozens of times per statement run; nothing here reads those statistics or sets
+// a heap limit. Set before SQLite is first used in the process: later it is refused and
+// SQLite keeps counting, which changes nothing but the speed.
+void stopSqliteMemoryStatistics()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
 
 // One SQLite connection with its prepared statements, reused by their SQL text.
 class PersistentStoreCoordinator::Connection {
@@ -24,6 +39,7 @@ public:
 
     bool open(const QString& path, StoreError* error)
     {
+        stopSqliteMemoryStatistics();
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         path_ = path;

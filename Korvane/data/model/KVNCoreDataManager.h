@@ -3,9 +3,11 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/RecursiveLock.h"
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,10 +59,15 @@ private:
     // Saves the context one level up when it has changes, on the calling thread.
     static void saveHere(ManagedObjectContext* context);
 
-    std::recursive_mutex creationMutex_; // guards the lazily made members only
-    std::mutex chainMutex_;              // one save chain at a time
+    // Guards the lazily made members only; taken for every look-up of a context.
+    RecursiveLock creationMutex_;
+    std::mutex chainMutex_; // one save chain at a time
     std::unique_ptr<PersistentStoreCoordinator> coordinator_;
     std::unique_ptr<ManagedObjectContext> storeContext_;
     std::unique_ptr<ManagedObjectContext> mainContext_;
     std::unique_ptr<ManagedObjectContext> backgroundContext_;
+    // The two contexts every data operation looks up, published once made, so that a
+    // look-up after the first takes no lock. Made once, they stay until the manager goes.
+    std::atomic<ManagedObjectContext*> madeMainContext_{nullptr};
+    std::atomic<ManagedObjectContext*> madeBackgroundContext_{nullptr};
 };
