@@ -3,7 +3,6 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
-#include "platform/store/RecursiveLock.h"
 
 #include <QString>
 
@@ -59,9 +58,8 @@ private:
     // Saves the context one level up when it has changes, on the calling thread.
     static void saveHere(ManagedObjectContext* context);
 
-    // Guards the lazily made members only; taken for every look-up of a context.
-    RecursiveLock creationMutex_;
-    std::mutex chainMutex_; // one save chain at a time
+    std::recursive_mutex creationMutex_; // guards the lazily made members only
+    std::mutex chainMutex_;              // one save chain at a time
     std::unique_ptr<PersistentStoreCoordinator> coordinator_;
     std::unique_ptr<ManagedObjectContext> storeContext_;
     std::unique_ptr<ManagedObjectContext> mainContext_;
