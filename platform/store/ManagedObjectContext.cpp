@@ -7,6 +7,7 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -428,8 +429,19 @@ void ManagedObjectContext::takeChanges(ChangeSet&& changes)
             pendingIndexes_[entity].clear();
             continue;
         }
-        for (auto& [primaryKey, change] : incoming)
-            mergeChange(entity, primaryKey, std::move(change));
+        ChangeLevel& here = changes_[entity];
+        for (auto change = incoming.begin(); change != incoming.end();) {
+            const auto next = std::next(change);
+            const qint64 primaryKey = change->first;
+            // A change of an object this level has none of moves over in its own node.
+            if (!here.contains(primaryKey)) {
+                here.insert(incoming.extract(change));
+                pendingIndexes_[entity].touch(primaryKey);
+            } else {
+                mergeChange(entity, primaryKey, std::move(change->second));
+            }
+            change = next;
+        }
     }
 }
 

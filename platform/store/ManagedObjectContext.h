@@ -3,6 +3,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ObjectStoreLayer.h"
 #include "platform/store/PendingChangeIndex.h"
+#include "platform/store/RecursiveLock.h"
 #include "platform/store/StoreError.h"
 
 #include <QList>
@@ -10,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -65,6 +65,11 @@ public:
     // The object with that key as this context sees it; nullptr when there is none.
     ManagedObject* existingObject(const QString& entityName, qint64 primaryKey);
 
+    // Holds the context's lock while it lives, so that a run of property reads and writes
+    // on one thread takes it once; each access then takes it again nested, for next to
+    // nothing. Nothing that waits for another thread may run while it is held.
+    [[nodiscard]] std::unique_lock<RecursiveLock> scopedLock() const { return std::unique_lock(mutex_); }
+
     bool hasChanges() const;
     // Moves the changes one level up. On failure they stay here for the next save.
     bool save(StoreError* error = nullptr);
@@ -108,7 +113,7 @@ private:
     ManagedObjectContext* parentContext_ = nullptr;
     PersistentStoreCoordinator* coordinator_ = nullptr;
 
-    mutable std::recursive_mutex mutex_;
+    mutable RecursiveLock mutex_;
     ChangeSet changes_;
     std::vector<PendingChangeIndex> pendingIndexes_; // one per entry of changes_
     std::unordered_map<qint64, std::unique_ptr<ManagedObject>> objects_;

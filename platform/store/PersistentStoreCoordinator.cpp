@@ -12,10 +12,25 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include <sqlite3.h>
 #include <unistd.h>
+
+namespace {
+
+// SQLite counts every allocation it makes for its memory statistics under a global
+// mutex, dozens of times per statement run; nothing here reads those statistics or sets
+// a heap limit. Set before SQLite is first used in the process: later it is refused and
+// SQLite keeps counting, which changes nothing but the speed.
+void stopSqliteMemoryStatistics()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
 
 // One SQLite connection with its prepared statements, reused by their SQL text.
 class PersistentStoreCoordinator::Connection {
@@ -24,6 +39,7 @@ public:
 
     bool open(const QString& path, StoreError* error)
     {
+        stopSqliteMemoryStatistics();
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         path_ = path;
@@ -243,15 +259,18 @@ QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPr
     return key;
 }
 
-std::vector<StoreValue> boundValues(const CompiledPredicate& predicate)
+// Binds the predicate's values where they lie, in the order of its "?" marks (a
+// comparison with an absent value has none); the statement as it was given.
+ScopedStatement boundToPredicate(ScopedStatement statement, const CompiledPredicate& predicate)
 {
-    std::vector<StoreValue> values;
-    values.reserve(predicate.terms().size());
+    if (!statement)
+        return statement;
+    int index = 1;
     for (const auto& term : predicate.terms()) {
         if (!isNull(term.value))
-            values.push_back(term.value);
+            PersistentStoreCoordinator::Connection::bind(statement.get(), index++, term.value);
     }
-    return values;
+    return statement;
 }
 
 const char* kMetadataTable = "CREATE TABLE IF NOT EXISTS store_metadata (key TEXT PRIMARY KEY, value)";
@@ -477,8 +496,8 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
             sql += QStringLiteral(" LIMIT %1").arg(limit);
         return sql;
     };
-    const ScopedStatement statement = connection_->prepare(shapeKey('S', entity, &predicate, sorts, limit), makeSql,
-                                                           boundValues(predicate), error);
+    const ScopedStatement statement = boundToPredicate(
+        connection_->prepare(shapeKey('S', entity, &predicate, sorts, limit), makeSql, error), predicate);
     if (!statement)
         return false;
     int rc;
@@ -503,8 +522,8 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
             sql += QLatin1String(" WHERE ") + condition;
         return sql;
     };
-    const ScopedStatement statement = connection_->prepare(shapeKey('C', entity, &predicate), makeSql,
-                                                           boundValues(predicate), error);
+    const ScopedStatement statement = boundToPredicate(
+        connection_->prepare(shapeKey('C', entity, &predicate), makeSql, error), predicate);
     if (!statement)
         return -1;
     if (statement.step() != SQLITE_ROW) {

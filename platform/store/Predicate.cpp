@@ -6,12 +6,12 @@
 
 #include <iterator>
 
-Predicate::Predicate(QString key, Comparison comparison, StoreValue value)
+Predicate::Predicate(QString key, Comparison comparison, StoreValue value, int slotHint)
 {
     // Predicates are mostly a few conditions joined left to right onto the first: room
     // for them here spares a reallocation per join.
     conditions_.reserve(kUsualConditions);
-    conditions_.push_back({std::move(key), comparison, std::move(value)});
+    conditions_.push_back({std::move(key), comparison, std::move(value), slotHint});
 }
 
 Predicate Predicate::operator&&(const Predicate& other) const&
@@ -73,6 +73,15 @@ const char* sqlOperator(Comparison comparison)
     return " = ?";
 }
 
+// The property of the condition: where its key's hint says, when the name agrees there.
+int propertyIndex(const EntityDescription& entity, const Predicate::Condition& condition)
+{
+    const int hint = condition.slotHint;
+    if (hint >= 0 && hint < entity.propertyCount() && entity.property(hint).name == condition.key)
+        return hint;
+    return entity.indexOfProperty(condition.key);
+}
+
 bool holds(Comparison comparison, int order)
 {
     switch (comparison) {
@@ -94,7 +103,7 @@ bool CompiledPredicate::compile(const Predicate& predicate, const EntityDescript
     out = CompiledPredicate();
     out.terms_.reserve(predicate.conditions().size());
     for (const auto& condition : predicate.conditions()) {
-        const int index = entity.indexOfProperty(condition.key);
+        const int index = propertyIndex(entity, condition);
         if (index < 0 || !entity.property(index).isStored()) {
             setStoreError(error, StoreError::Code::InvalidRequest,
                           QStringLiteral("%1 has no stored property %2").arg(entity.name(), condition.key));

@@ -24,10 +24,13 @@ public:
         QString key;
         Comparison comparison = Comparison::Equal;
         StoreValue value;
+        // Where a typed key says the property stands in its entity (-1: not said); the
+        // name is still checked there, so a wrong guess only costs the look-up by name.
+        int slotHint = -1;
     };
 
     Predicate() = default;
-    Predicate(QString key, Comparison comparison, StoreValue value);
+    Predicate(QString key, Comparison comparison, StoreValue value, int slotHint = -1);
 
     Predicate operator&&(const Predicate& other) const&;
     Predicate operator&&(const Predicate& other) &&;

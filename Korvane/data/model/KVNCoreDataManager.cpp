@@ -51,6 +51,8 @@ KVNCoreDataManager::KVNCoreDataManager() = default;
 KVNCoreDataManager::~KVNCoreDataManager()
 {
     // Children first: a context's queue may still run work that reads its parent.
+    madeBackgroundContext_ = nullptr;
+    madeMainContext_ = nullptr;
     backgroundContext_.reset();
     mainContext_.reset();
     storeContext_.reset();
@@ -97,18 +99,23 @@ ManagedObjectContext* KVNCoreDataManager::managedObjectContextForPersistentStore
 
 ManagedObjectContext* KVNCoreDataManager::managedObjectContext()
 {
+    if (ManagedObjectContext* made = madeMainContext_.load(std::memory_order_acquire))
+        return made;
     std::lock_guard lock(creationMutex_);
     if (!mainContext_) {
         ManagedObjectContext* parent = managedObjectContextForPersistentStore();
         Log::write(QStringLiteral("Create managedObjectContext"));
         mainContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::MainQueue);
         mainContext_->setParentContext(parent);
+        madeMainContext_.store(mainContext_.get(), std::memory_order_release);
     }
     return mainContext_.get();
 }
 
 ManagedObjectContext* KVNCoreDataManager::managedObjectContextForBackground()
 {
+    if (ManagedObjectContext* made = madeBackgroundContext_.load(std::memory_order_acquire))
+        return made;
     std::lock_guard lock(creationMutex_);
     if (!backgroundContext_) {
         ManagedObjectContext* parent = managedObjectContext();
@@ -116,6 +123,7 @@ ManagedObjectContext* KVNCoreDataManager::managedObjectContextForBackground()
         backgroundContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::PrivateQueue,
                                                                     QStringLiteral("store.context.background"));
         backgroundContext_->setParentContext(parent);
+        madeBackgroundContext_.store(backgroundContext_.get(), std::memory_order_release);
     }
     return backgroundContext_.get();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,4 +64,8 @@ private:
     std::unique_ptr<ManagedObjectContext> storeContext_;
     std::unique_ptr<ManagedObjectContext> mainContext_;
     std::unique_ptr<ManagedObjectContext> backgroundContext_;
+    // The two contexts every data operation looks up, published once made, so that a
+    // look-up after the first takes no lock. Made once, they stay until the manager goes.
+    std::atomic<ManagedObjectContext*> madeMainContext_{nullptr};
+    std::atomic<ManagedObjectContext*> madeBackgroundContext_{nullptr};
 };

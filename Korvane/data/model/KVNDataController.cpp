@@ -203,6 +203,7 @@ KVNEvent* KVNDataController::createDayEvent(int type, KVNUser* user, int year, i
                                             const std::function<void(KVNEvent&)>& fill)
 {
     KVNEvent* event = onContext([&] {
+        const auto lock = managedObjectContext()->scopedLock();
         KVNEvent* created = createEvent();
         created->setType(type);
         created->setUser(user);
@@ -243,6 +244,7 @@ void KVNDataController::updateShiftEvent(KVNEvent* event, KVNShiftPattern* shift
     if (!event)
         return;
     onContext([&] {
+        const auto lock = managedObjectContext()->scopedLock();
         event->setShiftPattern(shiftPattern);
         event->setDuration(shiftPattern ? shiftPattern->duration() : 0);
         event->updateStartDate();
