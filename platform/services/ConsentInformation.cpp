@@ -116,12 +116,15 @@ void ConsentInformation::requestConsentInfoUpdateWithParameters(const ConsentReq
         error = ServiceError{updateErrors_.front()};
         updateErrors_.pop_front();
     } else {
-        QJsonObject kept = readKept();
+        const QJsonObject read = readKept();
+        QJsonObject kept = read;
         if (valueOf(kConsentStatusNames, kept.value(kConsentStatusKey).toString()) != ConsentStatus::Obtained)
             kept[kConsentStatusKey] = nameOf(kConsentStatusNames,
                                              requiredHere_ ? ConsentStatus::Required : ConsentStatus::NotRequired);
         kept[kFormStatusKey] = nameOf(kFormStatusNames, FormStatus::Available);
-        writeKept(kept);
+        // Asked at every start: a start that learns nothing new writes (and syncs) nothing.
+        if (kept != read)
+            writeKept(kept);
     }
     DispatchQueue::main().async([completion = std::move(completion), error] {
         if (completion)

@@ -3,6 +3,7 @@
 #include "Korvane/data/model/KVNCompany.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Calendar.h"
 
 #include <QHash>
 
@@ -86,6 +87,42 @@ QList<KVNEvent*> KVNShiftPattern::events() const
 
 namespace {
 
+// Whether a text is the digits 0-9 only, with a length between `shortest` and `longest`.
+std::optional<int> digitsValue(QStringView text, qsizetype shortest, qsizetype longest)
+{
+    if (text.size() < shortest || text.size() > longest)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// The texts the "H:mm" formatter writes ("9:00", also "09:00") are read on the calendar
+// alone: the formatter's first parse builds its lenient-matching tables, several
+// milliseconds before the first month can be drawn. Any other text goes to the formatter.
+std::optional<Date> plainHourMinute(const QString& text, const TimeZone& zone)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::nullopt;
+    const auto hour = digitsValue(QStringView(text).first(colon), 1, 2);
+    const auto minute = digitsValue(QStringView(text).sliced(colon + 1), 2, 2);
+    if (!hour || !minute || *hour > 23 || *minute > 59)
+        return std::nullopt;
+    DateComponents components;
+    components.year = 2000; // the day the formatter reads a bare time of day on
+    components.month = 1;
+    components.day = 1;
+    components.hour = *hour;
+    components.minute = *minute;
+    components.second = 0;
+    return Calendar(zone, Locale::posix()).dateFromComponents(components);
+}
+
 // Parsing is the costly part of computing an entry's start, and a company has a handful
 // of start texts: the moments are kept per time zone and text.
 std::optional<Date> parsedStartTime(const QString& text)
@@ -103,7 +140,9 @@ std::optional<Date> parsedStartTime(const QString& text)
                 return *found;
         }
     }
-    const std::optional<Date> moment = KVNShiftPattern::dateFormatterDefault().dateFromString(text);
+    std::optional<Date> moment = plainHourMinute(text, TimeZone::system());
+    if (!moment)
+        moment = KVNShiftPattern::dateFormatterDefault().dateFromString(text);
     std::lock_guard lock(mutex);
     parsed[zone].insert(text, moment);
     return moment;

@@ -6,7 +6,9 @@
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -68,6 +70,21 @@ TEST_F(ConsentServiceTest, StatusIsUnknownUntilAnUpdateThenRequiredWithAFormAvai
     EXPECT_FALSE(ConsentInformation::shared().userConsented());
     EXPECT_EQ(ConsentInformation::shared().calls(),
               QStringList{QStringLiteral("requestConsentInfoUpdate tagForUnderAgeOfConsent=false")});
+}
+
+TEST_F(ConsentServiceTest, AnUpdateThatLearnsNothingNewLeavesTheKeptFileAsItWas)
+{
+    EXPECT_FALSE(update());
+    QFile kept(ConsentInformation::storageFilePath());
+    ASSERT_TRUE(kept.exists());
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-30);
+    ASSERT_TRUE(kept.open(QIODevice::ReadWrite) && kept.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    kept.close();
+    EXPECT_FALSE(update());
+    EXPECT_EQ(QFileInfo(kept).lastModified().toUTC().toSecsSinceEpoch(), longAgo.toSecsSinceEpoch())
+        << "the same statuses were written again";
+    EXPECT_EQ(ConsentInformation::shared().consentStatus(), ConsentStatus::Required);
+    EXPECT_EQ(ConsentInformation::shared().formStatus(), FormStatus::Available);
 }
 
 TEST_F(ConsentServiceTest, EitherAnswerObtainsConsentKeptInTheHomeFolderAcrossARestart)

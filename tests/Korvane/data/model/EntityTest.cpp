@@ -81,6 +81,25 @@ TEST_F(EntityTest, PatternWithoutStartReadsAsEightAndStoresIt)
     EXPECT_EQ(shift->startTimeString(), "8:00");
 }
 
+// Start texts in the formatter's own form are read without it: the moment must be the one
+// the formatter reads, in zones with summer time on the day it reads them on, or odd offsets.
+TEST_F(EntityTest, PatternStartIsTheMomentTheFormatterReads)
+{
+    const char* const zones[] = {"Asia/Tokyo",          "America/New_York", "America/Sao_Paulo",
+                                 "Australia/Lord_Howe", "Asia/Kathmandu",   "Pacific/Apia"};
+    const char* const texts[] = {"9:00", "09:00", "0:00", "23:59", "12:30", "7:5", "24:00", "9:00 "};
+    for (const char* zone : zones) {
+        ScopedTimeZone caseZone(QString::fromLatin1(zone));
+        for (const char* text : texts) {
+            KVNShiftPattern* shift = addPattern({QStringLiteral("p"), QString::fromLatin1(text), 60});
+            const auto read = KVNShiftPattern::dateFormatterDefault().dateFromString(QString::fromLatin1(text));
+            const auto fallback = KVNShiftPattern::dateFormatterDefault().dateFromString(QStringLiteral("8:00"));
+            ASSERT_TRUE(fallback);
+            EXPECT_EQ(shift->startDate(), read.value_or(*fallback)) << zone << " \"" << text << '"';
+        }
+    }
+}
+
 TEST_F(EntityTest, PatternTimeArithmeticKeepsTheEndOrWrapsToTheNextDay)
 {
     struct Case {
