@@ -265,18 +265,16 @@ void KVNMonthlyCalendarView::doubleTapped()
 
 // ---- Drawing ---------------------------------------------------------------------------
 
-void KVNMonthlyCalendarView::drawRect(QPainter& context, const QRectF& rect)
+void KVNMonthlyCalendarView::drawRect(QPainter& context, const QRectF& /*rect*/)
 {
     shiftNameFontSize_ = StyleManager::calendarShiftNameFontSize();
     dayFontSize_ = StyleManager::calendarDayFontSize();
     followWeekStart();
     context.fillRect(bounds(), SystemColor::systemBackground());
-    // A full redraw covers the widget's whole-pixel rectangle, less what opaque views over
-    // it hide (the page's weekday labels).
-    const QRect redrawn = rect.toAlignedRect();
-    const QRect visible = visibleRegion().boundingRect();
-    if (redrawn.contains(this->rect()) || (!visible.isEmpty() && redrawn.contains(visible)))
-        drawGridLines(context);
+    // Every pass draws the lines, also a partial one: the window system repaints only what
+    // an overlay uncovered, the background fill above erases the lines there, and the
+    // painter's clip keeps everything outside the repainted part as it was.
+    drawGridLines(context);
 
     const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar_);
     const bool holidaysShown = userDefaults_.shouldShowsHolidays();

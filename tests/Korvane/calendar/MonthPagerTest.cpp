@@ -266,6 +266,24 @@ TEST_F(MonthPagerTest, GridLinesAreDrawnUnderTheWeekdayLabels)
     EXPECT_LT(darkest, 250) << "a grid line, not the plain background";
 }
 
+// An overlay taken off the window (the consent form, an ad) makes the window system repaint
+// only what it uncovered, in bands: each band must come back with its lines.
+TEST_F(MonthPagerTest, GridLinesComeBackWhenPartOfTheGridIsRepainted)
+{
+    show(owner(), 2025, 1);
+    KVNMonthlyCalendarView* grid = page()->calendarView();
+    const int x = int(grid->cellWidth());
+    const int y = int(KVNMonthlyCalendarView::kWeekHeaderHeight + grid->cellHeight() * 2.5);
+    const QRect band(0, y - 20, grid->width(), 40);
+    ASSERT_FALSE(band.contains(grid->rect()));
+    grid->repaint(band);
+    const QImage shown = WindowCapture::shownImage(window);
+    const QPoint at = grid->mapTo(&window, QPoint(x, y));
+    const int darkest = std::min(
+        {qGray(shown.pixel(at.x() - 1, at.y())), qGray(shown.pixel(at)), qGray(shown.pixel(at.x() + 1, at.y()))});
+    EXPECT_LT(darkest, 250) << "the column line inside the repainted band";
+}
+
 // Read from what the window shows, as the screen holds it, not from a fresh render.
 TEST_F(MonthPagerTest, AnEmojiThatPlainFontsAlsoCarryShowsInColourInItsCell)
 {
