@@ -95,21 +95,6 @@ QFont systemFont(double size, bool bold)
     return font;
 }
 
-// Sizes of the day's detail by the text-size setting.
-double detailFontSize()
-{
-    switch (UserDefaultsRepository::shared().textSize()) {
-    case CalendarFontSize::small: return 16;
-    case CalendarFontSize::medium: return 18;
-    default: return 20;
-    }
-}
-
-bool holidaysShown()
-{
-    const QString region = UserDefaultsRepository::shared().countryOfHoliday();
-    return !region.isEmpty() && region != QLatin1String("none");
-}
 } // namespace
 
 MainCalendarViewController::MainCalendarViewController()
@@ -312,7 +297,7 @@ void MainCalendarViewController::updateCalendar()
 
 void MainCalendarViewController::showDayDetail(qint64 year, qint64 month, qint64 day)
 {
-    const double size = detailFontSize();
+    const double size = StyleManager::dateLabelFontSize();
     const QFont bold = systemFont(size, true);
     const QFont regular = systemFont(size, false);
     const Date date = QFCalendarUtil::dateWithYear(year, month, day, calendar_);
@@ -337,7 +322,8 @@ std::vector<TextSegment> MainCalendarViewController::dateSegments(Date date, con
 
 QColor MainCalendarViewController::weekdayColor(Date date, qint64 year, qint64 month, qint64 day)
 {
-    if (holidaysShown() && dataController_->isHolidayAtYear(int(year), int(month), int(day)))
+    if (UserDefaultsRepository::shared().shouldShowsHolidays()
+        && dataController_->isHolidayAtYear(int(year), int(month), int(day)))
         return SystemColor::systemRed();
     return StyleManager::colorAtWeekDay(DateUtil::weekdayIndex(date) + 1);
 }
