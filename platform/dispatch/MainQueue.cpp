@@ -76,6 +76,17 @@ bool MainQueue::runUntilIdle(double timeoutSeconds)
     return runUntil([this] { return pending_.load() == 0; }, timeoutSeconds);
 }
 
+bool MainQueue::runPostedWork(double timeoutSeconds)
+{
+    QDeadlineTimer deadline(qint64(timeoutSeconds * 1000));
+    do {
+        QCoreApplication::sendPostedEvents();
+        if (deadline.hasExpired())
+            return pending_.load() == 0;
+    } while (pending_.load() > 0);
+    return true;
+}
+
 bool MainQueue::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
 {
     QDeadlineTimer deadline(qint64(timeoutSeconds * 1000));

@@ -21,6 +21,11 @@ public:
     bool runUntilIdle(double timeoutSeconds = 5);
     // Tests: process events until the condition holds (or the time runs out).
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5);
+    // Runs the posted work and delivers the events it posts (layouts, repaints of a window
+    // not yet on the screen) until no posted work is left, without taking in the window
+    // system's events: nothing is exposed, painted or touched meanwhile. False when work
+    // was still left when the time ran out.
+    bool runPostedWork(double timeoutSeconds);
 
 private:
     friend class DispatchQueue;

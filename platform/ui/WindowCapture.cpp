@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -24,12 +25,15 @@ protected:
 
 bool WindowCapture::paintAndWait(QWidget& widget, double timeoutSeconds)
 {
+    QDeadlineTimer deadline(qint64(timeoutSeconds * 1000));
+    DispatchQueue::main().runPostedWork(timeoutSeconds);
     PaintWatcher watcher;
     widget.installEventFilter(&watcher);
     widget.update();
     // Qt hands a painted region to the screen right after painting it, in the same turn
     // of the event loop; runUntil ends with one more turn.
-    const bool painted = DispatchQueue::main().runUntil([&] { return watcher.painted; }, timeoutSeconds);
+    const bool painted = DispatchQueue::main().runUntil([&] { return watcher.painted; },
+                                                        double(deadline.remainingTime()) / 1000);
     widget.removeEventFilter(&watcher);
     return painted;
 }
