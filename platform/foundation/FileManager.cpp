@@ -10,7 +10,9 @@
 
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -117,4 +119,14 @@ bool FileManager::writeAtomically(const QString& path, const QByteArray& data, Q
     if (!written && error)
         *error = file.errorString();
     return written;
+}
+
+bool FileManager::syncToDisk(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }

@@ -37,7 +37,11 @@ class PersistentStoreCoordinator::Connection {
 public:
     ~Connection() { close(); }
 
-    bool open(const QString& path, StoreError* error)
+    // How much a commit waits for the disk: Full, a commit is on the disk when it returns;
+    // None, for a file that is synced as a whole before anyone relies on it.
+    enum class Sync { Full, None };
+
+    bool open(const QString& path, StoreError* error, Sync sync = Sync::Full)
     {
         stopSqliteMemoryStatistics();
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
@@ -55,12 +59,14 @@ public:
         for (const char* suffix : {"", "-wal", "-shm"})
             FileManager::restrictToOwner(path + suffix);
         sqlite3_busy_timeout(db_, 5000);
+        // The sync level is the connection's own and reads nothing; switching a new file
+        // to WAL is its first write, which then waits for the disk or not.
+        if (!exec(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", error,
+                  StoreError::Code::CannotOpen))
+            return false;
         // Reading the journal mode is the first access to the file: a file that is not
         // a database fails here, before anything is written to it.
-        if (!exec("PRAGMA journal_mode=WAL", error, StoreError::Code::CannotOpen)
-            || !exec("PRAGMA synchronous=FULL", error, StoreError::Code::CannotOpen))
-            return false;
-        return true;
+        return exec("PRAGMA journal_mode=WAL", error, StoreError::Code::CannotOpen);
     }
 
     void close()
@@ -390,6 +396,33 @@ qint64 largestPrimaryKey(PersistentStoreCoordinator::Connection& db, const Manag
     return largest;
 }
 
+// A new store file is made whole beside its place and then moved there: its WAL switch
+// and schema are written without waiting for the disk step by step (seven syncs), then the
+// file and its folder are synced once each. A crash leaves either no store, made again at
+// the next start, or a complete one. When it cannot be made, nothing is left and the
+// plain open reports why.
+void createStoreFile(const QString& path, const ManagedObjectModel& model)
+{
+    const QString partial = path + QStringLiteral(".creating");
+    const auto removePartial = [&] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(partial + suffix);
+    };
+    removePartial();
+    bool made = false;
+    {
+        PersistentStoreCoordinator::Connection building;
+        made = building.open(partial, nullptr, PersistentStoreCoordinator::Connection::Sync::None)
+            && migrateSchema(building, model, nullptr);
+    }
+    // A rename that never replaces: a file that appeared meanwhile is kept.
+    made = made && FileManager::syncToDisk(partial) && QFile::rename(partial, path);
+    if (made)
+        FileManager::syncToDisk(QFileInfo(path).absolutePath());
+    else
+        removePartial();
+}
+
 } // namespace
 
 bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreError* error)
@@ -400,6 +433,8 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreEr
         return false;
     }
     FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
+    if (!QFileInfo::exists(path))
+        createStoreFile(path, model_);
     auto connection = std::make_unique<Connection>();
     if (!connection->open(path, error) || !migrateSchema(*connection, model_, error)) {
         openError_ = connection->lastFailure().value_or(

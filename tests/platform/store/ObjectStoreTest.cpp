@@ -298,6 +298,31 @@ TEST_F(StoreTest, UnopenableFileIsLeftUntouched)
     EXPECT_FALSE(QFile::exists(path() + "-wal"));
 }
 
+// A new store file is made whole beside its place and moved there: a part left by a start
+// that crashed while making it is thrown away, and the file arrives with its schema, in WAL
+// mode, private to its owner, with nothing left beside it.
+TEST_F(StoreTest, NewFileArrivesWholeOverAPartLeftByACrash)
+{
+    const QString partial = path() + ".creating";
+    for (const char* suffix : {"", "-wal"}) {
+        QFile file(partial + suffix);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a half-made store");
+    }
+
+    StoreStack stack(path(), model);
+    ASSERT_TRUE(stack.opened) << stack.error.localizedDescription.toStdString();
+    member(stack.main, "A");
+    ASSERT_TRUE(stack.saveChain());
+
+    EXPECT_EQ(column(path(), "SELECT name FROM Member"), QStringList({"A"}));
+    EXPECT_EQ(column(path(), "SELECT value FROM store_metadata WHERE key = 'modelVersion'"), QStringList({"2"}));
+    EXPECT_EQ(column(path(), "PRAGMA journal_mode"), QStringList({"wal"}));
+    EXPECT_EQ(QFile::permissions(path()) & 0x0077, QFileDevice::Permissions()) << "the owner's only";
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        EXPECT_FALSE(QFile::exists(partial + suffix)) << suffix;
+}
+
 // A file written by the older model is brought forward on opening: new tables and
 // columns (with their defaults) appear, indexes are made, nothing is lost.
 TEST_F(StoreTest, OlderSchemaMigratesForward)
