@@ -40,8 +40,13 @@ const QHash<QString, QString>& Bundle::table(const QString& language, const QStr
     if (found != tables_.end())
         return *found;
     QHash<QString, QString> texts;
-    const QStringList files = QDir(folder).entryList({name + ".json", name + ".*.json"}, QDir::Files, QDir::Name);
-    for (const QString& file : files) {
+    // Matched by hand: name filters become regular expressions compiled for each listing.
+    const auto isPartOfTable = [&](const QString& file) {
+        return file.startsWith(name + QLatin1Char('.')) && file.endsWith(QLatin1String(".json"));
+    };
+    for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        if (!isPartOfTable(file))
+            continue;
         const QJsonObject object = readJson(folder + "/" + file).object();
         for (auto it = object.begin(); it != object.end(); ++it)
             texts.insert(it.key(), it.value().toString());

@@ -1,6 +1,6 @@
 #include "platform/foundation/Locale.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 
 #include <mutex>
 
@@ -22,6 +22,21 @@ QString hostLocaleIdentifier()
     }
     return QStringLiteral("en_US");
 }
+
+// The identifier's parts between "_" and "-", split by hand: a pattern would be compiled
+// anew at each call, and texts ask for the language at each look-up.
+QStringList identifierParts(const QString& identifier)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= identifier.size(); ++i) {
+        if (i == identifier.size() || identifier[i] == u'_' || identifier[i] == u'-') {
+            parts.append(identifier.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
 }
 
 Locale Locale::current()
@@ -41,12 +56,12 @@ void Locale::setCurrent(const std::optional<Locale>& locale)
 
 QString Locale::languageCode() const
 {
-    return identifier_.section(QRegularExpression("[_-]"), 0, 0);
+    return identifierParts(identifier_).constFirst();
 }
 
 QString Locale::countryCode() const
 {
-    const QStringList parts = identifier_.split(QRegularExpression("[_-]"));
+    const QStringList parts = identifierParts(identifier_);
     for (qsizetype i = 1; i < parts.size(); ++i)
         if (parts[i].size() == 2 || (parts[i].size() == 3 && parts[i][0].isDigit()))
             return parts[i];

@@ -188,6 +188,23 @@ TEST(Locale, KeepsExactIdentifiers)
     EXPECT_EQ(Locale::current().countryCode(), "JP");
 }
 
+// Language and region come from the identifier's parts, split at "_" or "-"; a script part
+// is no region, and a region may be three digits.
+TEST(Locale, ReadsLanguageAndRegionFromTheIdentifierParts)
+{
+    struct Case {
+        const char* identifier;
+        const char* language;
+        const char* country;
+    } cases[] = {{"ja_JP", "ja", "JP"},   {"en-US", "en", "US"}, {"zh_Hant_TW", "zh", "TW"},
+                 {"es_419", "es", "419"}, {"de", "de", ""},      {"", "", ""}};
+    for (const Case& c : cases) {
+        const Locale locale{QString::fromLatin1(c.identifier)};
+        EXPECT_EQ(locale.languageCode(), c.language) << c.identifier;
+        EXPECT_EQ(locale.countryCode(), c.country) << c.identifier;
+    }
+}
+
 TEST(UUID, IsCanonicalUpperCaseAndUnique)
 {
     const QString a = UUID().uuidString();
