@@ -28,6 +28,6 @@ public:
     // reader sees either the old or the new content, never a torn file. The file is
     // readable and writable by its owner only (0600), also when it existed before.
     static bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
-    // Waits until the file's content, or the folder's list of entries, is on the disk.
+    // Waits until the file's content is on the disk.
     static bool syncToDisk(const QString& path);
 };

@@ -396,31 +396,35 @@ qint64 largestPrimaryKey(PersistentStoreCoordinator::Connection& db, const Manag
     return largest;
 }
 
-// A new store file is made whole beside its place and then moved there: its WAL switch
-// and schema are written without waiting for the disk step by step (seven syncs), then the
-// file and its folder are synced once each. A crash leaves either no store, made again at
-// the next start, or a complete one. When it cannot be made, nothing is left and the
-// plain open reports why.
+// Removes the file and the journal files SQLite keeps beside it.
+void removeWithJournals(const QString& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + suffix);
+}
+
+// A new store file is made whole beside its place and then moved there: its WAL switch and
+// schema are written without waiting for the disk step by step (seven syncs), then the file
+// is synced once. The rename is on the disk once the folder is synced, which SQLite does
+// when the first commit makes the WAL file beside it: a crash before that leaves no store,
+// made again at the next start, never a torn one. A WAL or shared-memory file without its
+// store belongs to a store that is gone and is removed first, so the first commit makes
+// them anew. When the file cannot be made, nothing is left and the plain open reports why.
 void createStoreFile(const QString& path, const ManagedObjectModel& model)
 {
     const QString partial = path + QStringLiteral(".creating");
-    const auto removePartial = [&] {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(partial + suffix);
-    };
-    removePartial();
+    removeWithJournals(partial);
     bool made = false;
     {
         PersistentStoreCoordinator::Connection building;
         made = building.open(partial, nullptr, PersistentStoreCoordinator::Connection::Sync::None)
             && migrateSchema(building, model, nullptr);
     }
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(path + suffix);
     // A rename that never replaces: a file that appeared meanwhile is kept.
-    made = made && FileManager::syncToDisk(partial) && QFile::rename(partial, path);
-    if (made)
-        FileManager::syncToDisk(QFileInfo(path).absolutePath());
-    else
-        removePartial();
+    if (!made || !FileManager::syncToDisk(partial) || !QFile::rename(partial, path))
+        removeWithJournals(partial);
 }
 
 } // namespace

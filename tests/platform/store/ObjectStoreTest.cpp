@@ -299,15 +299,16 @@ TEST_F(StoreTest, UnopenableFileIsLeftUntouched)
 }
 
 // A new store file is made whole beside its place and moved there: a part left by a start
-// that crashed while making it is thrown away, and the file arrives with its schema, in WAL
-// mode, private to its owner, with nothing left beside it.
+// that crashed while making it is thrown away, as is a journal left by a store that is gone,
+// and the file arrives with its schema, in WAL mode, private to its owner, with nothing left
+// beside it.
 TEST_F(StoreTest, NewFileArrivesWholeOverAPartLeftByACrash)
 {
     const QString partial = path() + ".creating";
-    for (const char* suffix : {"", "-wal"}) {
-        QFile file(partial + suffix);
+    for (const QString& leftOver : {partial, partial + "-wal", path() + "-wal"}) {
+        QFile file(leftOver);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("a half-made store");
+        file.write(QByteArray("a half-made store").repeated(300));
     }
 
     StoreStack stack(path(), model);
