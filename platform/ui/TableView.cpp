@@ -20,8 +20,26 @@ const QString kDefaultIdentifier = QStringLiteral("TableViewCell");
 
 TableView::TableView(Style style, QWidget* parent) : ScrollingListView(parent), style_(style)
 {
-    setBackgroundColor(style == Style::Grouped ? SystemColor::systemGroupedBackground()
-                                               : SystemColor::systemBackground());
+    applyBackgroundColor();
+}
+
+void TableView::applyBackgroundColor()
+{
+    setBackgroundColor(style_ == Style::Grouped ? SystemColor::systemGroupedBackground()
+                                                : SystemColor::systemBackground());
+}
+
+void TableView::styleHeader(QWidget* header)
+{
+    header->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
+}
+
+void TableView::interfaceStyleDidChange()
+{
+    applyBackgroundColor();
+    for (QWidget* header : headers_)
+        styleHeader(header);
 }
 
 TableView::~TableView() = default;
@@ -70,8 +88,7 @@ void TableView::reloadData()
             auto* header = new QLabel(title.toUpper(), content_);
             header->setContentsMargins(16, 8, 16, 4);
             header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-            header->setStyleSheet(
-                QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
+            styleHeader(header);
             header->setGeometry(0, int(y), int(width), int(kHeaderHeight));
             header->show();
             headers_.push_back(header);

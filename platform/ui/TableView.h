@@ -88,6 +88,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void interfaceStyleDidChange() override;
     bool contentMouseEvent(QWidget* widget, QMouseEvent* event) override;
 
 private:
@@ -97,6 +98,8 @@ private:
         QRectF frame;
     };
     void applyEditingControls(const Row& row);
+    void applyBackgroundColor();
+    static void styleHeader(QWidget* header);
     TableViewCell* cellAncestor(QWidget* widget) const;
     void finishReorder(double y);
 

@@ -18,7 +18,6 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier)
       text_(new QLabel(content_)),
       detail_(new QLabel(content_))
 {
-    setBackgroundColor(SystemColor::systemBackground());
     QFont font = text_->font();
     font.setPixelSize(17);
     text_->setFont(font);
@@ -26,9 +25,20 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier)
     detail_->setFont(font);
     detail_->setAlignment(style == Style::Value1 ? Qt::AlignRight | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
+    applyColors();
+    detail_->setVisible(style != Style::Default);
+}
+
+void TableViewCell::applyColors()
+{
+    setSelected(selected_);
     text_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::label().name()));
     detail_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
-    detail_->setVisible(style != Style::Default);
+}
+
+void TableViewCell::interfaceStyleDidChange()
+{
+    applyColors();
 }
 
 void TableViewCell::setAccessoryType(AccessoryType type)

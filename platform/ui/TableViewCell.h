@@ -40,8 +40,10 @@ public:
 protected:
     void layoutSubviews() override;
     void drawRect(QPainter& painter, const QRectF& rect) override;
+    void interfaceStyleDidChange() override;
 
 private:
+    void applyColors();
     Style style_;
     QString reuseIdentifier_;
     View* content_;
