@@ -35,6 +35,36 @@ void TableView::styleHeader(QWidget* header)
         QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
 }
 
+void TableView::setTableFooterView(QWidget* view)
+{
+    if (tableFooterView_)
+        tableFooterView_->deleteLater();
+    tableFooterView_ = view;
+    if (view) {
+        view->setParent(content_);
+        view->show();
+    }
+    reloadData();
+}
+
+// A footer wraps its text over as many lines as it needs; returns its height.
+double TableView::addFooter(int section, double y, double width)
+{
+    const QString title = dataSource_->tableViewTitleForFooterInSection(*this, section);
+    if (title.isEmpty())
+        return 0;
+    auto* footer = new QLabel(title, content_);
+    footer->setWordWrap(true);
+    footer->setContentsMargins(16, 6, 16, 6);
+    footer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    styleHeader(footer);
+    const int height = footer->heightForWidth(int(width));
+    footer->setGeometry(0, int(y), int(width), height);
+    footer->show();
+    headers_.push_back(footer);
+    return height;
+}
+
 void TableView::interfaceStyleDidChange()
 {
     applyBackgroundColor();
@@ -112,6 +142,12 @@ void TableView::reloadData()
             cell->show();
             y += height;
         }
+        y += addFooter(section, y, width);
+    }
+    if (tableFooterView_) {
+        const int height = tableFooterView_->sizeHint().height();
+        tableFooterView_->setGeometry(0, int(y), int(width), height);
+        y += height;
     }
     content_->resize(int(width), int(y));
 }

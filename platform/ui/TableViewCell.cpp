@@ -48,6 +48,20 @@ void TableViewCell::setAccessoryType(AccessoryType type)
     update();
 }
 
+void TableViewCell::setAccessoryView(QWidget* view)
+{
+    if (accessoryView_) {
+        accessoryView_->hide();
+        accessoryView_->deleteLater();
+    }
+    accessoryView_ = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    setNeedsLayout();
+}
+
 void TableViewCell::setSelected(bool selected)
 {
     selected_ = selected;
@@ -124,8 +138,14 @@ void TableViewCell::layoutSubviews()
     }
     if (deleteConfirmation_)
         deleteConfirmation_->setGeometry(right - 80, 0, 80, h);
-    if (accessory_ != AccessoryType::None)
+    if (accessoryView_) {
+        const QSize size = accessoryView_->sizeHint().boundedTo(QSize(w / 2, h));
+        accessoryView_->setGeometry(right - kInset - size.width(), (h - size.height()) / 2, size.width(),
+                                    size.height());
+        right -= size.width() + kInset;
+    } else if (accessory_ != AccessoryType::None) {
         right -= 24;
+    }
     content_->setFrame(QRectF(left, 0, right - left, h));
     const int cw = right - left - 2 * kInset;
     switch (style_) {
@@ -145,7 +165,7 @@ void TableViewCell::drawRect(QPainter& painter, const QRectF&)
 {
     painter.setPen(QPen(SystemColor::separator(), 0.5));
     painter.drawLine(QPointF(kInset, height() - 0.25), QPointF(width(), height() - 0.25));
-    if (accessory_ == AccessoryType::None)
+    if (accessory_ == AccessoryType::None || accessoryView_)
         return;
     const double x = width() - (reorderControl_ ? kControlWidth : 0) - 20;
     const double y = height() / 2.0;
