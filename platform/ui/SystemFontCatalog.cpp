@@ -84,7 +84,8 @@ std::optional<QFont> SystemFontCatalog::fontWithName(const QString& fontName, do
         return std::nullopt;
     QFont font = QFontDatabase::font(face->family, face->style, 12);
     font.setPointSizeF(pointSize);
-    if (QFontInfo(font).family() != face->family)
+    // Qt names a family that several foundries make "Family [foundry]".
+    if (QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0) != face->family)
         return std::nullopt;
     return font;
 }

@@ -161,11 +161,15 @@ void TableView::applyEditingControls(const Row& row)
                 == TableViewDataSource::EditingStyle::Delete);
     const bool movable = editing_ && dataSource_->tableViewCanMoveRowAtIndexPath(*this, row.indexPath);
     row.cell->setEditingControls(deletable, movable, PlatformText::text(PlatformText::Key::Delete));
+    // A reused cell keeps its button: one connection, asking for the row the cell shows now,
+    // so a tap deletes one row however often the table was reloaded.
     if (QToolButton* confirm = row.cell->deleteConfirmationButton()) {
-        const IndexPath indexPath = row.indexPath;
-        connect(confirm, &QToolButton::clicked, this, [this, indexPath] {
-            if (dataSource_)
-                dataSource_->tableViewCommitEditingStyle(*this, TableViewDataSource::EditingStyle::Delete, indexPath);
+        disconnect(confirm, &QToolButton::clicked, this, nullptr);
+        TableViewCell* cell = row.cell;
+        connect(confirm, &QToolButton::clicked, this, [this, cell] {
+            const std::optional<IndexPath> indexPath = indexPathForCell(cell);
+            if (dataSource_ && indexPath)
+                dataSource_->tableViewCommitEditingStyle(*this, TableViewDataSource::EditingStyle::Delete, *indexPath);
         });
     }
 }
