@@ -58,6 +58,7 @@ double TableView::addFooter(int section, double y, double width)
     footer->setContentsMargins(16, 6, 16, 6);
     footer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     styleHeader(footer);
+    footer->ensurePolished();
     const int height = footer->heightForWidth(int(width));
     footer->setGeometry(0, int(y), int(width), height);
     footer->show();

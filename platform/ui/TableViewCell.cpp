@@ -150,10 +150,15 @@ void TableViewCell::layoutSubviews()
     const int cw = right - left - 2 * kInset;
     switch (style_) {
     case Style::Default: text_->setGeometry(kInset, 0, cw, h); break;
-    case Style::Value1:
-        text_->setGeometry(kInset, 0, cw / 2, h);
-        detail_->setGeometry(kInset + cw / 2, 0, cw - cw / 2, h);
+    case Style::Value1: {
+        // The title keeps its whole width when both texts fit; otherwise each gets half.
+        const int wanted = text_->sizeHint().width();
+        const bool bothFit = wanted + kInset / 2 + detail_->sizeHint().width() <= cw;
+        const int textWidth = bothFit ? wanted : cw / 2;
+        text_->setGeometry(kInset, 0, textWidth, h);
+        detail_->setGeometry(kInset + textWidth, 0, cw - textWidth, h);
         break;
+    }
     case Style::Subtitle:
         text_->setGeometry(kInset, 4, cw, h / 2 - 2);
         detail_->setGeometry(kInset, h / 2, cw, h / 2 - 4);
