@@ -312,8 +312,8 @@ TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlay)
     screen->syncButton()->click();
     DispatchQueue::main().runUntilIdle();
     ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle("Sync"));
+    ASSERT_TRUE(settle([] { return !Presenter::shared().hudHistory().empty(); }));
     waitForSyncQueue();
-    ASSERT_FALSE(Presenter::shared().hudHistory().empty());
     const Presenter::HUDRecord last = Presenter::shared().hudHistory().back();
     EXPECT_EQ(last.state, Presenter::HUDState::Error);
     EXPECT_EQ(last.status, "Access to calendars has not been granted.");
