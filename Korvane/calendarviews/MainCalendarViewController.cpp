@@ -14,6 +14,8 @@
 #include "Korvane/editing/NoteEditViewController.h"
 #include "Korvane/services/ADUtil.h"
 #include "Korvane/services/FirebaseUtil.h"
+#include "Korvane/settings/SettingsSegues.h"
+#include "Korvane/settings/SettingsViewController.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
@@ -111,6 +113,7 @@ void MainCalendarViewController::registerScene()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        SettingsViewController::registerScene();
         mainStoryboard().registerScene(kSceneIdentifier, [] { return std::make_unique<MainCalendarViewController>(); });
     });
 }
@@ -389,6 +392,8 @@ void MainCalendarViewController::showActionSheet()
                       [this] { showDatePicker(); }});
     sheet->addAction({ViewControllerConveniences::localized("UpdateHoliday"), AlertController::Action::Style::Default,
                       [this] { dataController_->updateHolidays(); }});
+    sheet->addAction({ViewControllerConveniences::localized("CalendarSettings"), AlertController::Action::Style::Default,
+                      [this] { performSegueWithIdentifier(KVNSegueModalCalendarSettings); }});
     sheet->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, [] {}});
     presentViewController(std::move(sheet), true);
 }

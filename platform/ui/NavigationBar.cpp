@@ -34,6 +34,13 @@ NavigationBar::NavigationBar(QWidget* parent) : View(parent), title_(new QLabel(
     connect(back_, &QToolButton::clicked, this, &NavigationBar::backTapped);
 }
 
+void NavigationBar::interfaceStyleDidChange()
+{
+    setBackgroundColor(SystemColor::secondarySystemBackground());
+    styleButton(back_);
+    rebuild();
+}
+
 void NavigationBar::showItem(NavigationItem* item, const QString& backTitle)
 {
     if (item_)

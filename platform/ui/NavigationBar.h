@@ -32,6 +32,7 @@ signals:
 protected:
     void layoutSubviews() override;
     void drawRect(QPainter& painter, const QRectF& rect) override;
+    void interfaceStyleDidChange() override;
 
 private:
     void rebuild();

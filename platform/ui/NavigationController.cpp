@@ -12,9 +12,13 @@
 
 class NavigationController::ContainerView : public View {
 public:
-    explicit ContainerView(NavigationController* owner) : owner_(owner) {}
+    explicit ContainerView(NavigationController* owner) : owner_(owner)
+    {
+        setBackgroundColor(SystemColor::systemBackground());
+    }
 
 protected:
+    void interfaceStyleDidChange() override { setBackgroundColor(SystemColor::systemBackground()); }
     void layoutSubviews() override
     {
         owner_->navigationBar()->setFrame(QRectF(0, 0, width(), NavigationBar::kHeight));
@@ -42,7 +46,6 @@ NavigationController::NavigationController(std::unique_ptr<ViewController> root)
 void NavigationController::loadView()
 {
     auto* container = new ContainerView(this);
-    container->setBackgroundColor(SystemColor::systemBackground());
     setView(container);
     bar_ = new NavigationBar(container);
     connect(bar_, &NavigationBar::backTapped, this, [this] { popViewControllerAnimated(true); });

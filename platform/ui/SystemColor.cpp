@@ -1,9 +1,25 @@
 #include "platform/ui/SystemColor.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <QThread>
+
 #include <atomic>
 
 namespace {
 std::atomic<SystemColor::InterfaceStyle> style{SystemColor::InterfaceStyle::Unspecified};
+std::atomic<quint64> generation{0};
+
+// The application palette is the desktop's (nothing here sets another). It is read on the
+// main thread only; elsewhere, and before there is an application, the desktop counts as light.
+bool desktopIsDark()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread())
+        return false;
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
 
 QColor rgba(int r, int g, int b, double a = 1.0)
 {
@@ -18,14 +34,28 @@ SystemColor::InterfaceStyle SystemColor::interfaceStyle()
 
 void SystemColor::setInterfaceStyle(InterfaceStyle newStyle)
 {
-    style.store(newStyle);
+    if (style.exchange(newStyle) != newStyle)
+        ++generation;
 }
 
-// "Unspecified" follows the desktop, which offers no reliable dark-mode signal
-// everywhere; it reads as light.
 bool SystemColor::isDark()
 {
-    return style.load() == InterfaceStyle::Dark;
+    switch (style.load()) {
+    case InterfaceStyle::Dark: return true;
+    case InterfaceStyle::Light: return false;
+    case InterfaceStyle::Unspecified: break;
+    }
+    return desktopIsDark();
+}
+
+quint64 SystemColor::appearanceGeneration()
+{
+    return generation.load();
+}
+
+void SystemColor::desktopAppearanceChanged()
+{
+    ++generation;
 }
 
 QColor SystemColor::pick(QColor light, QColor dark)

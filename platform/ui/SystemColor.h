@@ -3,7 +3,9 @@
 #include <QColor>
 
 // The platform's semantic colours, each with a light and a dark value. Which one is
-// returned follows the interface style (the application's theme setting).
+// returned follows the interface style (the application's theme setting); an unspecified
+// style follows the desktop: dark when its palette's window colour is darker than its text
+// (Qt 6.4 offers no colour-scheme query, and the application never sets a palette of its own).
 class SystemColor {
 public:
     enum class InterfaceStyle { Unspecified, Light, Dark };
@@ -11,6 +13,11 @@ public:
     static InterfaceStyle interfaceStyle();
     static void setInterfaceStyle(InterfaceStyle style);
     static bool isDark();
+    // Grows by one whenever the colours may have changed (a new style, a new desktop
+    // palette), so a view that styled its parts with the colours of an earlier appearance
+    // knows to style them again.
+    static quint64 appearanceGeneration();
+    static void desktopAppearanceChanged();
 
     static QColor label();
     static QColor secondaryLabel();

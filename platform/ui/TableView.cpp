@@ -20,8 +20,57 @@ const QString kDefaultIdentifier = QStringLiteral("TableViewCell");
 
 TableView::TableView(Style style, QWidget* parent) : ScrollingListView(parent), style_(style)
 {
-    setBackgroundColor(style == Style::Grouped ? SystemColor::systemGroupedBackground()
-                                               : SystemColor::systemBackground());
+    applyBackgroundColor();
+}
+
+void TableView::applyBackgroundColor()
+{
+    setBackgroundColor(style_ == Style::Grouped ? SystemColor::systemGroupedBackground()
+                                                : SystemColor::systemBackground());
+}
+
+void TableView::styleHeader(QWidget* header)
+{
+    header->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
+}
+
+void TableView::setTableFooterView(QWidget* view)
+{
+    if (tableFooterView_)
+        tableFooterView_->deleteLater();
+    tableFooterView_ = view;
+    if (view) {
+        view->setParent(content_);
+        view->show();
+    }
+    reloadData();
+}
+
+// A footer wraps its text over as many lines as it needs; returns its height.
+double TableView::addFooter(int section, double y, double width)
+{
+    const QString title = dataSource_->tableViewTitleForFooterInSection(*this, section);
+    if (title.isEmpty())
+        return 0;
+    auto* footer = new QLabel(title, content_);
+    footer->setWordWrap(true);
+    footer->setContentsMargins(16, 6, 16, 6);
+    footer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    styleHeader(footer);
+    footer->ensurePolished();
+    const int height = footer->heightForWidth(int(width));
+    footer->setGeometry(0, int(y), int(width), height);
+    footer->show();
+    headers_.push_back(footer);
+    return height;
+}
+
+void TableView::interfaceStyleDidChange()
+{
+    applyBackgroundColor();
+    for (QWidget* header : headers_)
+        styleHeader(header);
 }
 
 TableView::~TableView() = default;
@@ -70,8 +119,7 @@ void TableView::reloadData()
             auto* header = new QLabel(title.toUpper(), content_);
             header->setContentsMargins(16, 8, 16, 4);
             header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-            header->setStyleSheet(
-                QStringLiteral("color: %1; font-size: 13px;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
+            styleHeader(header);
             header->setGeometry(0, int(y), int(width), int(kHeaderHeight));
             header->show();
             headers_.push_back(header);
@@ -95,6 +143,12 @@ void TableView::reloadData()
             cell->show();
             y += height;
         }
+        y += addFooter(section, y, width);
+    }
+    if (tableFooterView_) {
+        const int height = tableFooterView_->sizeHint().height();
+        tableFooterView_->setGeometry(0, int(y), int(width), height);
+        y += height;
     }
     content_->resize(int(width), int(y));
 }
@@ -108,11 +162,15 @@ void TableView::applyEditingControls(const Row& row)
                 == TableViewDataSource::EditingStyle::Delete);
     const bool movable = editing_ && dataSource_->tableViewCanMoveRowAtIndexPath(*this, row.indexPath);
     row.cell->setEditingControls(deletable, movable, PlatformText::text(PlatformText::Key::Delete));
+    // A reused cell keeps its button: one connection, asking for the row the cell shows now,
+    // so a tap deletes one row however often the table was reloaded.
     if (QToolButton* confirm = row.cell->deleteConfirmationButton()) {
-        const IndexPath indexPath = row.indexPath;
-        connect(confirm, &QToolButton::clicked, this, [this, indexPath] {
-            if (dataSource_)
-                dataSource_->tableViewCommitEditingStyle(*this, TableViewDataSource::EditingStyle::Delete, indexPath);
+        disconnect(confirm, &QToolButton::clicked, this, nullptr);
+        TableViewCell* cell = row.cell;
+        connect(confirm, &QToolButton::clicked, this, [this, cell] {
+            const std::optional<IndexPath> indexPath = indexPathForCell(cell);
+            if (dataSource_ && indexPath)
+                dataSource_->tableViewCommitEditingStyle(*this, TableViewDataSource::EditingStyle::Delete, *indexPath);
         });
     }
 }

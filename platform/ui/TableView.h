@@ -21,6 +21,8 @@ public:
     virtual int tableViewNumberOfRowsInSection(TableView& tableView, int section) = 0;
     virtual TableViewCell* tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
     virtual QString tableViewTitleForHeaderInSection(TableView&, int) { return {}; }
+    // Shown under the section's last row; none when empty.
+    virtual QString tableViewTitleForFooterInSection(TableView&, int) { return {}; }
     virtual bool tableViewCanEditRowAtIndexPath(TableView&, const IndexPath&) { return true; }
     virtual void tableViewCommitEditingStyle(TableView&, EditingStyle, const IndexPath&) {}
     virtual bool tableViewCanMoveRowAtIndexPath(TableView&, const IndexPath&) { return false; }
@@ -66,6 +68,10 @@ public:
     // default cell when the identifier was never registered.
     TableViewCell* dequeueReusableCellWithIdentifier(const QString& identifier);
 
+    // A view under the last section (the table takes it over), or nullptr.
+    QWidget* tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(QWidget* view);
+
     void reloadData();
     void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
@@ -88,6 +94,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void interfaceStyleDidChange() override;
     bool contentMouseEvent(QWidget* widget, QMouseEvent* event) override;
 
 private:
@@ -97,6 +104,9 @@ private:
         QRectF frame;
     };
     void applyEditingControls(const Row& row);
+    void applyBackgroundColor();
+    double addFooter(int section, double y, double width);
+    static void styleHeader(QWidget* header);
     TableViewCell* cellAncestor(QWidget* widget) const;
     void finishReorder(double y);
 
@@ -106,10 +116,11 @@ private:
     double rowHeight_ = 44;
     std::vector<Row> rows_;
     std::vector<int> rowCounts_;
-    std::vector<QWidget*> headers_;
+    std::vector<QWidget*> headers_; // and footers
     std::optional<IndexPath> selected_;
     bool editing_ = false;
     QPointF pressPoint_;
     QPointer<TableViewCell> pressedCell_;
     std::optional<Row> reordering_;
+    QPointer<QWidget> tableFooterView_;
 };

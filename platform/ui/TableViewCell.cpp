@@ -18,7 +18,6 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier)
       text_(new QLabel(content_)),
       detail_(new QLabel(content_))
 {
-    setBackgroundColor(SystemColor::systemBackground());
     QFont font = text_->font();
     font.setPixelSize(17);
     text_->setFont(font);
@@ -26,9 +25,20 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier)
     detail_->setFont(font);
     detail_->setAlignment(style == Style::Value1 ? Qt::AlignRight | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
+    applyColors();
+    detail_->setVisible(style != Style::Default);
+}
+
+void TableViewCell::applyColors()
+{
+    setSelected(selected_);
     text_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::label().name()));
     detail_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::secondaryLabel().name(QColor::HexArgb)));
-    detail_->setVisible(style != Style::Default);
+}
+
+void TableViewCell::interfaceStyleDidChange()
+{
+    applyColors();
 }
 
 void TableViewCell::setAccessoryType(AccessoryType type)
@@ -36,6 +46,20 @@ void TableViewCell::setAccessoryType(AccessoryType type)
     accessory_ = type;
     setNeedsLayout();
     update();
+}
+
+void TableViewCell::setAccessoryView(QWidget* view)
+{
+    if (accessoryView_) {
+        accessoryView_->hide();
+        accessoryView_->deleteLater();
+    }
+    accessoryView_ = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    setNeedsLayout();
 }
 
 void TableViewCell::setSelected(bool selected)
@@ -114,16 +138,27 @@ void TableViewCell::layoutSubviews()
     }
     if (deleteConfirmation_)
         deleteConfirmation_->setGeometry(right - 80, 0, 80, h);
-    if (accessory_ != AccessoryType::None)
+    if (accessoryView_) {
+        const QSize size = accessoryView_->sizeHint().boundedTo(QSize(w / 2, h));
+        accessoryView_->setGeometry(right - kInset - size.width(), (h - size.height()) / 2, size.width(),
+                                    size.height());
+        right -= size.width() + kInset;
+    } else if (accessory_ != AccessoryType::None) {
         right -= 24;
+    }
     content_->setFrame(QRectF(left, 0, right - left, h));
     const int cw = right - left - 2 * kInset;
     switch (style_) {
     case Style::Default: text_->setGeometry(kInset, 0, cw, h); break;
-    case Style::Value1:
-        text_->setGeometry(kInset, 0, cw / 2, h);
-        detail_->setGeometry(kInset + cw / 2, 0, cw - cw / 2, h);
+    case Style::Value1: {
+        // The title keeps its whole width when both texts fit; otherwise each gets half.
+        const int wanted = text_->sizeHint().width();
+        const bool bothFit = wanted + kInset / 2 + detail_->sizeHint().width() <= cw;
+        const int textWidth = bothFit ? wanted : cw / 2;
+        text_->setGeometry(kInset, 0, textWidth, h);
+        detail_->setGeometry(kInset + textWidth, 0, cw - textWidth, h);
         break;
+    }
     case Style::Subtitle:
         text_->setGeometry(kInset, 4, cw, h / 2 - 2);
         detail_->setGeometry(kInset, h / 2, cw, h / 2 - 4);
@@ -135,7 +170,7 @@ void TableViewCell::drawRect(QPainter& painter, const QRectF&)
 {
     painter.setPen(QPen(SystemColor::separator(), 0.5));
     painter.drawLine(QPointF(kInset, height() - 0.25), QPointF(width(), height() - 0.25));
-    if (accessory_ == AccessoryType::None)
+    if (accessory_ == AccessoryType::None || accessoryView_)
         return;
     const double x = width() - (reorderControl_ ? kControlWidth : 0) - 20;
     const double y = height() / 2.0;

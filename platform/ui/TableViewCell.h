@@ -25,6 +25,10 @@ public:
     View* contentView() const { return content_; }
     AccessoryType accessoryType() const { return accessory_; }
     void setAccessoryType(AccessoryType type);
+    // A control at the row's right end (a switch, a button), which the cell takes over; it
+    // is shown instead of the accessory mark.
+    QWidget* accessoryView() const { return accessoryView_; }
+    void setAccessoryView(QWidget* view);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
 
@@ -40,14 +44,17 @@ public:
 protected:
     void layoutSubviews() override;
     void drawRect(QPainter& painter, const QRectF& rect) override;
+    void interfaceStyleDidChange() override;
 
 private:
+    void applyColors();
     Style style_;
     QString reuseIdentifier_;
     View* content_;
     QLabel* text_;
     QLabel* detail_;
     AccessoryType accessory_ = AccessoryType::None;
+    QWidget* accessoryView_ = nullptr;
     bool selected_ = false;
     QToolButton* deleteControl_ = nullptr;
     QToolButton* deleteConfirmation_ = nullptr;

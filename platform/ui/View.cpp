@@ -17,7 +17,7 @@ namespace {
 const char* const kTagProperty = "viewTag";
 }
 
-View::View(QWidget* parent) : QWidget(parent)
+View::View(QWidget* parent) : QWidget(parent), styledGeneration_(SystemColor::appearanceGeneration())
 {
     setAttribute(Qt::WA_NoSystemBackground);
 }
@@ -183,6 +183,10 @@ void View::drawRect(QPainter&, const QRectF&) {}
 
 void View::paintEvent(QPaintEvent* event)
 {
+    if (styledGeneration_ != SystemColor::appearanceGeneration()) {
+        styledGeneration_ = SystemColor::appearanceGeneration();
+        interfaceStyleDidChange();
+    }
     layoutIfNeeded();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -94,6 +94,11 @@ protected:
     virtual void touchesMoved(const Touch&) {}
     virtual void touchesEnded(const Touch&) {}
     virtual void touchesCancelled() {}
+    // The light or dark colours changed since the view last painted: a view that set
+    // system colours on itself or its parts (backgrounds, style sheets, palettes) sets
+    // them again here. Runs before the view's next paint, so also for views that were
+    // hidden or outside any window at the change.
+    virtual void interfaceStyleDidChange() {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -123,5 +128,6 @@ private:
     bool touchTakenByRecognizer_ = false;
     unsigned autoresizingMask_ = None;
     QSizeF autoresizedSize_{0, 0};
+    quint64 styledGeneration_;
     std::vector<std::unique_ptr<TapGestureRecognizer>> recognizers_;
 };

@@ -96,11 +96,30 @@ void Window::layoutSubviews()
 void Window::applyInterfaceStyle(SystemColor::InterfaceStyle style)
 {
     SystemColor::setInterfaceStyle(style);
+    repaintAllWindows();
+}
+
+void Window::repaintAllWindows()
+{
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(top))
-            window->setBackgroundColor(SystemColor::systemBackground());
         top->update();
         for (QWidget* child : top->findChildren<QWidget*>())
             child->update();
     }
+}
+
+void Window::interfaceStyleDidChange()
+{
+    setBackgroundColor(SystemColor::systemBackground());
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    const bool paletteChanged = event->type() == QEvent::ApplicationPaletteChange
+                                || event->type() == QEvent::PaletteChange;
+    if (paletteChanged && SystemColor::interfaceStyle() == SystemColor::InterfaceStyle::Unspecified) {
+        SystemColor::desktopAppearanceChanged();
+        repaintAllWindows();
+    }
+    View::changeEvent(event);
 }

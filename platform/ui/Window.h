@@ -36,14 +36,19 @@ public:
     QMarginsF safeAreaInsets() const { return safeAreaInsets_; }
     void setSafeAreaInsets(const QMarginsF& insets);
 
-    // Switches light and dark colours and repaints every window.
+    // Switches light and dark colours on every window at once: each view restyles itself
+    // (View::interfaceStyleDidChange) as everything is repainted.
     static void applyInterfaceStyle(SystemColor::InterfaceStyle style);
 
 protected:
     void layoutSubviews() override;
+    void interfaceStyleDidChange() override;
+    // A new desktop palette changes what the unspecified style shows.
+    void changeEvent(QEvent* event) override;
 
 private:
     void raiseOverlays();
+    static void repaintAllWindows();
     std::unique_ptr<ViewController> root_;
     QMarginsF safeAreaInsets_;
 };

@@ -2,9 +2,12 @@
 #include "Korvane/DatePickerDialog/DatePickerDialog.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
+#include "Korvane/settings/SettingsViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DayPickerView.h"
+#include "platform/ui/NavigationController.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackHolidayService.h"
@@ -69,7 +72,7 @@ TEST_F(MainCalendarActionTest, TheMenuOffersItsActionsInOrderAndCancelChangesNot
     open();
     tapDay(20);
     const QString before = storeDump();
-    EXPECT_EQ(menuTitles(), QStringList({"Select an action", "Go to date", "Update public holidays", "Cancel"}));
+    EXPECT_EQ(menuTitles(), QStringList({"Select an action", "Go to date", "Update public holidays", "Calendar Settings", "Cancel"}));
     ASSERT_EQ(Presenter::shared().topAlert()->preferredStyle(), AlertController::Style::ActionSheet);
     ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle("Cancel"));
     DispatchQueue::main().runUntilIdle();
@@ -84,7 +87,7 @@ TEST_F(MainCalendarActionTest, TheMenuIsInJapaneseOnAJapaneseDevice)
 {
     setLocale(QStringLiteral("ja_JP"));
     open();
-    EXPECT_EQ(menuTitles(), QStringList({"操作を選択", "日付を指定して移動", "祝日を更新", "キャンセル"}));
+    EXPECT_EQ(menuTitles(), QStringList({"操作を選択", "日付を指定して移動", "祝日を更新", "カレンダー設定", "キャンセル"}));
 }
 
 TEST_F(MainCalendarActionTest, GoingToADateInAPastMonthPagesThereAndSelectsIt)
@@ -121,6 +124,23 @@ TEST_F(MainCalendarActionTest, CancellingTheDateDialogChangesNothingAndItOpensAg
     tap(dialog()->doneButton());
     EXPECT_EQ(selection(), "2025-5-1");
     EXPECT_EQ(window->findChildren<DatePickerDialog*>().size(), 1) << "one dialog, shown twice";
+}
+
+TEST_F(MainCalendarActionTest, CalendarSettingsShowsTheSettingsOverTheScreenAndItsCloseButtonLeaves)
+{
+    open();
+    pickAction("Calendar Settings");
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return screen->presentedViewController() != nullptr; }));
+    auto* navigation = qobject_cast<NavigationController*>(screen->presentedViewController());
+    ASSERT_NE(navigation, nullptr);
+    auto* settings = qobject_cast<SettingsViewController*>(navigation->topViewController());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->title(), "Settings");
+    BarButtonItem* close = settings->navigationItem().leftBarButtonItem();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->title(), "Close");
+    close->trigger();
+    EXPECT_TRUE(DispatchQueue::main().runUntil([&] { return screen->presentedViewController() == nullptr; }));
 }
 
 class MainCalendarHolidayTest : public MainCalendarActionTest {

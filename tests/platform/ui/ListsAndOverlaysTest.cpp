@@ -110,6 +110,17 @@ TEST_F(TableViewTest, EditingDeletesAfterConfirmationAndMovesByTheHandle)
     EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->deleteControl(), nullptr);
 }
 
+TEST_F(TableViewTest, OneConfirmationDeletesOneRowHoweverOftenTheTableWasReloaded)
+{
+    table.setEditing(true);
+    table.reloadData();
+    table.reloadData();
+    TableViewCell* ben = table.cellForRowAtIndexPath({0, 1});
+    ben->deleteControl()->click();
+    ben->deleteConfirmationButton()->click();
+    EXPECT_EQ(shownNames(table), QStringList({"Ann", "Cid", "Dee"}));
+}
+
 class Squares : public CollectionViewDataSource, public CollectionViewDelegate {
 public:
     int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return count; }

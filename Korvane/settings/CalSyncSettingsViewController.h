@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/TableViewController.h"
+
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class UserDefaultsRepository;
+
+// The options of mirroring the owner's entries into a device calendar: copy notes, copy
+// alarms, copy shifts as all-day events, the target calendar (chosen on the calendar
+// list), a re-sync of everything and a support article on web calendars. A switch is
+// stored as soon as it changes; mirrors follow at the next re-sync or change of an entry.
+class CalSyncSettingsViewController : public TableViewController {
+    Q_OBJECT
+public:
+    static inline const QString kSceneIdentifier = QStringLiteral("CalSyncSettingsViewController");
+
+    CalSyncSettingsViewController();
+    static void registerScene();
+
+    QCheckBox* syncMemoToCalSwitch() const { return syncMemoToCalSwitch_; }
+    QCheckBox* alarmSwitch() const { return alarmSwitch_; }
+    QCheckBox* syncAsAllDaySwitch() const { return syncAsAllDaySwitch_; }
+    QPushButton* syncButton() const { return syncButton_; }
+    static std::optional<IndexPath> indexPathForRowWithIdentifier(const QString& identifier);
+
+    int numberOfSectionsInTableView(TableView& tableView) override;
+    int tableViewNumberOfRowsInSection(TableView& tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    QCheckBox* makeSwitch(const std::function<void(bool)>& store);
+    void configureCell(TableViewCell& cell, const QString& identifier);
+    void showCalendarListIfAllowed();
+    void confirmResync();
+    void resync();
+
+    UserDefaultsRepository& userDefaults_;
+    QCheckBox* syncMemoToCalSwitch_ = nullptr;
+    QCheckBox* alarmSwitch_ = nullptr;
+    QCheckBox* syncAsAllDaySwitch_ = nullptr;
+    QPushButton* syncButton_ = nullptr;
+};

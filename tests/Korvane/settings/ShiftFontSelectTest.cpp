@@ -1,0 +1,181 @@
+#include "Korvane/calendar/CalendarPageViewController.h"
+#include "Korvane/calendar/KVNMonthlyCalendarView.h"
+#include "Korvane/data/model/KVNNotificationNames.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/settings/ShiftFontSelectViewController.h"
+#include "Korvane/shell/StyleManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/FontCatalog.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewAnimation.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Families in the order a device might list them; "Noto Color Emoji" is a colour font.
+class FakeCatalog : public FontCatalog {
+public:
+    QStringList familyNames() const override { return families.keys(); }
+    QStringList fontNamesForFamilyName(const QString& family) const override { return families.value(family); }
+    bool isColorFont(const QString& name) const override { return name == QLatin1String("Noto Color Emoji"); }
+    std::optional<QFont> fontWithName(const QString& name, double pointSize) const override
+    {
+        if (!installed.contains(name))
+            return std::nullopt;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(pointSize);
+        return font;
+    }
+
+    QMap<QString, QStringList> families{
+        {"zeta", {"zeta Regular"}},
+        {"Helvetica", {"Helvetica-Oblique", "Helvetica", "Helvetica-Bold"}},
+        {"AppleColorEmoji", {"AppleColorEmoji"}},
+        {"Noto Color Emoji", {"Noto Color Emoji"}},
+        {"Avenir", {"Avenir-Heavy", "Avenir-Book"}},
+    };
+    QStringList installed{"Helvetica", "Avenir-Book"};
+};
+
+class ShiftFontSelectTest : public KorvaneStoreFixture {
+protected:
+    void SetUp() override
+    {
+        KorvaneStoreFixture::SetUp();
+        ViewAnimation::setAnimationsEnabled(false);
+        now.emplace(localDate(2025, 5, 14, 12));
+        UserDefaultsRepository::shared().setTextSize(CalendarFontSize::medium);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        KorvaneStoreFixture::TearDown();
+    }
+
+    void open()
+    {
+        auto made = std::make_unique<ShiftFontSelectViewController>(catalog);
+        screen = made.get();
+        window = showWindow(std::make_unique<NavigationController>(std::move(made)));
+        ASSERT_TRUE(settle([&] { return screen->isAppeared(); }));
+    }
+    QStringList checkedRows()
+    {
+        QStringList checked;
+        for (int row = 0; row < screen->fontList().size(); ++row) {
+            TableViewCell* cell = screen->fontListTableView()->cellForRowAtIndexPath({0, row});
+            if (cell->accessoryType() == TableViewCell::AccessoryType::Checkmark)
+                checked << cell->textLabel()->text();
+        }
+        return checked;
+    }
+
+    FakeCatalog catalog;
+    std::optional<ScopedNow> now;
+    std::unique_ptr<Window> window;
+    ShiftFontSelectViewController* screen = nullptr;
+};
+
+TEST_F(ShiftFontSelectTest, TheListLeavesTheEmojiFontsOutAndSortsFullNamesByCodePoint)
+{
+    EXPECT_EQ(ShiftFontSelectViewController::fontListFrom(catalog),
+              (QStringList{"Avenir-Book", "Avenir-Heavy", "Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
+                           "zeta Regular"}));
+}
+
+TEST_F(ShiftFontSelectTest, TheInstalledFontsListNoColourFont)
+{
+    const QStringList fonts = ShiftFontSelectViewController::fontListFrom(FontCatalog::system());
+    EXPECT_FALSE(fonts.isEmpty());
+    EXPECT_FALSE(fonts.contains(QStringLiteral("Noto Color Emoji")));
+    for (const QString& name : fonts)
+        EXPECT_FALSE(FontCatalog::system().isColorFont(name)) << name.toStdString();
+    EXPECT_TRUE(FontCatalog::system().fontWithName(fonts.first(), 20).has_value());
+    EXPECT_FALSE(FontCatalog::system().fontWithName(QStringLiteral("No Such Font 42"), 20).has_value());
+}
+
+TEST_F(ShiftFontSelectTest, TheStoredFontIsCheckedAndDrawnInItself)
+{
+    StyleManager::shared().setShiftFontName(QStringLiteral("Avenir-Book"));
+    open();
+    EXPECT_EQ(screen->title(), "Font");
+    EXPECT_EQ(screen->fontListTableView()->numberOfRowsInSection(0), 6);
+    EXPECT_EQ(checkedRows(), QStringList{"Avenir-Book"});
+    QLabel* label = screen->fontListTableView()->cellForRowAtIndexPath({0, 0})->textLabel();
+    EXPECT_EQ(label->font().family(), "DejaVu Sans");
+    EXPECT_EQ(label->font().pointSizeF(), 20);
+    EXPECT_NE(screen->fontListTableView()->cellForRowAtIndexPath({0, 1})->textLabel()->font().family(), "DejaVu Sans")
+        << "a font the system cannot make leaves the cell's own";
+    window.reset();
+
+    StyleManager::shared().setShiftFontName(QStringLiteral("Gone Sans"));
+    open();
+    EXPECT_TRUE(checkedRows().isEmpty()) << "a font no longer installed checks no row";
+}
+
+TEST_F(ShiftFontSelectTest, APickIsStoredAnnouncedAndMovesTheCheckmark)
+{
+    StyleManager::shared().setShiftFontName(QStringLiteral("Avenir-Book"));
+    open();
+    int announced = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, KVNNotificationUpdateCalendar,
+        [&](const Notification& note) { announced += note.object == screen ? 1 : 100; });
+    tap(screen->fontListTableView()->cellForRowAtIndexPath({0, 3}), QPointF(60, 20));
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(StyleManager::shared().shiftFontName(), "Helvetica-Bold");
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("shiftFontName"), "Helvetica-Bold");
+    EXPECT_EQ(checkedRows(), QStringList{"Helvetica-Bold"});
+}
+
+TEST_F(ShiftFontSelectTest, TheSizeSegmentsStoreTheSizeAndThePreviewTakesItsPointSizes)
+{
+    open();
+    EXPECT_EQ(screen->fontSizeTitleLabel()->text(), "TEXT SIZE");
+    EXPECT_TRUE(screen->fontSizeSegment(1)->isChecked());
+    CalendarPageViewController* preview = screen->pageViewController();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->currentCalendarViewController()->month(), 5);
+    EXPECT_EQ(preview->currentCalendarViewController()->calendarView()->selectedDay(), 1);
+    EXPECT_TRUE(preview->user()->isDefault());
+
+    const struct {
+        int segment;
+        const char* title;
+        CalendarFontSize stored;
+        double shiftName;
+        double day;
+    } cases[] = {{2, "Large", CalendarFontSize::large, 18, 14}, {0, "Small", CalendarFontSize::small, 14, 10}};
+    for (const auto& c : cases) {
+        int announced = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, KVNNotificationUpdateCalendar,
+                                                        [&](const Notification&) { ++announced; });
+        QAbstractButton* segment = screen->fontSizeSegment(c.segment);
+        EXPECT_EQ(segment->text(), c.title);
+        tap(segment, segment->rect().center());
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(announced, 1) << c.title;
+        EXPECT_EQ(UserDefaultsRepository::shared().textSize(), c.stored) << c.title;
+        UserDefaultsRepository stored;
+        stored.load();
+        EXPECT_EQ(stored.textSize(), c.stored) << c.title;
+        EXPECT_EQ(StyleManager::calendarShiftNameFontSize(), c.shiftName) << c.title;
+        EXPECT_EQ(StyleManager::calendarDayFontSize(), c.day) << c.title;
+    }
+}
+
+} // namespace
