@@ -12,6 +12,7 @@ constexpr double kWeekdayWidth = 44;
 constexpr double kShiftWidth = 96;
 constexpr double kGap = 6;
 constexpr int kFontPixels = 15;
+constexpr int kEmojiPixels = 20;
 
 QLabel* lineLabel(QWidget* parent, Qt::Alignment alignment)
 {
@@ -42,6 +43,7 @@ ListCalendarTableViewCell::ListCalendarTableViewCell()
 {
     QFont emoji = emojiLabel_->font();
     emoji.setFamilies({emoji.family(), KVNTextDrawing::kColourEmojiFamily});
+    emoji.setPixelSize(kEmojiPixels);
     emojiLabel_->setFont(emoji);
     noteLabel_->setWordWrap(true);
     noteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -55,7 +57,7 @@ void ListCalendarTableViewCell::applyBackgroundColor(const QColor& color)
 {
     background_ = color;
     setBackgroundColor(color);
-    setBackground(contentView(), color);
+    contentView()->setBackgroundColor(color);
     for (QWidget* label :
          {static_cast<QWidget*>(dayLabel_), static_cast<QWidget*>(weekDayLabel_), static_cast<QWidget*>(shiftLabel_),
           static_cast<QWidget*>(emojiLabel_), static_cast<QWidget*>(noteLabel_)})

@@ -23,8 +23,8 @@ void Dashboard_PeriodStatistics(benchmark::State& state)
         // A new period each time, as the arrows step, so no answer is one asked for before.
         period = period.next();
         const QList<ShiftSummary> summaries = repository.shiftSummaries(period.from(), period.to());
-        const QList<KVNEvent*> entries
-            = repository.dataController().shiftEventsWithUser(repository.defaultUser(), period.from(), period.to());
+        const QList<KVNEvent*> entries = repository.dataController().shiftEventsWithUser(repository.defaultUser(),
+                                                                                         period.from(), period.to());
         workedDays += countWorkDays(entries);
         benchmark::DoNotOptimize(sumWorkingMinutes(entries) + summaries.size());
     }
