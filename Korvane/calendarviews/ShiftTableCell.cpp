@@ -1,0 +1,30 @@
+#include "Korvane/calendarviews/ShiftTableCell.h"
+
+#include "Korvane/calendarviews/ShiftTableDateCell.h"
+#include "platform/ui/SystemColor.h"
+
+#include <QLabel>
+
+namespace {
+constexpr int kNamePixels = 11;
+} // namespace
+
+ShiftTableCell::ShiftTableCell()
+    : shiftNameLabel_(ShiftTableDateCell::cellLabel(contentView(), kNamePixels, true)),
+      separator_(ShiftTableDateCell::gridLines(contentView()))
+{
+    shiftNameLabel_->setWordWrap(true);
+}
+
+void ShiftTableCell::setSelected(bool selected)
+{
+    CollectionViewCell::setSelected(selected);
+    setBackgroundColor(selected ? std::optional<QColor>(tintColor()) : std::nullopt);
+}
+
+void ShiftTableCell::layoutSubviews()
+{
+    CollectionViewCell::layoutSubviews();
+    separator_->setFrame(contentView()->bounds());
+    shiftNameLabel_->setGeometry(contentView()->rect().adjusted(1, 1, -2, -2));
+}
