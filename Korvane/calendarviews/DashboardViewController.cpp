@@ -7,13 +7,19 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/statistics/DashBoardRepository.h"
 #include "Korvane/editing/SelectValueViewController.h"
+#include "Korvane/services/AppLinks.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/services/ActivityViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TableSnapshot.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -145,9 +151,13 @@ void DashboardViewController::viewDidLoad()
     for (int day = 1; day <= CutOffPeriod::kLastCutOff; ++day)
         endDayTitles_ << QString::number(day);
     setTitle(ViewControllerConveniences::localized("Dashboard"));
-    navigationItem().setRightBarButtonItem(
-        BarButtonItem::withTitle(ViewControllerConveniences::localized("CutOffDate"), BarButtonItem::Style::Plain,
-                                 [this](BarButtonItem&) { settingsBarButtonItemTapped(); }));
+    std::vector<std::unique_ptr<BarButtonItem>> items;
+    items.push_back(BarButtonItem::withTitle(ViewControllerConveniences::localized("CutOffDate"),
+                                             BarButtonItem::Style::Plain,
+                                             [this](BarButtonItem&) { settingsBarButtonItemTapped(); }));
+    items.push_back(BarButtonItem::withImage(QStringLiteral("ic_action"), BarButtonItem::Style::Plain,
+                                             [this](BarButtonItem&) { actionBarButtonItemTapped(); }));
+    navigationItem().setRightBarButtonItems(std::move(items));
 
     monthLabel_->setPalette(QPalette(SystemColor::label(), SystemColor::secondarySystemBackground()));
     view()->setBackgroundColor(SystemColor::secondarySystemBackground());
@@ -199,6 +209,38 @@ void DashboardViewController::nextMonthButtonTapped()
 void DashboardViewController::settingsBarButtonItemTapped()
 {
     performSegueWithIdentifier(ToSelectCutOffDate);
+}
+
+void DashboardViewController::actionBarButtonItemTapped()
+{
+    const QImage image = TableSnapshot::imageOfWholeTable(*tableView_);
+    if (image.isNull()) {
+        auto alert = AlertController::alertControllerWithTitle(ViewControllerConveniences::localized("Error"), {},
+                                                               AlertController::Style::Alert);
+        alert->addAction({ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Cancel, [] {}});
+        presentViewController(std::move(alert), true);
+        return;
+    }
+    const QString marker = ViewControllerConveniences::localized("MadeByKorvane").arg(AppLinks::productWebPage());
+    const QString text = ViewControllerConveniences::localized("ShareDashboardText").arg(periodTitle(), marker);
+    auto sheet = std::make_unique<ActivityViewController>(std::vector<ActivityViewController::Item>{text, image});
+    sheet->setCompletionWithItemsHandler(
+        [screen = QPointer<DashboardViewController>(this)](const QString&, bool completed) {
+            // A cancelled sheet saved nothing: only a completed share is confirmed.
+            if (completed && screen)
+                screen->showSavedAlert();
+        });
+    presentViewController(std::move(sheet), true);
+}
+
+void DashboardViewController::showSavedAlert()
+{
+    auto alert = AlertController::alertControllerWithTitle(ViewControllerConveniences::localized("ImagedSaved"), {},
+                                                           AlertController::Style::Alert);
+    QPointer<AlertController> shown(alert.get());
+    presentViewController(std::move(alert), true, [shown] {
+        DispatchQueue::main().after(kSavedAlertSeconds, shown, [shown] { shown->dismissViewControllerAnimated(true); });
+    });
 }
 
 void DashboardViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)

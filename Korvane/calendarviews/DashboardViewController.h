@@ -40,6 +40,7 @@ public:
     static constexpr double kSummaryRowHeight = 100;
     static constexpr double kChartRowHeight = 300;
     static constexpr double kHeaderHeight = 44;
+    static constexpr double kSavedAlertSeconds = 0.5;
 
     DashboardViewController();
     ~DashboardViewController() override;
@@ -56,11 +57,15 @@ public:
     QToolButton* prevMonthButton() const { return prevMonthButton_; }
     QToolButton* nextMonthButton() const { return nextMonthButton_; }
     TableView* tableView() const { return tableView_; }
-    BarButtonItem* settingsBarButtonItem() { return navigationItem().rightBarButtonItem(); }
+    BarButtonItem* settingsBarButtonItem() { return navigationItem().rightBarButtonItems().at(0); }
+    BarButtonItem* actionBarButtonItem() { return navigationItem().rightBarButtonItems().at(1); }
 
     void prevMonthButtonTapped();
     void nextMonthButtonTapped();
     void settingsBarButtonItemTapped();
+    // Hands the period's text and a picture of the whole table to the share sheet; a
+    // completed share is confirmed by an alert that closes itself.
+    void actionBarButtonItemTapped();
     void selectedAt(quint64 index) override;
 
     int numberOfSectionsInTableView(TableView& tableView) override;
@@ -78,6 +83,7 @@ private:
     void showPeriod(const CutOffPeriod& period);
     void loadSummaries();
     QList<KVNEvent*> periodEntries() const;
+    void showSavedAlert();
 
     CutOffPeriod period_;
     QStringList endDayTitles_;

@@ -1,5 +1,6 @@
 #include "Korvane/calendarviews/ShiftTableViewController.h"
 
+#include "Korvane/calendarviews/ShareShiftViewController.h"
 #include "Korvane/calendarviews/ShiftTableCell.h"
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
 #include "Korvane/calendarviews/ShiftTableNameCell.h"
@@ -17,6 +18,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -113,6 +115,7 @@ void ShiftTableViewController::registerScene()
     static std::once_flag once;
     std::call_once(once, [] {
         ShiftInputViewController::registerScene();
+        ShareShiftViewController::registerScene();
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier, [] { return std::make_unique<ShiftTableViewController>(); });
         board.registerSegue(KVNSegueShiftTable, kSceneIdentifier, Storyboard::SegueKind::Push);
@@ -169,7 +172,10 @@ void ShiftTableViewController::viewDidLoad()
                                                    [this](BarButtonItem&) { prevMonthButtonTapped(); });
     nextMonthBarButton_ = BarButtonItem::withTitle(QStringLiteral("›"), BarButtonItem::Style::Plain,
                                                    [this](BarButtonItem&) { nextMonthButtonTapped(); });
-    toolbar_->setItems({prevMonthBarButton_.get(), nextMonthBarButton_.get()});
+    shareBarButton_ = BarButtonItem::withTitle(ViewControllerConveniences::localized("SendToShiftTable"),
+                                               BarButtonItem::Style::Plain,
+                                               [this](BarButtonItem&) { shareButtonTapped(); });
+    toolbar_->setItems({prevMonthBarButton_.get(), nextMonthBarButton_.get(), shareBarButton_.get()});
     navigationItem().setLeftBarButtonItem(
         BarButtonItem::withImage(QStringLiteral("ic_close"), BarButtonItem::Style::Plain,
                                  [this](BarButtonItem&) { ViewControllerConveniences::kvn_closeButtonTapped(*this); }));
@@ -314,12 +320,38 @@ void ShiftTableViewController::collectionViewDidSelectItemAtIndexPath(Collection
     performSegueWithIdentifier(ShiftInputViewController::KVNSegueModalShiftInputView);
 }
 
+void ShiftTableViewController::shareButtonTapped()
+{
+    KVNUser* first = users_.value(0);
+    if (!first)
+        return;
+    if (!first->isDefaultName()) {
+        performSegueWithIdentifier(ShareShiftViewController::KVNSegueModalSendShift);
+        return;
+    }
+    auto alert = AlertController::alertControllerWithTitle(
+        ViewControllerConveniences::localized("InputYourNameAtFirst"), {}, AlertController::Style::Alert);
+    alert->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Default, [] {}});
+    alert->addAction(
+        {ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Default,
+         [this, first] { ViewControllerConveniences::showUserNameDialog(*this, first, [this](bool) { reload(); }); }});
+    presentViewController(std::move(alert), true);
+}
+
 void ShiftTableViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
 {
     ViewController::prepareForSegue(segue, sender);
+    auto* navigation = qobject_cast<NavigationController*>(segue.destinationViewController());
+    if (segue.identifier() == ShareShiftViewController::KVNSegueModalSendShift) {
+        if (auto* share = navigation ? qobject_cast<ShareShiftViewController*>(navigation->topViewController())
+                                     : nullptr) {
+            share->setYear(DateUtil::year(showDate_));
+            share->setMonth(DateUtil::month(showDate_));
+        }
+        return;
+    }
     if (segue.identifier() != ShiftInputViewController::KVNSegueModalShiftInputView)
         return;
-    auto* navigation = qobject_cast<NavigationController*>(segue.destinationViewController());
     auto* stamping = navigation ? qobject_cast<ShiftInputViewController*>(navigation->topViewController()) : nullptr;
     if (!stamping)
         return;

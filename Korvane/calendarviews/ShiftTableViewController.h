@@ -20,10 +20,12 @@ class KVNUser;
 // Every person's shifts side by side for one month: a grid of 45-point cells, a person a
 // row and a day a column, the days above it and the names on its left, all three scrolled
 // together by the user. A cell tap stamps shifts for that person from that day on; a name
-// tap renames the person; the corner button adds one; the toolbar steps the month.
+// tap renames the person; the corner button adds one; the toolbar steps the month and
+// sends it to the share screen.
 //
 // Scene "ShiftTableViewController" of the storyboard "Main", reached by the segue
-// KVNSegueShiftTable; stamping opens by KVNSegueModalShiftInputView.
+// KVNSegueShiftTable; stamping opens by KVNSegueModalShiftInputView, the share screen by
+// KVNSegueModalSendShift.
 class ShiftTableViewController : public ViewController,
                                  public CollectionViewDataSource,
                                  public CollectionViewDelegate,
@@ -54,6 +56,7 @@ public:
     QPushButton* userAddButton() const { return userAddButton_; }
     BarButtonItem* prevMonthBarButton() const { return prevMonthBarButton_.get(); }
     BarButtonItem* nextMonthBarButton() const { return nextMonthBarButton_.get(); }
+    BarButtonItem* shareBarButton() const { return shareBarButton_.get(); }
 
     unsigned supportedInterfaceOrientations() const override { return InterfaceOrientationMask::AllButUpsideDown; }
     bool shouldAutorotate() const override { return true; }
@@ -61,6 +64,9 @@ public:
     void prevMonthButtonTapped();
     void nextMonthButtonTapped();
     void userAddButtonTapped();
+    // Sends the month to the share screen; a first person still under the default name is
+    // asked for a name first.
+    void shareButtonTapped();
     void reload();
 
     int numberOfSectionsInCollectionView(CollectionView& collectionView) override;
@@ -99,6 +105,7 @@ private:
     ShiftTableCollectionViewLayout dateRowLayout_;
     std::unique_ptr<BarButtonItem> prevMonthBarButton_;
     std::unique_ptr<BarButtonItem> nextMonthBarButton_;
+    std::unique_ptr<BarButtonItem> shareBarButton_;
     std::unique_ptr<KVNDataController> dataController_;
     QList<KVNUser*> users_;
     KVNUser* selectedUser_ = nullptr;

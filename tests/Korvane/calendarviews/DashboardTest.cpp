@@ -11,9 +11,13 @@
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/VirtualTime.h"
+#include "platform/services/ActivityViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/BarChartView.h"
 #include "platform/ui/PieChartView.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -37,6 +41,7 @@ protected:
         KorvaneStoreFixture::SetUp();
         ViewAnimation::setAnimationsEnabled(false);
         UserDefaultsRepository::shared().setCutOffDate(0);
+        Presenter::shared().clearHistory();
     }
     void TearDown() override
     {
@@ -194,6 +199,62 @@ TEST_F(DashboardTest, AClosingDayPickWritesTheSettingAndRecomputes)
     EXPECT_EQ(shownPeriod(), "2024-12-26 .. 2025-1-25");
     EXPECT_EQ(summary()->workDayCountLabel()->text(), "6");
     EXPECT_EQ(summary()->dayOffCountLabel()->text(), "25");
+}
+
+// Shares through the sheet, which the user finishes with the button of the given title.
+class DashboardShareTest : public DashboardTest {
+protected:
+    ActivityViewController* shareAndFinishWith(const QString& button)
+    {
+        screen->actionBarButtonItem()->trigger();
+        DispatchQueue::main().runUntilIdle();
+        auto* sheet = Presenter::shared().topPresented<ActivityViewController>();
+        if (sheet) {
+            items = sheet->activityItems();
+            sheet->tapButtonWithTitle(button);
+            DispatchQueue::main().runUntilIdle();
+        }
+        return sheet;
+    }
+    AlertController* savedAlert()
+    {
+        AlertController* alert = Presenter::shared().topAlert();
+        return alert && alert->title() == "Shared" ? alert : nullptr;
+    }
+
+    VirtualTime clock;
+    std::vector<ActivityViewController::Item> items;
+};
+
+TEST_F(DashboardShareTest, TheSheetGetsThePeriodsTextAndTheWholeTableAsOneImage)
+{
+    addShift(addPattern({"Day"}), QDate(2025, 2, 3));
+    open(2025, 2, 14, 25);
+    ASSERT_NE(shareAndFinishWith("Cancel"), nullptr);
+    ASSERT_EQ(items.size(), 2u);
+    const QString text = std::get<QString>(items[0]);
+    EXPECT_TRUE(text.startsWith("My shifts " + screen->periodTitle() + " Made with Korvane")) << text.toStdString();
+    const QImage image = std::get<QImage>(items[1]);
+    const double rows = DashboardViewController::kSummaryRowHeight + 2 * DashboardViewController::kChartRowHeight;
+    EXPECT_GT(image.height() / image.devicePixelRatio(), rows) << "every row and section header";
+    EXPECT_EQ(image.width() / image.devicePixelRatio(), screen->tableView()->width());
+}
+
+TEST_F(DashboardShareTest, OnlyACompletedShareIsConfirmedAndTheAlertClosesHalfASecondLater)
+{
+    open(2025, 2, 14);
+    ASSERT_NE(shareAndFinishWith("Cancel"), nullptr);
+    EXPECT_EQ(savedAlert(), nullptr) << "a cancel is not a save";
+
+    ASSERT_NE(shareAndFinishWith("Copy"), nullptr);
+    ASSERT_NE(savedAlert(), nullptr);
+    EXPECT_TRUE(savedAlert()->actions().empty());
+    clock.advance(0.4);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_NE(savedAlert(), nullptr);
+    clock.advance(0.1);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(savedAlert(), nullptr);
 }
 
 } // namespace

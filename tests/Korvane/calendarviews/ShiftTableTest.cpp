@@ -1,5 +1,6 @@
 // The shift table: its layout, header colours, the scroll to today, the synchronised
 // scrolling, stamping from a cell and the people's names.
+#include "Korvane/calendarviews/ShareShiftViewController.h"
 #include "Korvane/calendarviews/ShiftTableCell.h"
 #include "Korvane/calendarviews/ShiftTableCollectionViewLayout.h"
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
@@ -14,6 +15,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/VirtualTime.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Presenter.h"
@@ -274,6 +276,40 @@ TEST_F(ShiftTableTest, AddingAPersonAppendsARowAndRenamingReloads)
     screen->nameTableView()->tapRowAtIndexPath(IndexPath::forRow(1, 0));
     answer("Ken");
     EXPECT_EQ(nameInRow(1), "Ken");
+}
+
+TEST_F(ShiftTableTest, SharingAsksForAFirstNameBeforeTheShareScreenOpensOnTheMonth)
+{
+    owner()->setName(Bundle::mainBundle().localizedString(QStringLiteral("OwnerName")));
+    controller.save();
+    open();
+    screen->nextMonthBarButton()->trigger();
+    screen->shareBarButton()->trigger();
+    DispatchQueue::main().runUntilIdle();
+    AlertController* ask = Presenter::shared().topAlert();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title(), "Please enter your name first.");
+    ask->tapButtonWithTitle("OK");
+    DispatchQueue::main().runUntilIdle();
+    AlertController* name = Presenter::shared().topAlert();
+    ASSERT_NE(name, nullptr);
+    ASSERT_FALSE(name->textFields().empty());
+    name->textFields().front()->setText("Aiko");
+    name->tapButtonWithTitle("OK");
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(static_cast<ShiftTableNameCell*>(screen->nameTableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)))
+                  ->nameLabel()
+                  ->text(),
+              "Aiko");
+    EXPECT_EQ(screen->presentedViewController(), nullptr) << "no share screen yet";
+
+    screen->shareBarButton()->trigger();
+    DispatchQueue::main().runUntilIdle();
+    auto* presented = qobject_cast<NavigationController*>(screen->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    auto* share = qobject_cast<ShareShiftViewController*>(presented->topViewController());
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(std::make_pair(share->year(), share->month()), std::make_pair(qint64(2025), qint64(6)));
 }
 
 } // namespace
