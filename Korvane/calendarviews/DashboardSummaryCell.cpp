@@ -4,6 +4,7 @@
 #include "Korvane/data/statistics/CutOffPeriod.h"
 #include "Korvane/data/statistics/DashBoardRepository.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/ui/SystemColor.h"
 
 #include <QLabel>
 
@@ -45,6 +46,12 @@ void DashboardSummaryCell::configure(const CutOffPeriod& period, const QList<KVN
     workDayCountLabel_->setText(QString::number(workDays));
     dayOffCountLabel_->setText(QString::number(period.numberOfDays() - workDays));
     workTimeCountLabel_->setText(QFCalendarUtil::hourStringWithMinute(sumWorkingMinutes(entries)));
+    for (QLabel* label :
+         {workDayLabel_, dayOffLabel_, workTimeLabel_, workDayCountLabel_, dayOffCountLabel_, workTimeCountLabel_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, SystemColor::label());
+        label->setPalette(palette);
+    }
 }
 
 void DashboardSummaryCell::layoutSubviews()

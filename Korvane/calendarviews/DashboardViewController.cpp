@@ -28,6 +28,7 @@
 
 namespace {
 constexpr double kButtonWidth = 44;
+constexpr double kSettingsMargin = 8;
 constexpr int kTitlePixels = 17;
 
 Storyboard& mainStoryboard()
@@ -56,6 +57,7 @@ public:
           label_(new QLabel(header_)),
           prev_(new QToolButton(header_)),
           next_(new QToolButton(header_)),
+          settings_(new QToolButton(header_)),
           table_(new TableView)
     {
         table_->setParent(this);
@@ -66,24 +68,30 @@ public:
         label_->setFont(font);
         prev_->setArrowType(Qt::LeftArrow);
         next_->setArrowType(Qt::RightArrow);
-        for (QToolButton* button : {prev_, next_})
+        for (QToolButton* button : {prev_, next_, settings_})
             button->setAutoRaise(true);
     }
     View* header() const { return header_; }
     QLabel* label() const { return label_; }
     QToolButton* prev() const { return prev_; }
     QToolButton* next() const { return next_; }
+    QToolButton* settings() const { return settings_; }
     TableView* table() const { return table_; }
 
 protected:
     void layoutSubviews() override
     {
         const QRectF all = bounds();
-        const double height = DashboardViewController::kHeaderHeight;
+        const double line = DashboardViewController::kPeriodLineHeight;
+        const double height = line + DashboardViewController::kSettingsLineHeight;
         header_->setFrame(QRectF(0, 0, all.width(), height));
-        prev_->setGeometry(QRectF(0, 0, kButtonWidth, height).toRect());
-        next_->setGeometry(QRectF(all.width() - kButtonWidth, 0, kButtonWidth, height).toRect());
-        label_->setGeometry(QRectF(kButtonWidth, 0, std::max(0.0, all.width() - 2 * kButtonWidth), height).toRect());
+        prev_->setGeometry(QRectF(0, 0, kButtonWidth, line).toRect());
+        next_->setGeometry(QRectF(all.width() - kButtonWidth, 0, kButtonWidth, line).toRect());
+        label_->setGeometry(QRectF(kButtonWidth, 0, std::max(0.0, all.width() - 2 * kButtonWidth), line).toRect());
+        const double settingsWidth = std::min(all.width(), settings_->sizeHint().width() + 2 * kSettingsMargin);
+        settings_->setGeometry(
+            QRectF(all.width() - settingsWidth, line, settingsWidth, DashboardViewController::kSettingsLineHeight)
+                .toRect());
         table_->setFrame(QRectF(0, height, all.width(), std::max(0.0, all.height() - height)));
     }
 
@@ -92,6 +100,7 @@ private:
     QLabel* label_;
     QToolButton* prev_;
     QToolButton* next_;
+    QToolButton* settings_;
     TableView* table_;
 };
 } // namespace
@@ -130,6 +139,7 @@ void DashboardViewController::loadView()
     monthLabel_ = layout->label();
     prevMonthButton_ = layout->prev();
     nextMonthButton_ = layout->next();
+    settingsButton_ = layout->settings();
     tableView_ = layout->table();
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
@@ -141,6 +151,7 @@ void DashboardViewController::loadView()
                                                [] { return std::make_unique<DashboardBarChartCell>(); });
     connect(prevMonthButton_, &QToolButton::clicked, this, [this] { prevMonthButtonTapped(); });
     connect(nextMonthButton_, &QToolButton::clicked, this, [this] { nextMonthButtonTapped(); });
+    connect(settingsButton_, &QToolButton::clicked, this, [this] { settingsButtonTapped(); });
     setView(layout);
 }
 
@@ -151,13 +162,10 @@ void DashboardViewController::viewDidLoad()
     for (int day = 1; day <= CutOffPeriod::kLastCutOff; ++day)
         endDayTitles_ << QString::number(day);
     setTitle(ViewControllerConveniences::localized("Dashboard"));
-    std::vector<std::unique_ptr<BarButtonItem>> items;
-    items.push_back(BarButtonItem::withTitle(ViewControllerConveniences::localized("CutOffDate"),
-                                             BarButtonItem::Style::Plain,
-                                             [this](BarButtonItem&) { settingsBarButtonItemTapped(); }));
-    items.push_back(BarButtonItem::withImage(QStringLiteral("ic_action"), BarButtonItem::Style::Plain,
-                                             [this](BarButtonItem&) { actionBarButtonItemTapped(); }));
-    navigationItem().setRightBarButtonItems(std::move(items));
+    navigationItem().setRightBarButtonItem(
+        BarButtonItem::withImage(QStringLiteral("ic_action"), BarButtonItem::Style::Plain,
+                                 [this](BarButtonItem&) { actionBarButtonItemTapped(); }));
+    settingsButton_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::tint().name()));
 
     monthLabel_->setPalette(QPalette(SystemColor::label(), SystemColor::secondarySystemBackground()));
     view()->setBackgroundColor(SystemColor::secondarySystemBackground());
@@ -178,6 +186,9 @@ void DashboardViewController::showPeriod(const CutOffPeriod& period)
     period_ = period;
     loadSummaries();
     monthLabel_->setText(periodTitle());
+    settingsButton_->setText(ViewControllerConveniences::localized("CutOffDate") + QStringLiteral(": ")
+                             + endDayTitles_.value(period_.cutOff()));
+    view()->setNeedsLayout();
     tableView_->reloadData();
 }
 
@@ -206,7 +217,7 @@ void DashboardViewController::nextMonthButtonTapped()
     showPeriod(period_.next());
 }
 
-void DashboardViewController::settingsBarButtonItemTapped()
+void DashboardViewController::settingsButtonTapped()
 {
     performSegueWithIdentifier(ToSelectCutOffDate);
 }

@@ -204,8 +204,8 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
     cell->weekDayLabel()->setText(
         DateUtil::weekdaySymbolList(WeekdaySymbolStyle::Short).value(DateUtil::weekdayIndex(date)));
 
-    const QColor dayColor = dataController_->isHolidayAtYear(year_, month_, day) ? SystemColor::systemRed()
-                                                                                 : StyleManager::weekdayColorWith(date);
+    QColor dayColor = dataController_->isHolidayAtYear(year_, month_, day) ? SystemColor::systemRed()
+                                                                           : StyleManager::weekdayColorWith(date);
     QColor textColor = SystemColor::label();
     QColor background = SystemColor::systemBackground();
 
@@ -217,6 +217,10 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
         textColor = Qt::black;
     }
 
+    // On a note's colour a plain weekday takes the note's black text, readable in dark mode
+    // too; Sundays, Saturdays and holidays keep their colour.
+    if (dayColor == SystemColor::label())
+        dayColor = textColor;
     QColor shiftColor = textColor;
     KVNEvent* shift = dataController_->shiftEventWithUser(user(), year_, month_, day);
     KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;

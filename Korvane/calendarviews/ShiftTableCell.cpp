@@ -6,11 +6,11 @@
 #include <QLabel>
 
 namespace {
-constexpr int kNamePixels = 11;
+constexpr int kNamePixels = 10;
 } // namespace
 
 ShiftTableCell::ShiftTableCell()
-    : shiftNameLabel_(ShiftTableDateCell::cellLabel(contentView(), kNamePixels, true)),
+    : shiftNameLabel_(ShiftTableDateCell::cellLabel(contentView(), kNamePixels, false)),
       separator_(ShiftTableDateCell::gridLines(contentView()))
 {
     shiftNameLabel_->setWordWrap(true);

@@ -172,7 +172,7 @@ void ShiftTableViewController::viewDidLoad()
                                                    [this](BarButtonItem&) { prevMonthButtonTapped(); });
     nextMonthBarButton_ = BarButtonItem::withTitle(QStringLiteral("›"), BarButtonItem::Style::Plain,
                                                    [this](BarButtonItem&) { nextMonthButtonTapped(); });
-    shareBarButton_ = BarButtonItem::withTitle(ViewControllerConveniences::localized("SendToShiftTable"),
+    shareBarButton_ = BarButtonItem::withTitle(ViewControllerConveniences::localized("Send"),
                                                BarButtonItem::Style::Plain,
                                                [this](BarButtonItem&) { shareButtonTapped(); });
     toolbar_->setItems({prevMonthBarButton_.get(), nextMonthBarButton_.get(), shareBarButton_.get()});
@@ -374,6 +374,8 @@ TableViewCell* ShiftTableViewController::tableViewCellForRowAtIndexPath(TableVie
         tableView.dequeueReusableCellWithIdentifier(ShiftTableNameCell::kReuseIdentifier));
     KVNUser* person = users_.value(indexPath.row);
     cell->nameLabel()->setText(person ? person->name() : QString());
+    setTextColour(cell->nameLabel(), SystemColor::label());
+    cell->setBackgroundColor(SystemColor::secondarySystemBackground());
     return cell;
 }
 

@@ -184,7 +184,8 @@ TEST_F(DashboardTest, AClosingDayPickWritesTheSettingAndRecomputes)
     open(2025, 1, 28);
     EXPECT_EQ(summary()->workDayCountLabel()->text(), "10");
 
-    screen->settingsBarButtonItem()->trigger();
+    EXPECT_EQ(screen->settingsButton()->text(), "Closing Day: None");
+    QTest::mouseClick(screen->settingsButton(), Qt::LeftButton);
     DispatchQueue::main().runUntilIdle();
     auto* picker = qobject_cast<SelectValueViewController*>(navigation()->topViewController());
     ASSERT_NE(picker, nullptr);
@@ -199,6 +200,7 @@ TEST_F(DashboardTest, AClosingDayPickWritesTheSettingAndRecomputes)
     EXPECT_EQ(shownPeriod(), "2024-12-26 .. 2025-1-25");
     EXPECT_EQ(summary()->workDayCountLabel()->text(), "6");
     EXPECT_EQ(summary()->dayOffCountLabel()->text(), "25");
+    EXPECT_EQ(screen->settingsButton()->text(), "Closing Day: 25");
 }
 
 // Shares through the sheet, which the user finishes with the button of the given title.

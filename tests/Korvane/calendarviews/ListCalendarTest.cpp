@@ -149,11 +149,11 @@ TEST_F(ListCalendarTest, CellsShowWeekdayHolidayNoteAndShiftColours)
         {14, "Wed", label, label, label, plain, "", "", ""},
         {17, "Sat", SystemColor::systemBlue(), label, label, plain, "", "", ""},
         {18, "Sun", SystemColor::systemRed(), label, label, plain, "", "", ""},
-        {5, "Mon", SystemColor::systemRed(), label, label, plain, "", "", ""}, // holiday
-        {20, "Tue", label, green, Qt::black, yellow, "Early", "", "Dentist"},  // note and shift
-        {21, "Wed", label, green, label, plain, "Early", "", ""},              // shift only
-        {22, "Thu", label, Qt::black, Qt::black, yellow, "", "", "Lunch"},     // note only
-        {23, "Fri", label, label, label, plain, "", "🎂", ""},                  // emoji only
+        {5, "Mon", SystemColor::systemRed(), label, label, plain, "", "", ""},    // holiday
+        {20, "Tue", Qt::black, green, Qt::black, yellow, "Early", "", "Dentist"}, // note and shift
+        {21, "Wed", label, green, label, plain, "Early", "", ""},                 // shift only
+        {22, "Thu", Qt::black, Qt::black, Qt::black, yellow, "", "", "Lunch"},    // note only
+        {23, "Fri", label, label, label, plain, "", "🎂", ""},                     // emoji only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);
