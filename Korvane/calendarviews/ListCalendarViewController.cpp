@@ -1,5 +1,6 @@
 #include "Korvane/calendarviews/ListCalendarViewController.h"
 
+#include "Korvane/calendarviews/BannerPlacement.h"
 #include "Korvane/calendarviews/ListCalendarTableViewCell.h"
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
@@ -281,13 +282,7 @@ void ListCalendarViewController::showBannerAd()
     view()->layoutIfNeeded();
     const AdSize size = AdSize::currentOrientationAnchoredAdaptiveBanner(ADUtil::getViewWidthWithView(view()));
     setAdContainerViewHeight(size.height);
-    adView_ = std::make_unique<BannerView>(size, adContainerView_);
-    adView_->setRootViewController(this);
-    adView_->setAdUnitID(ADUtil::bannerListAdID());
-    adView_->setFrame(QRectF((adContainerView_->bounds().width() - size.width) / 2, 0, size.width, size.height));
-    adView_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
-    adView_->show();
-    adView_->setAutoloadEnabled(true);
+    adView_ = BannerPlacement::placeInContainer(*adContainerView_, size, *this, ADUtil::bannerListAdID(), nullptr);
 }
 
 void ListCalendarViewController::hideBannerAd()

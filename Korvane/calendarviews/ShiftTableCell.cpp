@@ -1,5 +1,6 @@
 #include "Korvane/calendarviews/ShiftTableCell.h"
 
+#include "Korvane/calendarviews/CellLabels.h"
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
 #include "platform/ui/SystemColor.h"
 
@@ -10,7 +11,7 @@ constexpr int kNamePixels = 10;
 } // namespace
 
 ShiftTableCell::ShiftTableCell()
-    : shiftNameLabel_(ShiftTableDateCell::cellLabel(contentView(), kNamePixels, false)),
+    : shiftNameLabel_(CellLabels::centred(contentView(), kNamePixels, false)),
       separator_(ShiftTableDateCell::gridLines(contentView()))
 {
     shiftNameLabel_->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
 
+#include "Korvane/calendarviews/CellLabels.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QLabel>
@@ -25,25 +26,14 @@ protected:
 };
 } // namespace
 
-QLabel* ShiftTableDateCell::cellLabel(QWidget* parent, int pixels, bool bold)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
 View* ShiftTableDateCell::gridLines(QWidget* parent)
 {
     return new GridLines(parent);
 }
 
 ShiftTableDateCell::ShiftTableDateCell()
-    : dayLabel_(cellLabel(contentView(), kDayPixels, true)),
-      dayOfWeekLabel_(cellLabel(contentView(), kWeekdayPixels, false)),
+    : dayLabel_(CellLabels::centred(contentView(), kDayPixels, true)),
+      dayOfWeekLabel_(CellLabels::centred(contentView(), kWeekdayPixels, false)),
       separator_(gridLines(contentView()))
 {
 }

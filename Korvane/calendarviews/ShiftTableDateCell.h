@@ -17,9 +17,7 @@ public:
     QLabel* dayOfWeekLabel() const { return dayOfWeekLabel_; }
     View* separator() const { return separator_; }
 
-    // What the table's cells share: a centred label of a pixel size, and a view over the
-    // cell that draws its right and bottom separator lines.
-    static QLabel* cellLabel(QWidget* parent, int pixels, bool bold);
+    // A view over a cell of the table that draws its right and bottom separator lines.
     static View* gridLines(QWidget* parent);
 
 protected:

@@ -1,5 +1,6 @@
 #include "Korvane/calendarviews/ShiftTableNameCell.h"
 
+#include "Korvane/calendarviews/CellLabels.h"
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
 
 #include <QLabel>
@@ -11,7 +12,7 @@ constexpr int kInset = 4;
 
 ShiftTableNameCell::ShiftTableNameCell()
     : TableViewCell(Style::Default, kReuseIdentifier),
-      nameLabel_(ShiftTableDateCell::cellLabel(contentView(), kNamePixels, false)),
+      nameLabel_(CellLabels::centred(contentView(), kNamePixels, false)),
       separators_(ShiftTableDateCell::gridLines(contentView()))
 {
     nameLabel_->setWordWrap(true);

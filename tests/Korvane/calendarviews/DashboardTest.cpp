@@ -21,6 +21,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 #include <QLabel>
@@ -34,46 +35,29 @@ QString day(Date date)
     return QStringLiteral("%1-%2-%3").arg(DateUtil::year(date)).arg(DateUtil::month(date)).arg(DateUtil::day(date));
 }
 
-class DashboardTest : public KorvaneStoreFixture {
+class DashboardTest : public ScreenBySegueFixture {
 protected:
     void SetUp() override
     {
-        KorvaneStoreFixture::SetUp();
-        ViewAnimation::setAnimationsEnabled(false);
+        ScreenBySegueFixture::SetUp();
         UserDefaultsRepository::shared().setCutOffDate(0);
-        Presenter::shared().clearHistory();
     }
     void TearDown() override
     {
-        window.reset();
-        now.reset();
         UserDefaultsRepository::shared().setCutOffDate(0);
-        ViewAnimation::setAnimationsEnabled(true);
-        KorvaneStoreFixture::TearDown();
+        ScreenBySegueFixture::TearDown();
     }
 
     // Opens the dashboard through its segue at noon of the given day, with the closing day.
     void open(int year, int month, int dayOfMonth, int cutOff = 0)
     {
         window.reset();
-        now.emplace(
-            QFCalendarUtil::dateWithYear(year, month, dayOfMonth, Calendar::gregorian()).addingTimeInterval(4 * 3600));
+        setToday(year, month, dayOfMonth);
         UserDefaultsRepository::shared().setCutOffDate(cutOff);
         DashboardViewController::registerScene();
-        auto root = std::make_unique<ViewController>();
-        ViewController* rootScreen = root.get();
-        // A screen of the storyboard, as the drawer is: its segues are the storyboard's.
-        rootScreen->setStoryboard(&Storyboard::storyboardWithName(QStringLiteral("Main")), QStringLiteral("Root"));
-        window = std::make_unique<Window>();
-        window->resize(390, 844);
-        window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(root)));
-        window->makeKeyAndVisible();
-        rootScreen->performSegueWithIdentifier(DashboardViewController::KVNSegueDashboard);
-        DispatchQueue::main().runUntilIdle();
-        screen = qobject_cast<DashboardViewController*>(navigation()->topViewController());
+        screen = openBySegue<DashboardViewController>(DashboardViewController::KVNSegueDashboard);
         ASSERT_NE(screen, nullptr);
     }
-    NavigationController* navigation() { return static_cast<NavigationController*>(window->rootViewController()); }
     QString shownPeriod() { return day(screen->period().from()) + " .. " + day(screen->period().lastDay()); }
     template <class Cell>
     Cell* row(DashboardViewController::Section section)
@@ -89,8 +73,6 @@ protected:
             addShift(pattern, QDate(year, month, d));
     }
 
-    std::optional<ScopedNow> now;
-    std::unique_ptr<Window> window;
     DashboardViewController* screen = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 #include <QLabel>
@@ -36,41 +37,25 @@ QColor textColour(const QLabel* label)
 
 // The list opened through its segue from a root screen, on Wednesday 14 May 2025 at
 // noon in Tokyo.
-class ListCalendarTest : public KorvaneStoreFixture {
+class ListCalendarTest : public ScreenBySegueFixture {
 protected:
     void SetUp() override
     {
-        KorvaneStoreFixture::SetUp();
-        now.emplace(QFCalendarUtil::dateWithYear(2025, 5, 14, Calendar::gregorian()).addingTimeInterval(4 * 3600));
-        ViewAnimation::setAnimationsEnabled(false);
-        Presenter::shared().clearHistory();
+        ScreenBySegueFixture::SetUp();
+        setToday(2025, 5, 14);
         MobileAds::shared().reset();
         ConsentInformation::shared().setConsentRequiredHere(false);
     }
     void TearDown() override
     {
-        window.reset();
-        now.reset();
         ConsentInformation::shared().setConsentRequiredHere(true);
-        ViewAnimation::setAnimationsEnabled(true);
-        KorvaneStoreFixture::TearDown();
+        ScreenBySegueFixture::TearDown();
     }
 
     void open()
     {
         ListCalendarViewController::registerScene();
-        auto root = std::make_unique<ViewController>();
-        ViewController* rootScreen = root.get();
-        // A screen of the storyboard, as the drawer is: its segues are the storyboard's.
-        rootScreen->setStoryboard(&Storyboard::storyboardWithName(QStringLiteral("Main")), QStringLiteral("Root"));
-        window = std::make_unique<Window>();
-        window->resize(390, 600);
-        window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(root)));
-        window->makeKeyAndVisible();
-        rootScreen->performSegueWithIdentifier(ListCalendarViewController::KVNSegueNoteList);
-        DispatchQueue::main().runUntilIdle();
-        screen = qobject_cast<ListCalendarViewController*>(
-            static_cast<NavigationController*>(window->rootViewController())->topViewController());
+        screen = openBySegue<ListCalendarViewController>(ListCalendarViewController::KVNSegueNoteList);
         ASSERT_NE(screen, nullptr);
     }
     void step(int segment, int times = 1)
@@ -109,8 +94,6 @@ protected:
         return findEditor(from->presentedViewController());
     }
 
-    std::optional<ScopedNow> now;
-    std::unique_ptr<Window> window;
     ListCalendarViewController* screen = nullptr;
 };
 
@@ -228,14 +211,13 @@ TEST_F(ListCalendarTest, TheBannerLivesOnlyWhileTheScreenIsVisible)
     EXPECT_GT(screen->adContainerViewHeight(), 0);
     EXPECT_EQ(screen->adView()->adUnitID(), ADUtil::bannerListAdID());
 
-    static_cast<NavigationController*>(window->rootViewController())
-        ->pushViewController(std::make_unique<ViewController>(), false);
+    navigation()->pushViewController(std::make_unique<ViewController>(), false);
     DispatchQueue::main().runUntilIdle();
     EXPECT_EQ(screen->adView(), nullptr);
     EXPECT_EQ(screen->adContainerViewHeight(), 0);
     EXPECT_EQ(screen->adContainerView()->height(), 0);
 
-    static_cast<NavigationController*>(window->rootViewController())->popViewControllerAnimated(false);
+    navigation()->popViewControllerAnimated(false);
     DispatchQueue::main().runUntilIdle();
     EXPECT_NE(screen->adView(), nullptr);
 }

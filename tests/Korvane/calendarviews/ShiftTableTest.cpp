@@ -23,6 +23,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 #include <QLabel>
@@ -81,14 +82,12 @@ TEST(ShiftTableLayoutTest, TheRectangleQueryGivesExactlyTheIntersectingCellsRowB
 
 // The table opened through its segue on Wednesday 14 May 2025 at noon in Tokyo, with
 // twenty people (more rows than fit) and the scroll's delay on a virtual clock.
-class ShiftTableTest : public KorvaneStoreFixture {
+class ShiftTableTest : public ScreenBySegueFixture {
 protected:
     void SetUp() override
     {
-        KorvaneStoreFixture::SetUp();
-        now.emplace(QFCalendarUtil::dateWithYear(2025, 5, 14, Calendar::gregorian()).addingTimeInterval(4 * 3600));
-        ViewAnimation::setAnimationsEnabled(false);
-        Presenter::shared().clearHistory();
+        ScreenBySegueFixture::SetUp();
+        setToday(2025, 5, 14);
         owner()->setName(QStringLiteral("Aiko"));
         for (int i = 1; i < kPeople; ++i)
             controller.addUserWithName(QStringLiteral("Person %1").arg(i));
@@ -98,28 +97,16 @@ protected:
     {
         window.reset();
         clock.reset();
-        now.reset();
         UserDefaultsRepository::shared().setCountryOfHoliday({});
-        ViewAnimation::setAnimationsEnabled(true);
-        KorvaneStoreFixture::TearDown();
+        ScreenBySegueFixture::TearDown();
     }
 
     void open()
     {
         ShiftTableViewController::registerScene();
-        auto root = std::make_unique<ViewController>();
-        ViewController* rootScreen = root.get();
-        rootScreen->setStoryboard(&Storyboard::storyboardWithName(QStringLiteral("Main")), QStringLiteral("Root"));
-        window = std::make_unique<Window>();
-        window->resize(390, 600);
-        window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(root)));
-        window->makeKeyAndVisible();
-        rootScreen->performSegueWithIdentifier(ShiftTableViewController::KVNSegueShiftTable);
-        DispatchQueue::main().runUntilIdle();
-        screen = qobject_cast<ShiftTableViewController*>(navigation()->topViewController());
+        screen = openBySegue<ShiftTableViewController>(ShiftTableViewController::KVNSegueShiftTable);
         ASSERT_NE(screen, nullptr);
     }
-    NavigationController* navigation() { return static_cast<NavigationController*>(window->rootViewController()); }
     void waitForTheScroll()
     {
         clock->advance(ShiftTableViewController::kScrollToTodayDelaySeconds);
@@ -145,9 +132,7 @@ protected:
             screen->dateCollectionView()->cellForItemAtIndexPath(IndexPath::forItem(day - 1, 0)));
     }
 
-    std::optional<ScopedNow> now;
     std::optional<VirtualTime> clock{std::in_place};
-    std::unique_ptr<Window> window;
     ShiftTableViewController* screen = nullptr;
 };
 
