@@ -222,4 +222,22 @@ TEST_F(ListCalendarTest, TheBannerLivesOnlyWhileTheScreenIsVisible)
     EXPECT_NE(screen->adView(), nullptr);
 }
 
+TEST_F(ListCalendarTest, EmptyLongAndJapaneseShiftNamesStayInTheirColumn)
+{
+    const QString names[] = {QString(), QString(60, QChar('W')), QString::fromUtf8("早番・日勤・夜勤の長いシフト名")};
+    for (int i = 0; i < 3; ++i)
+        addShift(addPattern({names[i]}), QDate(2025, 5, 1 + i));
+    addNote(QDate(2025, 5, 2), {QString(200, QChar('x')), QString::fromUtf8("🎂")});
+    open();
+    for (int day = 1; day <= 3; ++day) {
+        SCOPED_TRACE(day);
+        ListCalendarTableViewCell* cell = row(day);
+        EXPECT_EQ(cell->shiftLabel()->text(), names[day - 1]);
+        EXPECT_LE(cell->weekDayLabel()->geometry().right(), cell->shiftLabel()->geometry().left());
+        EXPECT_LE(cell->shiftLabel()->geometry().right(), cell->emojiLabel()->geometry().left());
+        EXPECT_LE(cell->emojiLabel()->geometry().right(), cell->contentView()->width());
+        EXPECT_LE(cell->noteLabel()->geometry().bottom(), cell->height()) << "a long note grows its row";
+    }
+}
+
 } // namespace

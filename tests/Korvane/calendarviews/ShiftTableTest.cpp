@@ -297,4 +297,29 @@ TEST_F(ShiftTableTest, SharingAsksForAFirstNameBeforeTheShareScreenOpensOnTheMon
     EXPECT_EQ(std::make_pair(share->year(), share->month()), std::make_pair(qint64(2025), qint64(6)));
 }
 
+TEST_F(ShiftTableTest, EmptyLongAndJapaneseNamesStayInTheirRow)
+{
+    const QList<KVNUser*> people = controller.allUsers();
+    const QString names[] = {QString(), QString(60, QChar('W')), QString::fromUtf8("山田 花子")};
+    for (int i = 0; i < 3; ++i)
+        people[i + 1]->setName(names[i]);
+    addShift(addPattern({QString(40, QChar('N'))}), QDate(2025, 5, 14), people[2]);
+    controller.save();
+    open();
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        auto* cell = static_cast<ShiftTableNameCell*>(
+            screen->nameTableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        EXPECT_EQ(cell->nameLabel()->text(), names[row - 1]);
+        EXPECT_TRUE(cell->contentView()->rect().contains(cell->nameLabel()->geometry()));
+        EXPECT_EQ(screen->nameTableView()->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).height(), kSide)
+            << "the grid's pitch, whatever the name";
+    }
+    auto* shift = static_cast<ShiftTableCell*>(
+        screen->mainCollectionView()->cellForItemAtIndexPath(IndexPath::forItem(13, 2)));
+    EXPECT_EQ(shift->shiftNameLabel()->text(), QString(40, QChar('N')));
+    EXPECT_TRUE(shift->contentView()->rect().contains(shift->shiftNameLabel()->geometry()));
+    EXPECT_EQ(shift->frame(), QRectF(13 * kSide, 2 * kSide, kSide, kSide));
+}
+
 } // namespace
