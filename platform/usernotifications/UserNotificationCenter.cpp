@@ -197,13 +197,17 @@ void UserNotificationCenter::changed()
         std::lock_guard lock(mutex_);
         nextFireDate_ = pending_.empty() ? std::nullopt : std::optional(pending_.front().fireDate);
     }
+    if (!wakePosted_.exchange(true))
+        DispatchQueue::main().async(context_.get(), [this] {
+            wakePosted_ = false;
+            scheduleWake();
+        });
     if (saveQueued_)
         return;
     saveQueued_ = true;
     queue_.async([this] {
         saveQueued_ = false;
         PendingNotificationStore::save(pending_);
-        DispatchQueue::main().async(context_.get(), [this] { scheduleWake(); });
     });
 }
 
@@ -323,35 +327,32 @@ void UserNotificationCenter::scheduleWake()
     });
 }
 
+// The due requests are taken off on the centre's queue, and the next wake-up is armed
+// before this returns, so a virtual clock that moves on meets it.
 void UserNotificationCenter::deliverDue()
 {
-    queue_.async([this] {
+    std::vector<DeliveredNotification> due;
+    queue_.sync([this, &due] {
         ensureLoaded();
         const Date now = Date::now();
         const auto firstLater = std::find_if(pending_.begin(), pending_.end(),
                                              [&](const auto& entry) { return now < entry.fireDate; });
-        std::vector<DeliveredNotification> due;
         for (auto entry = pending_.begin(); entry != firstLater; ++entry)
             due.push_back({entry->request, now});
         pending_.erase(pending_.begin(), firstLater);
-        if (due.empty()) {
-            DispatchQueue::main().async(context_.get(), [this] { scheduleWake(); });
-            return;
-        }
-        changed();
-        DispatchQueue::main().async(context_.get(), [this, due = std::move(due)] {
-            for (const DeliveredNotification& notification : due) {
-                auto presentWith = [this, notification](unsigned options) {
-                    DispatchQueue::main().async(context_.get(),
-                                                [this, notification, options] { present(notification, options); });
-                };
-                if (auto* delegate = delegate_.get())
-                    delegate->willPresentNotification(notification, presentWith);
-                else
-                    presentWith(NotificationPresentationOptions::Banner | NotificationPresentationOptions::Sound);
-            }
-        });
+        if (!due.empty())
+            changed();
     });
+    for (const DeliveredNotification& notification : due) {
+        auto presentWith = [this, notification](unsigned options) {
+            DispatchQueue::main().async(context_.get(), [this, notification, options] { present(notification, options); });
+        };
+        if (auto* delegate = delegate_.get())
+            delegate->willPresentNotification(notification, presentWith);
+        else
+            presentWith(NotificationPresentationOptions::Banner | NotificationPresentationOptions::Sound);
+    }
+    scheduleWake();
 }
 
 void UserNotificationCenter::present(const DeliveredNotification& notification, unsigned options)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,7 @@ private:
     // Owned by the queue; the next due moment is also read on the main thread.
     bool loaded_ = false;
     bool saveQueued_ = false;
+    std::atomic<bool> wakePosted_ = false;
     std::vector<PendingNotificationStore::Entry> pending_;
     std::optional<Date> nextFireDate_; // under mutex_
 
