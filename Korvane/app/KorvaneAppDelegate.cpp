@@ -188,7 +188,8 @@ bool KorvaneAppDelegate::openURL(const QUrl& url)
     }
     if (url.scheme().isEmpty())
         return false;
-    if (url.scheme() == widgetScheme) {
+    // Schemes are case-insensitive and a URL keeps them in lower case ("todaywidget").
+    if (url.scheme().compare(widgetScheme, Qt::CaseInsensitive) == 0) {
         Analytics::logEvent(widgetClickEvent);
         return true;
     }
