@@ -88,6 +88,9 @@ UserNotificationCenter& UserNotificationCenter::current()
 UserNotificationCenter::UserNotificationCenter()
     : queue_(QStringLiteral("UserNotificationCenter")), context_(std::make_unique<QObject>())
 {
+    // The broadcasts' centre is made first so it outlives this one, whose context leaves it
+    // when the process ends.
+    NotificationCenter::defaultCenter();
 }
 
 QString UserNotificationCenter::authorizationFilePath()

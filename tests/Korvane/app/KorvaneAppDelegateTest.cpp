@@ -284,8 +284,8 @@ TEST_F(KorvaneAppDelegateTest, OpenedFilesAndLinks)
     for (const Case& c : cases) {
         Presenter::shared().clearHistory();
         wipeStore();
-        const auto widgetClicks = std::count(Analytics::loggedEvents().begin(), Analytics::loggedEvents().end(),
-                                             Analytics::Event{"widget_click", {}});
+        const auto before = Analytics::loggedEvents();
+        const auto widgetClicks = std::count(before.begin(), before.end(), Analytics::Event{"widget_click", {}});
         EXPECT_EQ(delegate.openURL(c.url), c.handled) << c.name << " " << c.url.toString().toStdString();
         const auto clicks = Analytics::loggedEvents();
         EXPECT_EQ(std::count(clicks.begin(), clicks.end(), Analytics::Event{"widget_click", {}}) - widgetClicks,
