@@ -4,7 +4,7 @@
 #include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
-#include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/drawer/MainDrawerController.h"
 #include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/KVNStoreOpenAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -15,6 +15,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -42,12 +43,14 @@ QList<QUrl> urlsFromArguments(const QStringList& arguments)
     return urls;
 }
 
-// The window's root screen, made in this one place: the main screen in its navigation.
+// The window's root screen, made in this one place: the drawer with the main screen in the
+// navigation stack at its centre.
 std::unique_ptr<ViewController> makeRootViewController(MainCalendarViewController*& mainScreen)
 {
-    auto screen = MainCalendarViewController::viewController();
-    mainScreen = screen.get();
-    return std::make_unique<DefaultNavigationController>(std::move(screen));
+    auto drawer = MainDrawerController::rootViewController();
+    auto* navigation = static_cast<NavigationController*>(drawer->centerViewController());
+    mainScreen = static_cast<MainCalendarViewController*>(navigation->viewControllers().front());
+    return drawer;
 }
 
 void bringForward(Window& window)
@@ -91,7 +94,8 @@ int main(int argc, char** argv)
                                         QStringLiteral("Lay the window out, write it to <file> as a PNG and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Share files (.json, .kvna) or links to open."),
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Share files (.json, .kvna) or links to open."),
                                  QStringLiteral("[files...]"));
     parser.process(app);
     const bool takesScreenshot = parser.isSet(screenshot);

@@ -17,7 +17,6 @@
 #include "platform/services/MediationPrivacySettings.h"
 #include "platform/services/SupportService.h"
 #include "platform/system/WidgetCenter.h"
-#include "platform/ui/DrawerController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
@@ -125,7 +124,7 @@ void KorvaneAppDelegate::requestCalendarAccess()
 
 void KorvaneAppDelegate::takeDrawerController()
 {
-    mainDrawerController_ = window_ ? qobject_cast<DrawerController*>(window_->rootViewController()) : nullptr;
+    mainDrawerController_ = window_ ? qobject_cast<MainDrawerController*>(window_->rootViewController()) : nullptr;
     // A support answer that is tapped opens its request over the drawer.
     LocalNotificationManager::shared().setRequestScreenHost(mainDrawerController_);
 }

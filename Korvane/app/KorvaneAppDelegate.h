@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Korvane/data/settings/Theme.h"
+#include "Korvane/drawer/MainDrawerController.h"
 #include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/DrawerController.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/Window.h"
 
@@ -28,7 +28,7 @@ public:
 
     Window* window() const { return window_; }
     void setWindow(Window* window) { window_ = window; }
-    DrawerController* mainDrawerController() const { return mainDrawerController_; }
+    MainDrawerController* mainDrawerController() const { return mainDrawerController_; }
 
     bool didFinishLaunching() override;
     void didBecomeActive() override;
@@ -67,5 +67,5 @@ private:
     void importShareFile(const QUrl& url);
 
     QPointer<Window> window_;
-    QPointer<DrawerController> mainDrawerController_;
+    QPointer<MainDrawerController> mainDrawerController_;
 };

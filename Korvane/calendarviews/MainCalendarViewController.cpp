@@ -112,6 +112,7 @@ void MainCalendarViewController::registerScene()
     static std::once_flag once;
     std::call_once(once, [] {
         mainStoryboard().registerScene(kSceneIdentifier, [] { return std::make_unique<MainCalendarViewController>(); });
+        mainStoryboard().registerSegue(KVNSegueCalendarMain, kSceneIdentifier, Storyboard::SegueKind::Push);
     });
 }
 

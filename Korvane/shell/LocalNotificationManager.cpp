@@ -72,8 +72,8 @@ NotificationRequest LocalNotificationManager::calendarRequest(Date fireDate, con
 }
 
 std::vector<NotificationRequest> LocalNotificationManager::shiftAlarmRequests(Date start, const QString& identifier,
-                                                                               const QString& patternName,
-                                                                               int alarmMinutes) const
+                                                                              const QString& patternName,
+                                                                              int alarmMinutes) const
 {
     const QString title = alarmTitle(patternName, alarmMinutes);
     const QString body = mediumDateAndTime(start);
@@ -166,10 +166,10 @@ void LocalNotificationManager::scheduleShiftInputReminder()
 
 void LocalNotificationManager::addTicketUpdateNotification(const QString& requestId)
 {
-    NotificationRequest request{ticketIdentifier,
-                                {text("TicketIsUpdated"), QString(), NotificationContent::defaultSound,
-                                 {{requestIdKey, requestId}}},
-                                NotificationTrigger::timeInterval(kTicketDelaySeconds)};
+    NotificationRequest request{
+        ticketIdentifier,
+        {text("TicketIsUpdated"), QString(), NotificationContent::defaultSound, {{requestIdKey, requestId}}},
+        NotificationTrigger::timeInterval(kTicketDelaySeconds)};
     UserNotificationCenter::current().addNotificationRequest(std::move(request), [](std::optional<QString> error) {
         if (!error)
             Log::write(QStringLiteral("addTicketUpdateNotification succeeded!"));

@@ -2,8 +2,8 @@
 
 #include "Korvane/shell/NotificationSound.h"
 #include "platform/foundation/Date.h"
-#include "platform/usernotifications/NotificationRequest.h"
 #include "platform/ui/ViewController.h"
+#include "platform/usernotifications/NotificationRequest.h"
 #include "platform/usernotifications/UserNotificationCenterDelegate.h"
 
 #include <QObject>
@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <vector>
-
 
 // Writes the owner's reminders into the notification centre and answers its delegate calls:
 // an alarm before each shift whose pattern has one, a notification for each day note (when

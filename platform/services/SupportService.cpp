@@ -16,10 +16,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,9 +184,8 @@ void SupportService::getRequests(const QStringList& statusFilter, RequestsComple
         if (statusFilter.contains(request.status))
             requests.push_back(std::move(request));
     }
-    DispatchQueue::main().async([requests = std::move(requests), completion = std::move(completion)] {
-        completion(requests);
-    });
+    DispatchQueue::main().async(
+        [requests = std::move(requests), completion = std::move(completion)] { completion(requests); });
 }
 
 void SupportService::getUpdatesForDevice(UpdatesCompletion completion)
@@ -201,9 +200,8 @@ void SupportService::getUpdatesForDevice(UpdatesCompletion completion)
         }
         QFile::remove(updatesFilePath());
     }
-    DispatchQueue::main().async([updates = std::move(updates), completion = std::move(completion)] {
-        completion(updates);
-    });
+    DispatchQueue::main().async(
+        [updates = std::move(updates), completion = std::move(completion)] { completion(updates); });
 }
 
 std::unique_ptr<ViewController> SupportService::requestControllerForRequest(const QString& requestId)

@@ -55,6 +55,10 @@ constexpr std::array kTable{
     Entry{Key::NetworkOffline, "The Internet connection appears to be offline.",
           "インターネット接続がオフラインのようです。"},
     Entry{Key::ConfigurationUnreadable, "The configuration could not be read.", "設定を読み込めませんでした。"},
+    Entry{Key::SaveTo, "Save to…", "保存先を選択…"},
+    Entry{Key::Copy, "Copy", "コピー"},
+    Entry{Key::Cancel, "Cancel", "キャンセル"},
+    Entry{Key::SaveFailed, "The file could not be saved: %1", "ファイルを保存できませんでした: %1"},
 };
 }
 

@@ -38,6 +38,10 @@ public:
         Minutes,
         NetworkOffline,
         ConfigurationUnreadable,
+        SaveTo,
+        Copy,
+        Cancel,
+        SaveFailed,
     };
 
     static QString text(Key key);

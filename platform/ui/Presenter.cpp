@@ -44,8 +44,7 @@ std::vector<AlertController*> Presenter::visibleAlerts() const
 
 AlertController* Presenter::topAlert() const
 {
-    const auto alerts = visibleAlerts();
-    return alerts.empty() ? nullptr : alerts.back();
+    return topPresented<AlertController>();
 }
 
 void Presenter::recordHUD(HUDState state, const QString& status)

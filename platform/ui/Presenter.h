@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/ui/ViewController.h"
+
 #include <QPointer>
 #include <QString>
 
 #include <vector>
 
 class AlertController;
-class ViewController;
 
 // Records what is shown to the user: presented screens (alerts among them), progress
 // overlay states and snackbars. Nothing here waits: a test finds what is on screen
@@ -28,6 +29,17 @@ public:
     std::vector<AlertController*> visibleAlerts() const;
     // The alert shown last that is still on screen, or nullptr.
     AlertController* topAlert() const;
+    // The screen of type T shown last that is still on screen (a sheet, a panel), or nullptr.
+    template <class T>
+    T* topPresented() const
+    {
+        const auto shown = presentedViewControllers();
+        for (auto screen = shown.rbegin(); screen != shown.rend(); ++screen) {
+            if (auto* match = dynamic_cast<T*>(*screen))
+                return match;
+        }
+        return nullptr;
+    }
     // Every alert ever presented since the last clear, in order (even when gone, by title).
     const std::vector<QString>& alertTitles() const { return alertTitles_; }
 

@@ -348,7 +348,8 @@ void UserNotificationCenter::deliverDue()
     });
     for (const DeliveredNotification& notification : due) {
         auto presentWith = [this, notification](unsigned options) {
-            DispatchQueue::main().async(context_.get(), [this, notification, options] { present(notification, options); });
+            DispatchQueue::main().async(context_.get(),
+                                        [this, notification, options] { present(notification, options); });
         };
         if (auto* delegate = delegate_.get())
             delegate->willPresentNotification(notification, presentWith);

@@ -24,8 +24,8 @@ QString HolidayServiceSettings::configurationFilePath()
 
 HolidayServiceSettings HolidayServiceSettings::current()
 {
-    const QJsonObject file
-        = PrivateSettingsFile::read(configurationFilePath(), QStringLiteral("the holiday service key"));
+    const QJsonObject file = PrivateSettingsFile::read(configurationFilePath(),
+                                                       QStringLiteral("the holiday service key"));
     HolidayServiceSettings settings;
     settings.baseAddress = PrivateSettingsFile::value(file, "KORVANE_HOLIDAY_BASE_ADDRESS", "baseAddress");
     settings.calendarSuffix = PrivateSettingsFile::value(file, "KORVANE_HOLIDAY_CALENDAR_SUFFIX", "calendarSuffix");

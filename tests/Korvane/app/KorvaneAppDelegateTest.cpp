@@ -170,11 +170,11 @@ TEST_F(KorvaneAppDelegateTest, LaunchRunsItsStepsInOrderAndCountsTheLaunch)
     LogCapture log;
 
     EXPECT_TRUE(delegate.didFinishLaunching());
-    EXPECT_EQ(delegate.steps,
-              (QStringList{"startAnalytics", "enableAdvertiserTracking", "setupAds", "loadAppOpenAd",
-                           "setDefaultCalendar", "enableOverlayHaptics", "logLaunch", "repairDataAndUpdateHolidays",
-                           "setupSupport", "requestCalendarAccess", "takeDrawerController", "incrementLaunchCount",
-                           "applyTheme"}));
+    EXPECT_EQ(
+        delegate.steps,
+        (QStringList{"startAnalytics", "enableAdvertiserTracking", "setupAds", "loadAppOpenAd", "setDefaultCalendar",
+                     "enableOverlayHaptics", "logLaunch", "repairDataAndUpdateHolidays", "setupSupport",
+                     "requestCalendarAccess", "takeDrawerController", "incrementLaunchCount", "applyTheme"}));
     EXPECT_EQ(defaults.integerForKey(ADUtil::totalLaunchCountKey()), total + 1);
     EXPECT_EQ(defaults.integerForKey(ADUtil::launchCountKey()), since + 1);
     EXPECT_EQ(Analytics::configureCount(), analyticsStarts + 1);
@@ -221,11 +221,17 @@ TEST(ApplicationLifeCycleTest, DesktopActivationMapsOntoThePhonesLifeCycle)
          {Qt::ApplicationActive, Qt::ApplicationInactive, Qt::ApplicationActive},
          false,
          {"didBecomeActive", "willResignActive", "didEnterBackground", "willEnterForeground", "didBecomeActive"}},
-        {"minimised or hidden", {Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationSuspended}, false,
+        {"minimised or hidden",
+         {Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationSuspended},
+         false,
          {"didBecomeActive", "willResignActive", "didEnterBackground"}},
-        {"closed while active", {Qt::ApplicationActive}, true,
+        {"closed while active",
+         {Qt::ApplicationActive},
+         true,
          {"didBecomeActive", "willResignActive", "didEnterBackground", "willTerminate"}},
-        {"closed from the background", {Qt::ApplicationActive, Qt::ApplicationInactive}, true,
+        {"closed from the background",
+         {Qt::ApplicationActive, Qt::ApplicationInactive},
+         true,
          {"didBecomeActive", "willResignActive", "didEnterBackground", "willTerminate"}},
     };
     for (const Case& c : cases) {
@@ -251,8 +257,8 @@ TEST_F(KorvaneAppDelegateTest, BackgroundSchedulesAndSavesAndForegroundWithdraws
     QStringList identifiers;
     for (const NotificationRequest& request : pending())
         identifiers.append(request.identifier);
-    EXPECT_EQ(identifiers, (QStringList{"KVNNotificationIDShift20240628090000",
-                                        LocalNotificationManager::reminderIdentifier}));
+    EXPECT_EQ(identifiers,
+              (QStringList{"KVNNotificationIDShift20240628090000", LocalNotificationManager::reminderIdentifier}));
     EXPECT_EQ(WidgetCenter::shared().reloadAllCount(), reloads + 1);
     EXPECT_TRUE(log.contains("applicationDidEnterBackground"));
 
@@ -307,10 +313,12 @@ TEST_F(KorvaneAppDelegateTest, ABadShareFileChangesNothingAndSaysWhy)
     const QByteArray share = fixture("share-may-2024-three-patterns.json");
     const QByteArray before = storeDump().toUtf8();
     EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(files.filePath("missing.json"))));
-    EXPECT_TRUE(hudShows(Presenter::HUDState::Error, "This file cannot be imported. It does not hold a month of shifts."))
+    EXPECT_TRUE(
+        hudShows(Presenter::HUDState::Error, "This file cannot be imported. It does not hold a month of shifts."))
         << "an unreadable file is refused in words";
     EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(writeFile("cut.json", share.left(share.size() / 2)))));
-    EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(writeFile("hostile.json", "[2024, 5, {\"name\": \"';DROP TABLE\"}]"))));
+    EXPECT_TRUE(
+        delegate.openURL(QUrl::fromLocalFile(writeFile("hostile.json", "[2024, 5, {\"name\": \"';DROP TABLE\"}]"))));
     ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return messages.messages().size() == 2; }));
     for (const auto& message : messages.messages())
         EXPECT_EQ(message.text, "This file cannot be imported. It does not hold a month of shifts.");
@@ -319,7 +327,8 @@ TEST_F(KorvaneAppDelegateTest, ABadShareFileChangesNothingAndSaysWhy)
     setLocale("ja_JP");
     Presenter::shared().clearHistory();
     EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(files.filePath("missing.kvna"))));
-    EXPECT_TRUE(hudShows(Presenter::HUDState::Error, "このファイルは読み込めません。シフトのデータが含まれていません。"));
+    EXPECT_TRUE(
+        hudShows(Presenter::HUDState::Error, "このファイルは読み込めません。シフトのデータが含まれていません。"));
 }
 
 TEST_F(KorvaneAppDelegateTest, TheOwnersOwnFileIsRefused)

@@ -2,9 +2,9 @@
 // notifications, the reminder to plan next month and the support desk's answers, with
 // a pinned clock in Tokyo.
 
+#include "Korvane/shell/LocalNotificationManager.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
-#include "Korvane/shell/LocalNotificationManager.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -97,10 +97,8 @@ TEST_F(LocalNotificationManagerTest, AlarmTitlesCountMinutesUpToThreeHoursThenWh
         const char* locale;
         QString title;
     } cases[] = {
-        {180, "en_US", "Shift Early in 180 minutes."},
-        {210, "en_US", "Shift Early in 3 hours."},
-        {240, "en_US", "Shift Early in 4 hours."},
-        {30, "ja_JP", "Early まであと 30 分です。"},
+        {180, "en_US", "Shift Early in 180 minutes."}, {210, "en_US", "Shift Early in 3 hours."},
+        {240, "en_US", "Shift Early in 4 hours."},     {30, "ja_JP", "Early まであと 30 分です。"},
         {240, "ja_JP", "Early まであと 4 時間です。"},
     };
     const Date start = localDate(2024, 6, 28, 8, 0);
@@ -210,7 +208,8 @@ TEST_F(LocalNotificationManagerTest, TheBackgroundPassWithdrawsBeforeItAddsAndKe
     const QString alarmId = "KVNNotificationIDShift20240628090000";
     center.addNotificationRequest({alarmId, {"Old", "", "", {}}, NotificationTrigger::timeInterval(60)});
     center.addNotificationRequest({"KVNNotificationIDShiftStale", {}, NotificationTrigger::timeInterval(60)});
-    center.addNotificationRequest({LocalNotificationManager::reminderIdentifier, {"Reminder", "", "", {}},
+    center.addNotificationRequest({LocalNotificationManager::reminderIdentifier,
+                                   {"Reminder", "", "", {}},
                                    NotificationTrigger::timeInterval(600)});
     manager.scheduleShiftAndNoteNotifications();
     const auto requests = pending();

@@ -52,7 +52,8 @@ public:
 NotificationRequest request(const QString& identifier, double dueInSeconds, const QString& title = "Title",
                             const QString& sound = NotificationContent::defaultSound)
 {
-    return {identifier, {title, "Body of " + identifier, sound, {{"key", identifier}}},
+    return {identifier,
+            {title, "Body of " + identifier, sound, {{"key", identifier}}},
             NotificationTrigger::timeInterval(dueInSeconds)};
 }
 
@@ -103,7 +104,8 @@ protected:
     NotificationBanner* banner() const { return window->findChild<NotificationBanner*>(); }
     bool bannerShows(const QString& title)
     {
-        return DispatchQueue::main().runUntil([&] { return banner() && banner()->isVisible() && banner()->title() == title; }, 2);
+        return DispatchQueue::main().runUntil(
+            [&] { return banner() && banner()->isVisible() && banner()->title() == title; }, 2);
     }
 
     UserNotificationCenter& center = UserNotificationCenter::current();

@@ -1,0 +1,272 @@
+#include "Korvane/calendarviews/DashboardViewController.h"
+
+#include "Korvane/calendarviews/DashboardBarChartCell.h"
+#include "Korvane/calendarviews/DashboardPieChartCell.h"
+#include "Korvane/calendarviews/DashboardSummaryCell.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/data/statistics/DashBoardRepository.h"
+#include "Korvane/editing/SelectValueViewController.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/SystemColor.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <mutex>
+
+namespace {
+constexpr double kButtonWidth = 44;
+constexpr int kTitlePixels = 17;
+
+Storyboard& mainStoryboard()
+{
+    return Storyboard::storyboardWithName(QStringLiteral("Main"));
+}
+
+int cutOffSetting()
+{
+    return int(UserDefaultsRepository::shared().cutOffDate());
+}
+
+QString shortDate(Date date)
+{
+    DateFormatter formatter;
+    formatter.setDateStyle(DateFormatter::Style::Short);
+    formatter.setTimeStyle(DateFormatter::Style::None);
+    return formatter.stringFromDate(date);
+}
+
+// The period's title between its two arrows on top, the table under it.
+class DashboardView : public View {
+public:
+    DashboardView()
+        : header_(new View(this)),
+          label_(new QLabel(header_)),
+          prev_(new QToolButton(header_)),
+          next_(new QToolButton(header_)),
+          table_(new TableView)
+    {
+        table_->setParent(this);
+        label_->setAlignment(Qt::AlignCenter);
+        QFont font = label_->font();
+        font.setPixelSize(kTitlePixels);
+        font.setBold(true);
+        label_->setFont(font);
+        prev_->setArrowType(Qt::LeftArrow);
+        next_->setArrowType(Qt::RightArrow);
+        for (QToolButton* button : {prev_, next_})
+            button->setAutoRaise(true);
+    }
+    View* header() const { return header_; }
+    QLabel* label() const { return label_; }
+    QToolButton* prev() const { return prev_; }
+    QToolButton* next() const { return next_; }
+    TableView* table() const { return table_; }
+
+protected:
+    void layoutSubviews() override
+    {
+        const QRectF all = bounds();
+        const double height = DashboardViewController::kHeaderHeight;
+        header_->setFrame(QRectF(0, 0, all.width(), height));
+        prev_->setGeometry(QRectF(0, 0, kButtonWidth, height).toRect());
+        next_->setGeometry(QRectF(all.width() - kButtonWidth, 0, kButtonWidth, height).toRect());
+        label_->setGeometry(QRectF(kButtonWidth, 0, std::max(0.0, all.width() - 2 * kButtonWidth), height).toRect());
+        table_->setFrame(QRectF(0, height, all.width(), std::max(0.0, all.height() - height)));
+    }
+
+private:
+    View* header_;
+    QLabel* label_;
+    QToolButton* prev_;
+    QToolButton* next_;
+    TableView* table_;
+};
+} // namespace
+
+DashboardViewController::DashboardViewController()
+    : period_(CutOffPeriod::containing(Date::now(), cutOffSetting())),
+      repository_(std::make_unique<DashBoardRepository>())
+{
+}
+
+DashboardViewController::~DashboardViewController() = default;
+
+void DashboardViewController::registerScene()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SelectValueViewController::registerScene();
+        Storyboard& board = mainStoryboard();
+        board.registerScene(kSceneIdentifier, [] { return std::make_unique<DashboardViewController>(); });
+        board.registerSegue(KVNSegueDashboard, kSceneIdentifier, Storyboard::SegueKind::Push);
+        board.registerSegue(ToSelectCutOffDate, SelectValueViewController::kSceneIdentifier,
+                            Storyboard::SegueKind::Push);
+    });
+}
+
+std::unique_ptr<DashboardViewController> DashboardViewController::viewController()
+{
+    registerScene();
+    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
+    return std::unique_ptr<DashboardViewController>(static_cast<DashboardViewController*>(scene.release()));
+}
+
+void DashboardViewController::loadView()
+{
+    auto* layout = new DashboardView;
+    monthLabel_ = layout->label();
+    prevMonthButton_ = layout->prev();
+    nextMonthButton_ = layout->next();
+    tableView_ = layout->table();
+    tableView_->setDataSource(this);
+    tableView_->setDelegate(this);
+    tableView_->registerCellForReuseIdentifier(DashboardSummaryCell::kReuseIdentifier,
+                                               [] { return std::make_unique<DashboardSummaryCell>(); });
+    tableView_->registerCellForReuseIdentifier(DashboardPieChartCell::kReuseIdentifier,
+                                               [] { return std::make_unique<DashboardPieChartCell>(); });
+    tableView_->registerCellForReuseIdentifier(DashboardBarChartCell::kReuseIdentifier,
+                                               [] { return std::make_unique<DashboardBarChartCell>(); });
+    connect(prevMonthButton_, &QToolButton::clicked, this, [this] { prevMonthButtonTapped(); });
+    connect(nextMonthButton_, &QToolButton::clicked, this, [this] { nextMonthButtonTapped(); });
+    setView(layout);
+}
+
+void DashboardViewController::viewDidLoad()
+{
+    KVNViewController::viewDidLoad();
+    endDayTitles_ = QStringList{ViewControllerConveniences::localized("None")};
+    for (int day = 1; day <= CutOffPeriod::kLastCutOff; ++day)
+        endDayTitles_ << QString::number(day);
+    setTitle(ViewControllerConveniences::localized("Dashboard"));
+    navigationItem().setRightBarButtonItem(
+        BarButtonItem::withTitle(ViewControllerConveniences::localized("CutOffDate"), BarButtonItem::Style::Plain,
+                                 [this](BarButtonItem&) { settingsBarButtonItemTapped(); }));
+
+    monthLabel_->setPalette(QPalette(SystemColor::label(), SystemColor::secondarySystemBackground()));
+    view()->setBackgroundColor(SystemColor::secondarySystemBackground());
+    tableView_->setBackgroundColor(SystemColor::secondarySystemBackground());
+    static_cast<DashboardView*>(view())->header()->setBackgroundColor(SystemColor::secondarySystemBackground());
+    showPeriod(period_);
+}
+
+QString DashboardViewController::periodTitle() const
+{
+    if (period_.isCalendarMonth())
+        return ViewControllerConveniences::monthTitle(period_.from());
+    return shortDate(period_.from()) + QStringLiteral(" - ") + shortDate(period_.lastDay());
+}
+
+void DashboardViewController::showPeriod(const CutOffPeriod& period)
+{
+    period_ = period;
+    loadSummaries();
+    monthLabel_->setText(periodTitle());
+    tableView_->reloadData();
+}
+
+void DashboardViewController::loadSummaries()
+{
+    shiftSummaryList_ = period_.isCalendarMonth()
+        ? repository_->shiftSummaries(period_.closingYear(), period_.closingMonth())
+        : repository_->shiftSummaries(period_.from(), period_.to());
+}
+
+QList<KVNEvent*> DashboardViewController::periodEntries() const
+{
+    KVNDataController& data = repository_->dataController();
+    KVNUser* owner = repository_->defaultUser();
+    return period_.isCalendarMonth() ? data.shiftEventsWithUser(owner, period_.closingYear(), period_.closingMonth())
+                                     : data.shiftEventsWithUser(owner, period_.from(), period_.to());
+}
+
+void DashboardViewController::prevMonthButtonTapped()
+{
+    showPeriod(period_.previous());
+}
+
+void DashboardViewController::nextMonthButtonTapped()
+{
+    showPeriod(period_.next());
+}
+
+void DashboardViewController::settingsBarButtonItemTapped()
+{
+    performSegueWithIdentifier(ToSelectCutOffDate);
+}
+
+void DashboardViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
+{
+    KVNViewController::prepareForSegue(segue, sender);
+    if (segue.identifier() != ToSelectCutOffDate)
+        return;
+    auto* picker = qobject_cast<SelectValueViewController*>(segue.destinationViewController());
+    if (!picker)
+        return;
+    picker->setTitle(ViewControllerConveniences::localized("CutOffDate"));
+    picker->setTitles(endDayTitles_);
+    picker->setPropertyName(QStringLiteral("cutOffDate"));
+    picker->setDelegate(this);
+    picker->setSelectedIndex(quint64(period_.cutOff()));
+}
+
+void DashboardViewController::selectedAt(quint64 index)
+{
+    UserDefaultsRepository& settings = UserDefaultsRepository::shared();
+    settings.setCutOffDate(qint64(index));
+    settings.save();
+    // The same stretch of the calendar under the new rule: the period closing in the
+    // month the shown one closes in.
+    showPeriod(CutOffPeriod::closingIn(period_.closingYear(), period_.closingMonth(), cutOffSetting()));
+}
+
+int DashboardViewController::numberOfSectionsInTableView(TableView&)
+{
+    return SectionCount;
+}
+
+int DashboardViewController::tableViewNumberOfRowsInSection(TableView&, int)
+{
+    return 1;
+}
+
+QString DashboardViewController::tableViewTitleForHeaderInSection(TableView&, int section)
+{
+    static const char* const titles[] = {"Summary", "WorkDay", "WorkTime"};
+    return section >= 0 && section < SectionCount ? ViewControllerConveniences::localized(titles[section]) : QString();
+}
+
+double DashboardViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    return indexPath.section == SummarySection ? kSummaryRowHeight : kChartRowHeight;
+}
+
+TableViewCell* DashboardViewController::tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    switch (indexPath.section) {
+    case SummarySection: {
+        auto* cell = static_cast<DashboardSummaryCell*>(
+            tableView.dequeueReusableCellWithIdentifier(DashboardSummaryCell::kReuseIdentifier));
+        cell->configure(period_, periodEntries());
+        return cell;
+    }
+    case PieChartSection: {
+        auto* cell = static_cast<DashboardPieChartCell*>(
+            tableView.dequeueReusableCellWithIdentifier(DashboardPieChartCell::kReuseIdentifier));
+        cell->configure(shiftSummaryList_);
+        return cell;
+    }
+    default: {
+        auto* cell = static_cast<DashboardBarChartCell*>(
+            tableView.dequeueReusableCellWithIdentifier(DashboardBarChartCell::kReuseIdentifier));
+        cell->configure(shiftSummaryList_);
+        return cell;
+    }
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Korvane/data/statistics/CutOffPeriod.h"
+#include "Korvane/data/statistics/ShiftSummary.h"
+#include "Korvane/editing/SelectValueViewControllerDelegate.h"
+#include "Korvane/shell/KVNViewController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QToolButton>
+
+#include <memory>
+
+class BarButtonItem;
+class DashBoardRepository;
+class KVNEvent;
+
+// The owner's statistics of one period: work days, days off and working time, work days
+// by pattern as a pie and working time by pattern as bars. The period is a calendar month
+// or, with a closing day set, the period that closes on it (CutOffPeriod); the screen
+// opens on the period containing today, the arrows step one period, and the settings
+// item picks the closing day.
+//
+// Scene "DashboardViewController" of the storyboard "Main", reached by the segue
+// KVNSegueDashboard; the closing-day picker is its segue ToSelectCutOffDate.
+class DashboardViewController : public KVNViewController,
+                                public TableViewDataSource,
+                                public TableViewDelegate,
+                                public SelectValueViewControllerDelegate {
+    Q_OBJECT
+public:
+    static inline const QString kSceneIdentifier = QStringLiteral("DashboardViewController");
+    static inline const QString KVNSegueDashboard = QStringLiteral("KVNSegueDashboard");
+    static inline const QString ToSelectCutOffDate = QStringLiteral("ToSelectCutOffDate");
+    enum Section { SummarySection, PieChartSection, BarChartSection, SectionCount };
+    static constexpr double kSummaryRowHeight = 100;
+    static constexpr double kChartRowHeight = 300;
+    static constexpr double kHeaderHeight = 44;
+
+    DashboardViewController();
+    ~DashboardViewController() override;
+
+    // Registers the scene and its segues in the storyboard "Main" (once).
+    static void registerScene();
+    static std::unique_ptr<DashboardViewController> viewController();
+
+    const CutOffPeriod& period() const { return period_; }
+    const QList<ShiftSummary>& shiftSummaryList() const { return shiftSummaryList_; }
+    QStringList endDayTitles() const { return endDayTitles_; }
+    QString periodTitle() const;
+    QLabel* monthLabel() const { return monthLabel_; }
+    QToolButton* prevMonthButton() const { return prevMonthButton_; }
+    QToolButton* nextMonthButton() const { return nextMonthButton_; }
+    TableView* tableView() const { return tableView_; }
+    BarButtonItem* settingsBarButtonItem() { return navigationItem().rightBarButtonItem(); }
+
+    void prevMonthButtonTapped();
+    void nextMonthButtonTapped();
+    void settingsBarButtonItemTapped();
+    void selectedAt(quint64 index) override;
+
+    int numberOfSectionsInTableView(TableView& tableView) override;
+    int tableViewNumberOfRowsInSection(TableView& tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    QString tableViewTitleForHeaderInSection(TableView& tableView, int section) override;
+    double tableViewHeightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void showPeriod(const CutOffPeriod& period);
+    void loadSummaries();
+    QList<KVNEvent*> periodEntries() const;
+
+    CutOffPeriod period_;
+    QStringList endDayTitles_;
+    QList<ShiftSummary> shiftSummaryList_;
+    std::unique_ptr<DashBoardRepository> repository_;
+    QPointer<QLabel> monthLabel_;
+    QPointer<QToolButton> prevMonthButton_;
+    QPointer<QToolButton> nextMonthButton_;
+    QPointer<TableView> tableView_;
+};

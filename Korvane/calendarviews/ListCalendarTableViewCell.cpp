@@ -1,0 +1,111 @@
+#include "Korvane/calendarviews/ListCalendarTableViewCell.h"
+
+#include "Korvane/editing/PaddingLabel.h"
+#include "Korvane/shell/KVNTextDrawing.h"
+
+#include <QLabel>
+
+namespace {
+constexpr double kSideMargin = 12;
+constexpr double kDayWidth = 28;
+constexpr double kWeekdayWidth = 44;
+constexpr double kShiftWidth = 96;
+constexpr double kGap = 6;
+constexpr int kFontPixels = 15;
+constexpr int kEmojiPixels = 20;
+
+QLabel* lineLabel(QWidget* parent, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(parent);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    QFont font = label->font();
+    font.setPixelSize(kFontPixels);
+    label->setFont(font);
+    return label;
+}
+
+void setBackground(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+} // namespace
+
+ListCalendarTableViewCell::ListCalendarTableViewCell()
+    : TableViewCell(Style::Default, kReuseIdentifier),
+      dayLabel_(lineLabel(contentView(), Qt::AlignRight)),
+      weekDayLabel_(lineLabel(contentView(), Qt::AlignHCenter)),
+      shiftLabel_(lineLabel(contentView(), Qt::AlignLeft)),
+      emojiLabel_(lineLabel(contentView(), Qt::AlignLeft)),
+      noteLabel_(new PaddingLabel(contentView()))
+{
+    QFont emoji = emojiLabel_->font();
+    emoji.setFamilies({emoji.family(), KVNTextDrawing::kColourEmojiFamily});
+    emoji.setPixelSize(kEmojiPixels);
+    emojiLabel_->setFont(emoji);
+    noteLabel_->setWordWrap(true);
+    noteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont note = noteLabel_->font();
+    note.setPixelSize(kFontPixels);
+    noteLabel_->setFont(note);
+    setNoteText({});
+}
+
+void ListCalendarTableViewCell::applyBackgroundColor(const QColor& color)
+{
+    background_ = color;
+    setBackgroundColor(color);
+    contentView()->setBackgroundColor(color);
+    for (QWidget* label :
+         {static_cast<QWidget*>(dayLabel_), static_cast<QWidget*>(weekDayLabel_), static_cast<QWidget*>(shiftLabel_),
+          static_cast<QWidget*>(emojiLabel_), static_cast<QWidget*>(noteLabel_)})
+        setBackground(label, color);
+}
+
+void ListCalendarTableViewCell::setNoteText(const QString& text)
+{
+    noteLabel_->setText(text);
+    const bool hasText = !text.isEmpty();
+    noteLabel_->setPadding(hasText ? PaddingLabel::kDefaultPadding : QMargins());
+    noteLabelBottomConstraint_ = hasText ? kNoteBottomGap : 0;
+    setNeedsLayout();
+}
+
+double ListCalendarTableViewCell::noteLeft()
+{
+    return kSideMargin + kDayWidth + kGap;
+}
+
+double ListCalendarTableViewCell::heightForNote(const QString& text, double width)
+{
+    if (text.isEmpty())
+        return kFirstLineHeight;
+    PaddingLabel measure;
+    QFont font = measure.font();
+    font.setPixelSize(kFontPixels);
+    measure.setFont(font);
+    measure.setWordWrap(true);
+    measure.setPadding(PaddingLabel::kDefaultPadding);
+    measure.setText(text);
+    const int noteWidth = int(width - noteLeft() - kSideMargin);
+    return kFirstLineHeight + measure.heightForWidth(noteWidth) + kNoteBottomGap;
+}
+
+void ListCalendarTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    const double width = contentView()->width();
+    double x = kSideMargin;
+    dayLabel_->setGeometry(QRectF(x, 0, kDayWidth, kFirstLineHeight).toRect());
+    x += kDayWidth + kGap;
+    weekDayLabel_->setGeometry(QRectF(x, 0, kWeekdayWidth, kFirstLineHeight).toRect());
+    x += kWeekdayWidth + kGap;
+    shiftLabel_->setGeometry(QRectF(x, 0, kShiftWidth, kFirstLineHeight).toRect());
+    x += kShiftWidth + kGap;
+    emojiLabel_->setGeometry(QRectF(x, 0, std::max(0.0, width - x - kSideMargin), kFirstLineHeight).toRect());
+    const double noteWidth = std::max(0.0, width - noteLeft() - kSideMargin);
+    const double noteHeight = noteLabel_->text().isEmpty() ? 0 : noteLabel_->heightForWidth(int(noteWidth));
+    noteLabel_->setGeometry(QRectF(noteLeft(), kFirstLineHeight, noteWidth, noteHeight).toRect());
+}

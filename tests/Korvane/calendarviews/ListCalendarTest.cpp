@@ -1,0 +1,243 @@
+// The month as a list: rows, cells, scrolling to today, steps, the note editor, the banner.
+#include "Korvane/calendarviews/ListCalendarTableViewCell.h"
+#include "Korvane/calendarviews/ListCalendarViewController.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/editing/NoteEditViewController.h"
+#include "Korvane/editing/PaddingLabel.h"
+#include "Korvane/services/ADUtil.h"
+#include "Korvane/shell/DefaultNavigationController.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/services/ConsentInformation.h"
+#include "platform/services/MobileAds.h"
+#include "platform/ui/MonthStepper.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
+#include "tests/support/KorvaneStoreFixture.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+QColor textColour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+// The list opened through its segue from a root screen, on Wednesday 14 May 2025 at
+// noon in Tokyo.
+class ListCalendarTest : public KorvaneStoreFixture {
+protected:
+    void SetUp() override
+    {
+        KorvaneStoreFixture::SetUp();
+        now.emplace(QFCalendarUtil::dateWithYear(2025, 5, 14, Calendar::gregorian()).addingTimeInterval(4 * 3600));
+        ViewAnimation::setAnimationsEnabled(false);
+        Presenter::shared().clearHistory();
+        MobileAds::shared().reset();
+        ConsentInformation::shared().setConsentRequiredHere(false);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        now.reset();
+        ConsentInformation::shared().setConsentRequiredHere(true);
+        ViewAnimation::setAnimationsEnabled(true);
+        KorvaneStoreFixture::TearDown();
+    }
+
+    void open()
+    {
+        ListCalendarViewController::registerScene();
+        auto root = std::make_unique<ViewController>();
+        ViewController* rootScreen = root.get();
+        // A screen of the storyboard, as the drawer is: its segues are the storyboard's.
+        rootScreen->setStoryboard(&Storyboard::storyboardWithName(QStringLiteral("Main")), QStringLiteral("Root"));
+        window = std::make_unique<Window>();
+        window->resize(390, 600);
+        window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(root)));
+        window->makeKeyAndVisible();
+        rootScreen->performSegueWithIdentifier(ListCalendarViewController::KVNSegueNoteList);
+        DispatchQueue::main().runUntilIdle();
+        screen = qobject_cast<ListCalendarViewController*>(
+            static_cast<NavigationController*>(window->rootViewController())->topViewController());
+        ASSERT_NE(screen, nullptr);
+    }
+    void step(int segment, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            screen->monthStepper()->tapSegment(segment);
+        DispatchQueue::main().runUntilIdle();
+    }
+    // Steps month by month until the list shows the given month.
+    void stepTo(int year, int month)
+    {
+        const int distance = (year - screen->year()) * 12 + month - screen->month();
+        step(distance < 0 ? MonthStepper::kPreviousSegment : MonthStepper::kNextSegment, std::abs(distance));
+    }
+    ListCalendarTableViewCell* row(int day)
+    {
+        return static_cast<ListCalendarTableViewCell*>(
+            screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(day - 1, 0)));
+    }
+    int scrolledTo() { return screen->tableView()->scrollArea()->verticalScrollBar()->value(); }
+    int topOfRow(int day)
+    {
+        return int(screen->tableView()->rectForRowAtIndexPath(IndexPath::forRow(day - 1, 0)).top());
+    }
+    // The note editor open anywhere in the window, if any.
+    NoteEditViewController* editor() { return findEditor(window->rootViewController()); }
+    static NoteEditViewController* findEditor(ViewController* from)
+    {
+        if (!from)
+            return nullptr;
+        if (auto* found = qobject_cast<NoteEditViewController*>(from))
+            return found;
+        for (ViewController* child : from->childViewControllers())
+            if (NoteEditViewController* found = findEditor(child))
+                return found;
+        return findEditor(from->presentedViewController());
+    }
+
+    std::optional<ScopedNow> now;
+    std::unique_ptr<Window> window;
+    ListCalendarViewController* screen = nullptr;
+};
+
+TEST_F(ListCalendarTest, OneRowPerDayOfTheShownMonth)
+{
+    open();
+    struct Case {
+        int year, month, rows;
+    };
+    for (const Case& c : {Case{2024, 2, 29}, Case{2025, 2, 28}, Case{2025, 4, 30}, Case{2025, 1, 31}}) {
+        stepTo(c.year, c.month);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), c.rows) << c.year << "-" << c.month;
+    }
+}
+
+TEST_F(ListCalendarTest, CellsShowWeekdayHolidayNoteAndShiftColours)
+{
+    KVNShiftPattern* early = addPattern({"Early", "6:00", 480, 60, false, "34C759"});
+    addShift(early, QDate(2025, 5, 20));
+    addShift(early, QDate(2025, 5, 21));
+    addNote(QDate(2025, 5, 20), {"Dentist", "", "FFCC00"});
+    addNote(QDate(2025, 5, 22), {"Lunch", "", "FFCC00"});
+    addNote(QDate(2025, 5, 23), {"", "🎂"});
+    addHoliday(QDate(2025, 5, 5), "Children's Day");
+    open();
+
+    struct Case {
+        int day;
+        QString weekday;
+        QColor dayColour, shiftColour, noteColour, background;
+        QString shift, emoji, note;
+    };
+    const QColor label = SystemColor::label(), plain = SystemColor::systemBackground();
+    const QColor yellow("#FFCC00"), green("#34C759");
+    const Case cases[] = {
+        {14, "Wed", label, label, label, plain, "", "", ""},
+        {17, "Sat", SystemColor::systemBlue(), label, label, plain, "", "", ""},
+        {18, "Sun", SystemColor::systemRed(), label, label, plain, "", "", ""},
+        {5, "Mon", SystemColor::systemRed(), label, label, plain, "", "", ""}, // holiday
+        {20, "Tue", label, green, Qt::black, yellow, "Early", "", "Dentist"},  // note and shift
+        {21, "Wed", label, green, label, plain, "Early", "", ""},              // shift only
+        {22, "Thu", label, Qt::black, Qt::black, yellow, "", "", "Lunch"},     // note only
+        {23, "Fri", label, label, label, plain, "", "🎂", ""},                  // emoji only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        ListCalendarTableViewCell* cell = row(c.day);
+        EXPECT_EQ(cell->dayLabel()->text(), QString::number(c.day));
+        EXPECT_EQ(cell->weekDayLabel()->text(), c.weekday);
+        EXPECT_EQ(textColour(cell->dayLabel()), c.dayColour);
+        EXPECT_EQ(textColour(cell->weekDayLabel()), c.dayColour);
+        EXPECT_EQ(cell->shiftLabel()->text(), c.shift);
+        EXPECT_EQ(textColour(cell->shiftLabel()), c.shiftColour);
+        EXPECT_EQ(cell->emojiLabel()->text(), c.emoji);
+        EXPECT_EQ(cell->noteLabel()->text(), c.note);
+        EXPECT_EQ(textColour(cell->noteLabel()), c.noteColour);
+        EXPECT_EQ(cell->backgroundColorOfRow(), c.background);
+        EXPECT_EQ(cell->noteLabel()->palette().color(QPalette::Window), c.background);
+        const bool hasText = !c.note.isEmpty();
+        EXPECT_EQ(cell->noteLabel()->padding(), hasText ? PaddingLabel::kDefaultPadding : QMargins());
+        EXPECT_EQ(cell->noteLabelBottomConstraint(), hasText ? ListCalendarTableViewCell::kNoteBottomGap : 0);
+        EXPECT_LE(cell->noteLabel()->geometry().bottom(), cell->height()) << "the note fits its row";
+    }
+}
+
+TEST_F(ListCalendarTest, OpensOnTodayOtherMonthsStartAtTheTopAndTodayComesBack)
+{
+    open();
+    EXPECT_EQ(screen->year(), 2025);
+    EXPECT_EQ(screen->month(), 5);
+    EXPECT_EQ(screen->title(), "May 2025");
+    EXPECT_GT(topOfRow(14), 0);
+    EXPECT_EQ(scrolledTo(), topOfRow(14));
+
+    step(MonthStepper::kNextSegment);
+    EXPECT_EQ(screen->title(), "Jun 2025");
+    EXPECT_EQ(scrolledTo(), 0);
+    step(MonthStepper::kPreviousSegment);
+    EXPECT_EQ(scrolledTo(), topOfRow(14));
+}
+
+TEST_F(ListCalendarTest, StepsWrapTheYearBothWays)
+{
+    open();
+    step(MonthStepper::kPreviousSegment, 5);
+    EXPECT_EQ(std::make_pair(screen->year(), screen->month()), std::make_pair(2024, 12));
+    step(MonthStepper::kNextSegment);
+    EXPECT_EQ(std::make_pair(screen->year(), screen->month()), std::make_pair(2025, 1));
+    step(MonthStepper::kNextSegment, 12);
+    EXPECT_EQ(std::make_pair(screen->year(), screen->month()), std::make_pair(2026, 1));
+    EXPECT_EQ(screen->monthStepper()->selectedSegmentIndex(), MonthStepper::kNoSegment) << "momentary";
+}
+
+TEST_F(ListCalendarTest, ARowTapOpensTheNoteEditorForThatDayAndSavingRefreshesTheList)
+{
+    open();
+    screen->tableView()->tapRowAtIndexPath(IndexPath::forRow(8, 0));
+    DispatchQueue::main().runUntilIdle();
+    NoteEditViewController* opened = editor();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(QStringLiteral("%1-%2-%3").arg(opened->year()).arg(opened->month()).arg(opened->day()), "2025-5-9");
+
+    opened->noteTextView()->setFocus();
+    QTest::keyClicks(opened->noteTextView(), "Payday");
+    QTest::mouseClick(opened->doneButton(), Qt::LeftButton);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(row(9)->noteLabel()->text(), "Payday");
+    EXPECT_EQ(controller.noteEventWithUser(owner(), 2025, 5, 9)->note(), "Payday");
+}
+
+TEST_F(ListCalendarTest, TheBannerLivesOnlyWhileTheScreenIsVisible)
+{
+    open();
+    ASSERT_NE(screen->adView(), nullptr);
+    EXPECT_GT(screen->adContainerViewHeight(), 0);
+    EXPECT_EQ(screen->adView()->adUnitID(), ADUtil::bannerListAdID());
+
+    static_cast<NavigationController*>(window->rootViewController())
+        ->pushViewController(std::make_unique<ViewController>(), false);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(screen->adView(), nullptr);
+    EXPECT_EQ(screen->adContainerViewHeight(), 0);
+    EXPECT_EQ(screen->adContainerView()->height(), 0);
+
+    static_cast<NavigationController*>(window->rootViewController())->popViewControllerAnimated(false);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_NE(screen->adView(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// Shows the list calendar or the dashboard, for looking at them on a real X server:
+//   show_lists list|dashboard [--dark]
+// The owner's first-run patterns are stamped over this month, with coloured notes, emoji
+// and a public holiday on a weekday. Runs in a throw-away home; the language follows
+// KORVANE_LOCALE.
+#include "Korvane/calendarviews/DashboardViewController.h"
+#include "Korvane/calendarviews/ListCalendarViewController.h"
+#include "Korvane/data/dates/DateUtil.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/util/KVNAppUtil.h"
+#include "Korvane/editing/NoteEditViewController.h"
+#include "Korvane/shell/DefaultNavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+void addNote(KVNDataController& data, int year, int month, int day, const QString& emoji, const QString& text,
+             int colorIndex)
+{
+    KVNEvent* note = data.createNoteEventWithUser(data.defaultUser(), year, month, day, 0, emoji, 0, {}, text, false);
+    if (colorIndex > 0)
+        note->setColor(NoteEditViewController::noteColors().at(colorIndex));
+}
+
+void addHoliday(KVNDataController& data, int year, int month, int day, const QString& name)
+{
+    KVNEvent* holiday = data.createEvent();
+    holiday->setType(KVNEvent::EventTypeHoliday);
+    holiday->setIsHoliday(true);
+    holiday->setUser(data.defaultUser());
+    holiday->setYear(year);
+    holiday->setMonth(month);
+    holiday->setDay(day);
+    holiday->setNote(name);
+    holiday->updateStartDate();
+}
+
+void fillMonth(KVNDataController& data)
+{
+    const Date today = Date::now();
+    const int year = DateUtil::year(today), month = DateUtil::month(today);
+    data.createInitialShiftPatterns();
+    KVNUser* owner = data.defaultUser();
+    const QList<KVNShiftPattern*> patterns = data.shiftPatternsWithCompany(owner->defaultCompany());
+    for (int day = 1; day <= DateUtil::daysInMonth(year, month); ++day)
+        data.updateOrCreateShiftEventWithUser(owner, patterns.at((day + day / 3) % patterns.size()), year, month, day);
+    const bool japanese = KVNAppUtil::isJapaneseLanguage();
+    addNote(data, year, month, 3, QString::fromUtf8("🎂🍻"),
+            japanese ? QString::fromUtf8("誕生日会 19時から駅前のレストラン") : "Birthday party at 7 pm by the station",
+            9);
+    addNote(data, year, month, 8, QString::fromUtf8("🦷"), japanese ? QString::fromUtf8("歯医者") : "Dentist", 3);
+    addNote(data, year, month, 12, QString::fromUtf8("✈️"), {}, 0);
+    addNote(data, year, month, 17, {}, japanese ? QString::fromUtf8("給料日") : "Payday", 0);
+    addHoliday(data, year, month, 9, japanese ? QString::fromUtf8("祝日") : "Holiday");
+    data.save();
+}
+
+std::unique_ptr<ViewController> screenNamed(const QString& name)
+{
+    if (name == QStringLiteral("dashboard"))
+        return DashboardViewController::viewController();
+    return ListCalendarViewController::viewController();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("KORVANE_HOME", home.path().toUtf8());
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    Window::applyInterfaceStyle(arguments.contains(QStringLiteral("--dark")) ? SystemColor::InterfaceStyle::Dark
+                                                                             : SystemColor::InterfaceStyle::Light);
+    auto data = KVNDataController::dataController();
+    fillMonth(*data);
+
+    Window window;
+    window.setRootViewController(std::make_unique<DefaultNavigationController>(screenNamed(arguments.value(1))));
+    window.makeKeyAndVisible();
+    return application.exec();
+}
