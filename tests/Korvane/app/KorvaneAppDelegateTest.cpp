@@ -394,9 +394,10 @@ TEST_F(KorvaneAppDelegateTest, RoundTripAStampedAlarmRingsAfterTheWindowIsLeft)
     addShift(alarmedPattern(30), QDate(2024, 6, 27)); // 9:00 has passed
     addShift(alarmedPattern(30), QDate(2024, 6, 28));
     delegate.didFinishLaunching();
-    ApplicationLifeCycle lifeCycle(delegate);
-    lifeCycle.applicationStateChanged(Qt::ApplicationActive);
-    lifeCycle.applicationStateChanged(Qt::ApplicationInactive);
+    // Leaving the window, as the life cycle tells it (the offscreen window's own activation
+    // must not bring it back meanwhile).
+    delegate.willResignActive();
+    delegate.didEnterBackground();
     center.waitUntilStored();
     DispatchQueue::main().runUntilIdle();
     clock.advance(22.5 * 3600 - 1);
@@ -405,7 +406,6 @@ TEST_F(KorvaneAppDelegateTest, RoundTripAStampedAlarmRingsAfterTheWindowIsLeft)
     clock.advance(1);
     ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return window.findChild<NotificationBanner*>() != nullptr; }));
     EXPECT_EQ(window.findChild<NotificationBanner*>()->title(), "Shift Early in 30 minutes.");
-    lifeCycle.applicationStateChanged(Qt::ApplicationActive);
 }
 
 } // namespace
