@@ -1,20 +1,21 @@
+#include "Korvane/app/KorvaneAppDelegate.h"
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
-#include "Korvane/data/settings/UserDefaultsRepository.h"
-#include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/drawer/MainDrawerController.h"
 #include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/KVNStoreOpenAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AppSettingsPanel.h"
-#include "platform/system/ApplicationNotification.h"
+#include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
+#include "platform/ui/ApplicationLifeCycle.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -22,19 +23,41 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <memory>
 
 namespace {
 
-SystemColor::InterfaceStyle interfaceStyleFor(Theme theme)
+// What the command line names: links by their scheme ("TodayWidget://..."), anything else
+// as a file.
+QList<QUrl> urlsFromArguments(const QStringList& arguments)
 {
-    switch (theme) {
-    case Theme::light: return SystemColor::InterfaceStyle::Light;
-    case Theme::dark: return SystemColor::InterfaceStyle::Dark;
-    default: return SystemColor::InterfaceStyle::Unspecified;
-    }
+    static const QRegularExpression link(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    QList<QUrl> urls;
+    for (const QString& argument : arguments)
+        urls.append(link.match(argument).hasMatch() ? QUrl(argument)
+                                                    : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    return urls;
+}
+
+// The window's root screen, made in this one place: the drawer with the main screen in the
+// navigation stack at its centre.
+std::unique_ptr<ViewController> makeRootViewController(MainCalendarViewController*& mainScreen)
+{
+    auto drawer = MainDrawerController::rootViewController();
+    auto* navigation = static_cast<NavigationController*>(drawer->centerViewController());
+    mainScreen = static_cast<MainCalendarViewController*>(navigation->viewControllers().front());
+    return drawer;
+}
+
+void bringForward(Window& window)
+{
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
 }
 
 // Waits until the month is on the screen, lets every transition finish (what they change is
@@ -55,18 +78,6 @@ int writeScreenshot(Window& window, MainCalendarViewController& screen, const QS
     return 0;
 }
 
-// The window in front is an active application; hidden or suspended, it is in the
-// background. Screens hear it as the application's life-cycle broadcasts.
-void postLifeCycleChanges(QApplication& app)
-{
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
-        else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
-            NotificationCenter::defaultCenter().post(ApplicationDidEnterBackgroundNotification);
-    });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,14 +94,20 @@ int main(int argc, char** argv)
                                         QStringLiteral("Lay the window out, write it to <file> as a PNG and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Share files (.json, .kvna) or links to open."),
+                                 QStringLiteral("[files...]"));
     parser.process(app);
     const bool takesScreenshot = parser.isSet(screenshot);
     if (takesScreenshot)
         ViewAnimation::setAnimationsEnabled(false);
+    const QList<QUrl> opened = urlsFromArguments(parser.positionalArguments());
+    // A second start hands what it was asked to open to the running instance.
+    if (!takesScreenshot && SingleInstance::sendToRunningInstance(opened))
+        return 0;
 
     KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
     AppSettingsPanel::installSettingsURLHandler();
-    Window::applyInterfaceStyle(interfaceStyleFor(UserDefaultsRepository::shared().theme()));
     {
         auto dataController = KVNDataController::dataController();
         dataController->defaultUser();
@@ -100,22 +117,36 @@ int main(int argc, char** argv)
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
-    // The main screen opens the window until the drawer that leads to it arrives.
-    auto mainScreen = MainCalendarViewController::viewController();
-    MainCalendarViewController& shown = *mainScreen;
-    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(mainScreen)));
+    MainCalendarViewController* shown = nullptr;
+    window.setRootViewController(makeRootViewController(shown));
+    KorvaneAppDelegate delegate;
+    delegate.setWindow(&window);
+    // A screenshot only draws the window: it is no launch (no services, no launch count).
+    if (takesScreenshot)
+        delegate.updateUserInterfaceStyle();
+    else
+        delegate.didFinishLaunching();
     window.makeKeyAndVisible();
     KVNStoreOpenAlert::presentIfStoreFailed(*window.rootViewController(), KVNCoreDataManager::sharedManager());
 
     if (takesScreenshot)
-        return writeScreenshot(window, shown, parser.value(screenshot));
+        return writeScreenshot(window, *shown, parser.value(screenshot));
+    ApplicationLifeCycle lifeCycle(delegate);
+    SingleInstance instance;
+    instance.listen([&](const QList<QUrl>& urls) {
+        bringForward(window);
+        for (const QUrl& url : urls)
+            delegate.openURL(url);
+    });
+    for (const QUrl& url : opened)
+        delegate.openURL(url);
     // Logging out or a terminal's Ctrl-C ends Korvane as closing its window does: saved.
     const TerminationRequest termination([](int) { QCoreApplication::quit(); });
-    postLifeCycleChanges(app);
     const int status = app.exec();
     // Screens go first: an editor left open takes back what it had not saved (a new pattern
-    // never confirmed), so the final save stores only what the user kept.
+    // never confirmed), so the background work and the final save store only what the user
+    // kept; then the alarms are scheduled and kept before the process ends.
     window.setRootViewController(nullptr);
-    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    lifeCycle.terminate();
     return status;
 }

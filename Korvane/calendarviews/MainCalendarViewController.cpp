@@ -116,6 +116,7 @@ void MainCalendarViewController::registerScene()
     std::call_once(once, [] {
         SettingsViewController::registerScene();
         mainStoryboard().registerScene(kSceneIdentifier, [] { return std::make_unique<MainCalendarViewController>(); });
+        mainStoryboard().registerSegue(KVNSegueCalendarMain, kSceneIdentifier, Storyboard::SegueKind::Push);
     });
 }
 

@@ -41,6 +41,7 @@ class MainCalendarViewController : public KVNViewController,
     Q_OBJECT
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("MainCalendarViewController");
+    static inline const QString KVNSegueCalendarMain = QStringLiteral("KVNSegueCalendarMain");
     // The pager's height: a month of six weeks keeps cells tall enough for a shift name
     // and two emoji, and the day's detail keeps the rest of the screen.
     static constexpr double kCalendarHeight = 500;

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -50,6 +51,20 @@ std::vector<QJsonObject> readLines()
     return lines;
 }
 } // namespace
+
+namespace {
+std::atomic<int> configured{0};
+}
+
+void Analytics::configure()
+{
+    ++configured;
+}
+
+int Analytics::configureCount()
+{
+    return configured;
+}
 
 void Analytics::logEvent(const QString& name, const QVariantMap& parameters)
 {

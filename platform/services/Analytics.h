@@ -20,6 +20,11 @@ public:
 
     Analytics() = delete;
 
+    // Starts analytics and crash reporting with the default configuration. The stand-in
+    // only counts the starts (a crash report would stay on the machine as well).
+    static void configure();
+    static int configureCount();
+
     static void logEvent(const QString& name, const QVariantMap& parameters = {});
     static void setUserProperty(const QString& value, const QString& name);
 

@@ -1,17 +1,40 @@
 #include "platform/services/SupportService.h"
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UUID.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
+
+QString supportDirectory()
+{
+    return FileManager::homeDirectory() + QStringLiteral("/Support");
+}
+
+QJsonDocument readJsonFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+}
+
 class RequestViewController : public ViewController {
 public:
     explicit RequestViewController(SupportService::RequestConfiguration configuration)
@@ -99,4 +122,94 @@ std::unique_ptr<ViewController> SupportService::requestController(const RequestC
 void SupportService::send(const RequestConfiguration& configuration, const QString& text)
 {
     sent_.push_back({configuration, text});
+    QJsonArray kept = readJsonFile(requestsFilePath()).array();
+    kept.append(QJsonObject{{"id", UUID().uuidString()},
+                            {"subject", configuration.subject},
+                            {"text", text},
+                            {"status", QStringLiteral("open")}});
+    FileManager::createPrivateDirectory(supportDirectory());
+    QString error;
+    if (!FileManager::writeAtomically(requestsFilePath(), QJsonDocument(kept).toJson(), &error))
+        Log::write(QStringLiteral("support request not kept: %1").arg(error));
+}
+
+bool SupportService::isValidConfiguration(const Configuration& configuration)
+{
+    static const QRegularExpression applicationId(QStringLiteral("^[0-9a-f]{48}$"));
+    static const QRegularExpression clientId("^" + QRegularExpression::escape(clientIdPrefix) + "[0-9a-f]{20}$");
+    const QUrl desk(configuration.deskUrl, QUrl::StrictMode);
+    return applicationId.match(configuration.applicationId).hasMatch()
+        && clientId.match(configuration.clientId).hasMatch() && desk.isValid() && desk.scheme() == "https"
+        && !desk.host().isEmpty();
+}
+
+bool SupportService::initialize(const Configuration& configuration)
+{
+    initialized_ = isValidConfiguration(configuration);
+    return initialized_;
+}
+
+void SupportService::setAnonymousIdentity(const QString& name)
+{
+    if (initialized_)
+        identityName_ = name;
+}
+
+QString SupportService::requestsFilePath()
+{
+    return supportDirectory() + QStringLiteral("/requests.json");
+}
+
+QString SupportService::updatesFilePath()
+{
+    return supportDirectory() + QStringLiteral("/request-updates.json");
+}
+
+std::vector<SupportService::Request> SupportService::keptRequests()
+{
+    std::vector<Request> requests;
+    for (const QJsonValue& value : readJsonFile(requestsFilePath()).array()) {
+        const QJsonObject object = value.toObject();
+        if (object.value("id").isString())
+            requests.push_back({object.value("id").toString(), object.value("subject").toString(),
+                                object.value("text").toString(), object.value("status").toString()});
+    }
+    return requests;
+}
+
+void SupportService::getRequests(const QStringList& statusFilter, RequestsCompletion completion)
+{
+    std::vector<Request> requests;
+    for (Request& request : keptRequests()) {
+        if (statusFilter.contains(request.status))
+            requests.push_back(std::move(request));
+    }
+    DispatchQueue::main().async(
+        [requests = std::move(requests), completion = std::move(completion)] { completion(requests); });
+}
+
+void SupportService::getUpdatesForDevice(UpdatesCompletion completion)
+{
+    std::optional<QMap<QString, int>> updates;
+    if (QFile::exists(updatesFilePath())) {
+        const QJsonObject object = readJsonFile(updatesFilePath()).object();
+        updates.emplace();
+        for (auto entry = object.begin(); entry != object.end(); ++entry) {
+            if (entry.value().toInt() > 0)
+                updates->insert(entry.key(), entry.value().toInt());
+        }
+        QFile::remove(updatesFilePath());
+    }
+    DispatchQueue::main().async(
+        [updates = std::move(updates), completion = std::move(completion)] { completion(updates); });
+}
+
+std::unique_ptr<ViewController> SupportService::requestControllerForRequest(const QString& requestId)
+{
+    RequestConfiguration configuration;
+    for (const Request& request : keptRequests()) {
+        if (request.id == requestId)
+            configuration.subject = request.subject;
+    }
+    return requestController(configuration);
 }

@@ -7,3 +7,6 @@
 inline const QString ApplicationDidEnterBackgroundNotification = QStringLiteral(
     "ApplicationDidEnterBackgroundNotification");
 inline const QString ApplicationDidBecomeActiveNotification = QStringLiteral("ApplicationDidBecomeActiveNotification");
+inline const QString ApplicationWillResignActiveNotification = QStringLiteral("ApplicationWillResignActiveNotification");
+inline const QString ApplicationWillEnterForegroundNotification = QStringLiteral(
+    "ApplicationWillEnterForegroundNotification");

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/ui/PressCancellation.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
@@ -292,19 +293,10 @@ bool BottomSheetController::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-// The widget under the finger lets go of its press without acting on it: a view hears
-// touchesCancelled, any other widget a release far outside itself (no click, no selection).
 void BottomSheetController::beginDrag(QWidget* pressed)
 {
     tracking_ = false;
-    if (auto* touched = qobject_cast<View*>(pressed)) {
-        touched->cancelTouches();
-    } else {
-        const QPointF outside(-1e5, -1e5);
-        QMouseEvent release(QEvent::MouseButtonRelease, outside, pressed->mapToGlobal(outside), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(pressed, &release);
-    }
+    PressCancellation::cancel(pressed);
     tracking_ = true;
     dragging_ = true;
     if (animation_)

@@ -1,27 +1,30 @@
 #include "platform/ui/DrawerController.h"
 
+#include "platform/ui/PressCancellation.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+
 class DrawerController::ContainerView : public View {
 public:
-    explicit ContainerView(DrawerController* owner) : owner_(owner) {}
+    explicit ContainerView(DrawerController* owner) : owner_(owner) { setClipsToBounds(true); }
 
 protected:
-    void layoutSubviews() override { owner_->place(owner_->state_ == DrawerState::Open ? 1 : 0); }
+    void layoutSubviews() override { owner_->place(owner_->openness_); }
 
 private:
     DrawerController* owner_;
 };
 
 namespace {
-// The uncovered part of the centre while the drawer is open; a tap closes the drawer.
+// The dimmed main screen while the drawer is in; a tap on it closes the drawer.
 class Shade : public View {
 public:
-    explicit Shade(std::function<void()> tapped) : tapped_(std::move(tapped))
-    {
-        setBackgroundColor(QColor(0, 0, 0, 60));
-    }
+    explicit Shade(std::function<void()> tapped) : tapped_(std::move(tapped)) {}
 
 protected:
     void touchesEnded(const Touch&) override { tapped_(); }
@@ -34,23 +37,32 @@ private:
 DrawerController::DrawerController(std::unique_ptr<ViewController> center, std::unique_ptr<ViewController> drawer)
 {
     center_ = addChildViewController(std::move(center));
-    drawer_ = addChildViewController(std::move(drawer));
+    if (drawer)
+        drawer_ = addChildViewController(std::move(drawer));
+}
+
+DrawerController::~DrawerController()
+{
+    qApp->removeEventFilter(this);
 }
 
 void DrawerController::loadView()
 {
     auto* container = new ContainerView(this);
     setView(container);
-    for (ViewController* child : {center_, drawer_}) {
-        child->view()->setParent(container);
-        child->view()->show();
-        child->didMoveToParentViewController(this);
-    }
-    drawer_->view()->hide();
+    center_->view()->setParent(container);
+    center_->view()->show();
+    center_->didMoveToParentViewController(this);
     auto* shade = new Shade([this] { setDrawerState(DrawerState::Closed, true); });
     shade->setParent(container);
-    shade->hide();
     shade_ = shade;
+    if (drawer_) {
+        drawer_->view()->setParent(container);
+        drawer_->didMoveToParentViewController(this);
+    }
+    place(openness_);
+    // After the main screen's own watchers (a month pager): the drawer's drag wins.
+    qApp->installEventFilter(this);
 }
 
 void DrawerController::setCenterViewController(std::unique_ptr<ViewController> center)
@@ -65,37 +77,160 @@ void DrawerController::setCenterViewController(std::unique_ptr<ViewController> c
     }
     if (auto owned = old->removeFromParentViewController())
         owned.release()->deleteLater();
-    place(state_ == DrawerState::Open ? 1 : 0);
+    place(openness_);
+}
+
+void DrawerController::setDrawerViewController(std::unique_ptr<ViewController> drawer)
+{
+    if (drawer_) {
+        if (auto owned = drawer_->removeFromParentViewController())
+            owned.release()->deleteLater();
+    }
+    drawer_ = addChildViewController(std::move(drawer));
+    if (isViewLoaded()) {
+        drawer_->view()->setParent(view());
+        drawer_->didMoveToParentViewController(this);
+        place(openness_);
+    }
+}
+
+void DrawerController::showViewController(std::unique_ptr<ViewController> controller)
+{
+    setCenterViewController(std::move(controller));
+}
+
+void DrawerController::embedViewController(std::unique_ptr<ViewController> controller)
+{
+    setDrawerViewController(std::move(controller));
 }
 
 void DrawerController::place(double openness)
 {
+    openness_ = openness;
     if (!isViewLoaded())
         return;
     const QRectF bounds = view()->bounds();
     center_->view()->setFrame(bounds);
+    const bool in = openness > 0;
+    auto* shade = static_cast<View*>(shade_.data());
+    shade->setFrame(bounds);
+    shade->setBackgroundColor(QColor(0, 0, 0, int(255 * kDimmingAlpha * openness)));
+    shade->setVisible(in);
+    shade->raise();
+    if (!drawer_)
+        return;
     drawer_->view()->setFrame(QRectF(-kDrawerWidth * (1 - openness), 0, kDrawerWidth, bounds.height()));
-    drawer_->view()->setVisible(openness > 0);
+    drawer_->view()->setVisible(in);
     drawer_->view()->raise();
-    shade_->setGeometry(QRectF(kDrawerWidth * openness, 0, bounds.width(), bounds.height()).toRect());
-    shade_->setVisible(openness > 0);
 }
 
 void DrawerController::setDrawerState(DrawerState state, bool animated)
 {
-    if (state == state_)
+    if (state == state_ && !dragging_)
         return;
-    state_ = state;
-    const bool opening = state == DrawerState::Open;
-    const bool onScreen = isAppeared();
-    if (onScreen)
-        drawer_->beginAppearanceTransition(opening, animated);
+    settle(state, animated);
+}
+
+// Moves the panel from where it is to the state's place; the delegate hears a change of
+// state before and after, the drawer screen its appearance.
+void DrawerController::settle(DrawerState target, bool animated)
+{
+    dragging_ = false;
+    const bool changes = target != state_;
+    if (changes && delegate_)
+        delegate_->drawerControllerWillChangeState(*this, target);
+    state_ = target;
+    beginDrawerAppearance(target == DrawerState::Open);
+    const unsigned generation = ++animation_;
+    const double from = openness_;
+    const double to = target == DrawerState::Open ? 1 : 0;
+    const double duration = animated ? ViewAnimation::kDefaultDuration * std::abs(to - from) : 0;
     ViewAnimation::animate(
-        view(), animated ? ViewAnimation::kDefaultDuration : 0,
-        [this, opening](double progress) { place(opening ? progress : 1 - progress); },
-        [this, onScreen] {
-            place(state_ == DrawerState::Open ? 1 : 0);
-            if (onScreen)
-                drawer_->endAppearanceTransition();
+        view(), duration,
+        [this, generation, from, to](double progress) {
+            if (generation == animation_)
+                place(from + (to - from) * progress);
+        },
+        [this, generation, to, changes, target] {
+            if (generation != animation_)
+                return;
+            place(to);
+            endDrawerAppearance();
+            if (changes && delegate_)
+                delegate_->drawerControllerDidChangeState(*this, target);
         });
+}
+
+void DrawerController::beginDrawerAppearance(bool appearing)
+{
+    if (!drawer_ || !isAppeared())
+        return;
+    drawer_->beginAppearanceTransition(appearing, true);
+    drawerInTransition_ = true;
+}
+
+void DrawerController::endDrawerAppearance()
+{
+    if (!drawerInTransition_)
+        return;
+    drawerInTransition_ = false;
+    drawer_->endAppearanceTransition();
+}
+
+bool DrawerController::startsDrag(QPointF delta) const
+{
+    if (std::abs(delta.x()) < kDragThreshold || std::abs(delta.x()) <= std::abs(delta.y()))
+        return false;
+    return state_ == DrawerState::Open ? delta.x() < 0 : delta.x() > 0;
+}
+
+bool DrawerController::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !drawer_ || !isViewLoaded() || !(widget == view() || view()->isAncestorOf(widget)))
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF point = mouse->globalPosition();
+    if (type == QEvent::MouseButtonPress) {
+        const double x = view()->mapFromGlobal(point).x();
+        tracking_ = state_ == DrawerState::Open || x <= kEdgeWidth;
+        pressed_ = widget;
+        pressPoint_ = point;
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        if (!tracking_ || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (!dragging_) {
+            if (!startsDrag(point - pressPoint_))
+                return false;
+            beginDrag();
+        }
+        ++animation_;
+        place(std::clamp(pressOpenness_ + (point.x() - pressPoint_.x()) / kDrawerWidth, 0.0, 1.0));
+        return true;
+    }
+    tracking_ = false;
+    if (!dragging_)
+        return false;
+    endDrag();
+    return true;
+}
+
+void DrawerController::beginDrag()
+{
+    PressCancellation::cancel(pressed_);
+    dragging_ = true;
+    pressOpenness_ = openness_;
+    if (state_ == DrawerState::Closed)
+        beginDrawerAppearance(true);
+}
+
+// The panel settles on the side it is nearer.
+void DrawerController::endDrag()
+{
+    settle(openness_ >= 0.5 ? DrawerState::Open : DrawerState::Closed, true);
 }

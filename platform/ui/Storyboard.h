@@ -15,7 +15,9 @@ class ViewController;
 // process; everything runs on the main thread.
 class Storyboard {
 public:
-    enum class SegueKind { Push, Modal, Unwind };
+    // Push shows the destination as the source sees fit (showViewController); Embed makes
+    // it a child that the source places (embedViewController).
+    enum class SegueKind { Push, Modal, Unwind, Embed };
     using SceneFactory = std::function<std::unique_ptr<ViewController>()>;
     struct SegueDefinition {
         SegueKind kind;

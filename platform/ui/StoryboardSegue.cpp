@@ -28,16 +28,11 @@ void StoryboardSegue::perform()
 {
     if (!owned_)
         return;
-    if (kind_ == Storyboard::SegueKind::Push) {
-        auto* navigation = dynamic_cast<NavigationController*>(source_);
-        if (!navigation)
-            navigation = source_->navigationController();
-        if (navigation) {
-            navigation->pushViewController(std::move(owned_), true);
-            return;
-        }
+    switch (kind_) {
+    case Storyboard::SegueKind::Push: source_->showViewController(std::move(owned_)); break;
+    case Storyboard::SegueKind::Embed: source_->embedViewController(std::move(owned_)); break;
+    default: source_->presentViewController(std::move(owned_), true); break;
     }
-    source_->presentViewController(std::move(owned_), true);
 }
 
 namespace {

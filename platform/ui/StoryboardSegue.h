@@ -23,8 +23,8 @@ public:
     ViewController* sourceViewController() const { return source_; }
     ViewController* destinationViewController() const { return destination_; }
 
-    // Push: onto the source's navigation stack (presented when it has none);
-    // modal: presented by the source.
+    // Push: shown by the source (by default onto its navigation stack, presented when it
+    // has none); modal: presented by the source; embed: a child of the source.
     void perform();
 
     // Finds the screen to return to, lets the source prepare and the destination act,

@@ -302,6 +302,22 @@ bool ViewController::canPerformUnwindSegueAction(const QString&, ViewController*
 
 void ViewController::unwindSegueAction(const QString&, StoryboardSegue&) {}
 
+void ViewController::showViewController(std::unique_ptr<ViewController> controller)
+{
+    auto* navigation = dynamic_cast<NavigationController*>(this);
+    if (!navigation)
+        navigation = navigationController();
+    if (navigation)
+        navigation->pushViewController(std::move(controller), true);
+    else
+        presentViewController(std::move(controller), true);
+}
+
+void ViewController::embedViewController(std::unique_ptr<ViewController> controller)
+{
+    addChildViewController(std::move(controller));
+}
+
 void ViewController::performSegueWithIdentifier(const QString& identifier, QObject* sender)
 {
     Storyboard* board = nullptr;

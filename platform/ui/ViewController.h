@@ -76,6 +76,11 @@ public:
     // presented itself, this screen. The completion runs once the screen is gone.
     void dismissViewControllerAnimated(bool animated, Completion completion = {});
     ViewController* presentedViewController() const { return presented_.get(); }
+    // What a push segue does: onto this screen's navigation stack (or this navigation
+    // controller's own), presented when there is none. Containers show in their own way.
+    virtual void showViewController(std::unique_ptr<ViewController> controller);
+    // What an embed segue does: the default makes the screen a child; containers place it.
+    virtual void embedViewController(std::unique_ptr<ViewController> controller);
     ViewController* presentingViewController() const;
 
     // Scenes and segues (see Storyboard).

@@ -4,14 +4,20 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/system/ApplicationNotification.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/Window.h"
+#include "platform/usernotifications/DesktopNotifications.h"
+#include "platform/usernotifications/NotificationBanner.h"
+#include "platform/usernotifications/NotificationSoundPlayer.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -79,7 +85,13 @@ UserNotificationCenter& UserNotificationCenter::current()
     return center;
 }
 
-UserNotificationCenter::UserNotificationCenter() : queue_(QStringLiteral("UserNotificationCenter")) {}
+UserNotificationCenter::UserNotificationCenter()
+    : queue_(QStringLiteral("UserNotificationCenter")), context_(std::make_unique<QObject>())
+{
+    // The broadcasts' centre is made first so it outlives this one, whose context leaves it
+    // when the process ends.
+    NotificationCenter::defaultCenter();
+}
 
 QString UserNotificationCenter::authorizationFilePath()
 {
@@ -161,4 +173,213 @@ void UserNotificationCenter::answerWaiting(std::optional<NotificationAuthorizati
                 completion(chosen && isGranted(*chosen), error);
         }
     });
+}
+
+void UserNotificationCenter::onQueue(SerialQueue::Work work)
+{
+    if (queue_.isCurrent())
+        work();
+    else
+        queue_.async(std::move(work));
+}
+
+void UserNotificationCenter::ensureLoaded()
+{
+    if (loaded_)
+        return;
+    pending_ = PendingNotificationStore::load();
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
+    loaded_ = true;
+}
+
+// One write and one wake-up for a run of changes: the save is queued behind them.
+void UserNotificationCenter::changed()
+{
+    {
+        std::lock_guard lock(mutex_);
+        nextFireDate_ = pending_.empty() ? std::nullopt : std::optional(pending_.front().fireDate);
+    }
+    if (!wakePosted_.exchange(true))
+        DispatchQueue::main().async(context_.get(), [this] {
+            wakePosted_ = false;
+            scheduleWake();
+        });
+    if (saveQueued_)
+        return;
+    saveQueued_ = true;
+    queue_.async([this] {
+        saveQueued_ = false;
+        PendingNotificationStore::save(pending_);
+    });
+}
+
+void UserNotificationCenter::addNotificationRequest(NotificationRequest request, AddCompletion completion)
+{
+    onQueue([this, request = std::move(request), completion = std::move(completion)] {
+        ensureLoaded();
+        const std::optional<Date> fireDate = request.trigger.fireDate(Date::now());
+        if (!fireDate) {
+            if (completion)
+                completion(QStringLiteral("the trigger names no moment"));
+            return;
+        }
+        std::erase_if(pending_, [&](const auto& entry) { return entry.request.identifier == request.identifier; });
+        const auto place = std::upper_bound(pending_.begin(), pending_.end(), *fireDate,
+                                            [](Date date, const auto& entry) { return date < entry.fireDate; });
+        pending_.insert(place, {request, *fireDate});
+        changed();
+        if (completion)
+            completion(std::nullopt);
+    });
+}
+
+void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(const QStringList& identifiers)
+{
+    onQueue([this, identifiers] {
+        ensureLoaded();
+        if (std::erase_if(pending_, [&](const auto& entry) { return identifiers.contains(entry.request.identifier); }))
+            changed();
+    });
+}
+
+void UserNotificationCenter::removeAllPendingNotificationRequests()
+{
+    onQueue([this] {
+        ensureLoaded();
+        if (pending_.empty())
+            return;
+        pending_.clear();
+        changed();
+    });
+}
+
+void UserNotificationCenter::getPendingNotificationRequests(PendingCompletion completion)
+{
+    queue_.async([this, completion = std::move(completion)] {
+        ensureLoaded();
+        std::vector<NotificationRequest> requests;
+        for (const auto& entry : pending_)
+            requests.push_back(entry.request);
+        if (completion)
+            completion(std::move(requests));
+    });
+}
+
+void UserNotificationCenter::waitUntilStored()
+{
+    bool writing = true;
+    while (writing)
+        queue_.sync([&] { writing = saveQueued_; });
+}
+
+void UserNotificationCenter::setDelegate(UserNotificationCenterDelegate* delegate)
+{
+    delegate_ = delegate;
+    if (delivering_)
+        return;
+    delivering_ = true;
+    observeLifeCycle();
+    queue_.async([this] {
+        ensureLoaded();
+        changed();
+    });
+}
+
+void UserNotificationCenter::reloadFromDisk()
+{
+    queue_.sync([this] {
+        loaded_ = false;
+        pending_.clear();
+        std::lock_guard lock(mutex_);
+        nextFireDate_.reset();
+    });
+    delegate_ = nullptr;
+    delivering_ = false;
+    inBackground_ = false;
+    ++wakeGeneration_;
+    NotificationCenter::defaultCenter().removeObserver(context_.get());
+}
+
+void UserNotificationCenter::observeLifeCycle()
+{
+    NotificationCenter& broadcasts = NotificationCenter::defaultCenter();
+    broadcasts.addObserver(context_.get(), ApplicationDidEnterBackgroundNotification,
+                           [this](const Notification&) { inBackground_ = true; });
+    broadcasts.addObserver(context_.get(), ApplicationWillEnterForegroundNotification,
+                           [this](const Notification&) { inBackground_ = false; });
+}
+
+// One wake-up is armed at a time: a newer one makes the older one do nothing.
+void UserNotificationCenter::scheduleWake()
+{
+    if (!delivering_)
+        return;
+    std::optional<Date> next;
+    {
+        std::lock_guard lock(mutex_);
+        next = nextFireDate_;
+    }
+    if (!next)
+        return;
+    const double wait = std::clamp(next->timeIntervalSince(Date::now()), 0.0, kLongestWaitSeconds);
+    const unsigned generation = ++wakeGeneration_;
+    DispatchQueue::main().after(wait, context_.get(), [this, generation] {
+        if (generation == wakeGeneration_)
+            deliverDue();
+    });
+}
+
+// The due requests are taken off on the centre's queue, and the next wake-up is armed
+// before this returns, so a virtual clock that moves on meets it.
+void UserNotificationCenter::deliverDue()
+{
+    std::vector<DeliveredNotification> due;
+    queue_.sync([this, &due] {
+        ensureLoaded();
+        const Date now = Date::now();
+        const auto firstLater = std::find_if(pending_.begin(), pending_.end(),
+                                             [&](const auto& entry) { return now < entry.fireDate; });
+        for (auto entry = pending_.begin(); entry != firstLater; ++entry)
+            due.push_back({entry->request, now});
+        pending_.erase(pending_.begin(), firstLater);
+        if (!due.empty())
+            changed();
+    });
+    for (const DeliveredNotification& notification : due) {
+        auto presentWith = [this, notification](unsigned options) {
+            DispatchQueue::main().async(context_.get(),
+                                        [this, notification, options] { present(notification, options); });
+        };
+        if (auto* delegate = delegate_.get())
+            delegate->willPresentNotification(notification, presentWith);
+        else
+            presentWith(NotificationPresentationOptions::Banner | NotificationPresentationOptions::Sound);
+    }
+    scheduleWake();
+}
+
+void UserNotificationCenter::present(const DeliveredNotification& notification, unsigned options)
+{
+    const NotificationContent& content = notification.request.content;
+    Window* window = Window::keyWindow();
+    if (window && (options & (NotificationPresentationOptions::Banner | NotificationPresentationOptions::List)))
+        NotificationBanner::show(*window, content.title, content.body, [this, notification] { open(notification); });
+    if (options & NotificationPresentationOptions::Sound)
+        NotificationSoundPlayer::shared().play(content.sound);
+    if (inBackground_)
+        DesktopNotifications::shared().notify(content.title, content.body, [this, notification] {
+            if (Window* shown = Window::keyWindow()) {
+                shown->showNormal();
+                shown->raise();
+                shown->activateWindow();
+            }
+            open(notification);
+        });
+}
+
+void UserNotificationCenter::open(const DeliveredNotification& notification)
+{
+    if (auto* delegate = delegate_.get())
+        delegate->didReceiveNotificationResponse(notification, [] {});
 }

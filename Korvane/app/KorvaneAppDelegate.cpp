@@ -1,0 +1,264 @@
+#include "Korvane/app/KorvaneAppDelegate.h"
+
+#include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/data/sync/KVNCalSyncManager.h"
+#include "Korvane/services/ADUtil.h"
+#include "Korvane/services/AppOpenAdManager.h"
+#include "Korvane/services/RemoteConfigManager.h"
+#include "Korvane/services/SupportDeskSettings.h"
+#include "Korvane/shell/LocalNotificationManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/MediationPrivacySettings.h"
+#include "platform/services/SupportService.h"
+#include "platform/system/WidgetCenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kDefaultIdentityName = QStringLiteral("iOS App User");
+const QStringList kTicketStatusFilter{QStringLiteral("open"), QStringLiteral("pending"), QStringLiteral("solved")};
+
+QString text(const char* key)
+{
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+
+// A share file's bytes: a regular file of bounded size, so a link to a device or a huge
+// file cannot stall the window.
+std::optional<QByteArray> readShareFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > KorvaneAppDelegate::kLargestShareFileBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+KorvaneAppDelegate::KorvaneAppDelegate() = default;
+
+bool KorvaneAppDelegate::didFinishLaunching()
+{
+    startAnalytics();
+    enableAdvertiserTracking();
+    setupAds();
+    loadAppOpenAd();
+    setDefaultCalendar();
+    enableOverlayHaptics();
+    logLaunch();
+    repairDataAndUpdateHolidays();
+    setupSupport();
+    requestCalendarAccess();
+    takeDrawerController();
+    incrementLaunchCount();
+    applyTheme();
+    return true;
+}
+
+void KorvaneAppDelegate::startAnalytics()
+{
+    Analytics::configure();
+}
+
+void KorvaneAppDelegate::enableAdvertiserTracking()
+{
+    MediationPrivacySettings::setAdvertiserTrackingEnabled(ADUtil::advertiserTrackingNetwork(), true);
+}
+
+void KorvaneAppDelegate::setupAds()
+{
+    ADUtil::setup();
+}
+
+void KorvaneAppDelegate::loadAppOpenAd()
+{
+    AppOpenAdManager::shared().loadAd();
+}
+
+// The date toolkit (Korvane/DateHelper) computes in the Gregorian calendar whatever the
+// locale's own calendar is: there is no default to set, only the rule to keep.
+void KorvaneAppDelegate::setDefaultCalendar() {}
+
+void KorvaneAppDelegate::enableOverlayHaptics()
+{
+    ProgressHUD::setHapticsEnabled(true);
+}
+
+void KorvaneAppDelegate::logLaunch()
+{
+    Log::write(QStringLiteral("Running on Device"));
+}
+
+void KorvaneAppDelegate::repairDataAndUpdateHolidays()
+{
+    auto dataController = KVNDataController::dataController();
+    dataController->correctShiftPatternDuration();
+    dataController->correctShiftPatternStartDate();
+    if (dataController->shouldUpdateHolidays())
+        dataController->updateHolidays();
+}
+
+void KorvaneAppDelegate::setupSupport()
+{
+    setupSupportDesk();
+}
+
+void KorvaneAppDelegate::requestCalendarAccess()
+{
+    calSyncCheck();
+}
+
+void KorvaneAppDelegate::takeDrawerController()
+{
+    mainDrawerController_ = window_ ? qobject_cast<MainDrawerController*>(window_->rootViewController()) : nullptr;
+    // A support answer that is tapped opens its request over the drawer.
+    LocalNotificationManager::shared().setRequestScreenHost(mainDrawerController_);
+}
+
+void KorvaneAppDelegate::incrementLaunchCount()
+{
+    ADUtil::incrementLaunchCount();
+}
+
+void KorvaneAppDelegate::applyTheme()
+{
+    updateUserInterfaceStyle();
+}
+
+void KorvaneAppDelegate::didBecomeActive()
+{
+    if (!ADUtil::shouldShowAd() || !window_ || !window_->rootViewController())
+        return;
+    AppOpenAdManager::shared().showAdIfAvailable(window_->rootViewController());
+}
+
+void KorvaneAppDelegate::willResignActive() {}
+
+void KorvaneAppDelegate::didEnterBackground()
+{
+    Log::write(QStringLiteral("applicationDidEnterBackground"));
+    UserDefaults::standardUserDefaults().synchronize();
+    LocalNotificationManager& notifications = LocalNotificationManager::shared();
+    notifications.scheduleShiftAndNoteNotifications();
+    notifications.scheduleShiftInputReminder();
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    WidgetCenter::shared().reloadAllTimelines();
+}
+
+void KorvaneAppDelegate::willEnterForeground()
+{
+    Log::write(QStringLiteral("applicationWillEnterForeground"));
+    LocalNotificationManager& notifications = LocalNotificationManager::shared();
+    UserNotificationCenter::current().removePendingNotificationRequestsWithIdentifiers(
+        {LocalNotificationManager::reminderIdentifier});
+    notifications.cancelShiftAndNoteNotifications();
+    RemoteConfigManager::shared().fetchConfig();
+    calSyncCheck();
+    checkForTicketUpdates();
+}
+
+void KorvaneAppDelegate::willTerminate()
+{
+    KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+    // The requests of the background pass are on disk before the process ends.
+    UserNotificationCenter::current().waitUntilStored();
+}
+
+bool KorvaneAppDelegate::openURL(const QUrl& url)
+{
+    const QString extension = QFileInfo(url.path()).suffix();
+    if (extension == QLatin1String("kvna") || extension == QLatin1String("json")) {
+        importShareFile(url);
+        return true;
+    }
+    if (url.scheme().isEmpty())
+        return false;
+    // Schemes are case-insensitive and a URL keeps them in lower case ("todaywidget").
+    if (url.scheme().compare(widgetScheme, Qt::CaseInsensitive) == 0) {
+        Analytics::logEvent(widgetClickEvent);
+        return true;
+    }
+    return false;
+}
+
+void KorvaneAppDelegate::importShareFile(const QUrl& url)
+{
+    const std::optional<QByteArray> bytes = readShareFile(url.isLocalFile() ? url.toLocalFile() : url.path());
+    if (!bytes) {
+        ProgressHUD::showErrorWithStatus(text("CanNotImportData"));
+        return;
+    }
+    ProgressHUD::showWithStatus(text("SavingData"));
+    KVNDataController::dataController()->saveReceivedJsonData(*bytes, [](KVNUser* user) {
+        if (user)
+            ProgressHUD::showSuccessWithStatus(user->name() + text("ReceivedDataSaved"));
+    });
+}
+
+void KorvaneAppDelegate::setupSupportDesk()
+{
+    SupportService& support = SupportService::shared();
+    if (!support.initialize(SupportDeskSettings::current()))
+        Log::write(QStringLiteral("support desk: no usable settings (%1 or the environment)")
+                       .arg(SupportDeskSettings::configurationFilePath()));
+    support.setAnonymousIdentity(supportIdentityName());
+}
+
+QString KorvaneAppDelegate::supportIdentityName()
+{
+    KVNUser* owner = KVNDataController::dataController()->defaultUser();
+    if (!owner || owner->isDefaultName() || owner->name().isEmpty())
+        return kDefaultIdentityName;
+    return kDefaultIdentityName + QLatin1Char(':') + owner->name();
+}
+
+void KorvaneAppDelegate::checkForTicketUpdates()
+{
+    SupportService::shared().getRequests(kTicketStatusFilter, [](auto requests) {
+        if (!requests || requests->empty())
+            return;
+        SupportService::shared().getUpdatesForDevice([](std::optional<QMap<QString, int>> updates) {
+            if (!updates || updates->isEmpty())
+                return;
+            for (auto update = updates->cbegin(); update != updates->cend(); ++update) {
+                Log::write(QStringLiteral("Request %1 has %2 updates").arg(update.key()).arg(update.value()));
+                LocalNotificationManager::shared().addTicketUpdateNotification(update.key());
+            }
+        });
+    });
+}
+
+void KorvaneAppDelegate::calSyncCheck()
+{
+    KVNCalSyncManager& sync = KVNCalSyncManager::sharedManager();
+    if (sync.shouldSync())
+        sync.getAuthorizationWithBlock({});
+}
+
+SystemColor::InterfaceStyle KorvaneAppDelegate::interfaceStyleFor(Theme theme)
+{
+    switch (theme) {
+    case Theme::light: return SystemColor::InterfaceStyle::Light;
+    case Theme::dark: return SystemColor::InterfaceStyle::Dark;
+    default: return SystemColor::InterfaceStyle::Unspecified;
+    }
+}
+
+void KorvaneAppDelegate::updateUserInterfaceStyle()
+{
+    Window::applyInterfaceStyle(interfaceStyleFor(UserDefaultsRepository::shared().theme()));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Korvane/data/settings/Theme.h"
+#include "Korvane/drawer/MainDrawerController.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/Window.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+// The application's delegate: what the life cycle (ApplicationLifeCycle) and opened files
+// and links reach. At launch it starts the services and the data repairs in a fixed order;
+// entering the background it hands the pending work to the settings, the notification
+// scheduler, the store and the widget; returning it withdraws the pending reminders and
+// refreshes remote configuration, calendar access and the support desk's answers. Main
+// thread. Each launch step is a member of its own so a test can record their order.
+class KorvaneAppDelegate : public QObject, public ApplicationDelegate {
+    Q_OBJECT
+public:
+    static inline const QString widgetScheme = QStringLiteral("TodayWidget");
+    static inline const QString widgetClickEvent = QStringLiteral("widget_click");
+    // The largest share file read: a month of shifts is a few kilobytes.
+    static constexpr qint64 kLargestShareFileBytes = 4 * 1024 * 1024;
+
+    KorvaneAppDelegate();
+
+    Window* window() const { return window_; }
+    void setWindow(Window* window) { window_ = window; }
+    MainDrawerController* mainDrawerController() const { return mainDrawerController_; }
+
+    bool didFinishLaunching() override;
+    void didBecomeActive() override;
+    void willResignActive() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    void willTerminate() override;
+    bool openURL(const QUrl& url) override;
+
+    void setupSupportDesk();
+    void checkForTicketUpdates();
+    void calSyncCheck();
+    // Applies the stored theme to every window; the settings screen calls it after a change.
+    void updateUserInterfaceStyle();
+    static SystemColor::InterfaceStyle interfaceStyleFor(Theme theme);
+    // "iOS App User", with ":" and the owner's name once the owner has one of their own.
+    static QString supportIdentityName();
+
+protected:
+    // The launch steps, in order.
+    virtual void startAnalytics();
+    virtual void enableAdvertiserTracking();
+    virtual void setupAds();
+    virtual void loadAppOpenAd();
+    virtual void setDefaultCalendar();
+    virtual void enableOverlayHaptics();
+    virtual void logLaunch();
+    virtual void repairDataAndUpdateHolidays();
+    virtual void setupSupport();
+    virtual void requestCalendarAccess();
+    virtual void takeDrawerController();
+    virtual void incrementLaunchCount();
+    virtual void applyTheme();
+
+private:
+    void importShareFile(const QUrl& url);
+
+    QPointer<Window> window_;
+    QPointer<MainDrawerController> mainDrawerController_;
+};

@@ -1,0 +1,32 @@
+#include "Korvane/data/util/PrivateSettingsFile.h"
+
+#include "platform/foundation/Log.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+constexpr qint64 kLargestFileBytes = 64 * 1024;
+
+} // namespace
+
+QJsonObject PrivateSettingsFile::read(const QString& path, const QString& holds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        Log::write(QStringLiteral("warning: %1 can be read by other users; it holds %2 "
+                                  "and should be readable by its owner only (chmod 600)")
+                       .arg(file.fileName(), holds));
+    return QJsonDocument::fromJson(file.read(kLargestFileBytes)).object();
+}
+
+QString PrivateSettingsFile::value(const QJsonObject& file, const char* environmentName, const QString& fileKey)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environmentName);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return file.value(fileKey).toString();
+}

@@ -1,0 +1,7 @@
+#include "platform/system/WidgetCenter.h"
+
+WidgetCenter& WidgetCenter::shared()
+{
+    static WidgetCenter center;
+    return center;
+}

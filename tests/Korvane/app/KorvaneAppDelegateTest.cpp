@@ -1,0 +1,411 @@
+// The application's delegate as the life cycle drives it: the launch steps in order, the
+// background and foreground work, opened files and links, and the support desk.
+
+#include "Korvane/app/KorvaneAppDelegate.h"
+#include "Korvane/data/model/KVNDataController.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/services/ADUtil.h"
+#include "Korvane/services/SupportDeskSettings.h"
+#include "Korvane/shell/LocalNotificationManager.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/VirtualClock.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/MediationPrivacySettings.h"
+#include "platform/services/MobileAds.h"
+#include "platform/services/SupportService.h"
+#include "platform/system/WidgetCenter.h"
+#include "platform/ui/ApplicationLifeCycle.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/usernotifications/NotificationBanner.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RecordedUserMessages.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+const QString kAppId = QString(48, 'a');
+const QString kClientId = SupportService::clientIdPrefix + QString(20, '0');
+const QString kDesk = QStringLiteral("https://desk.example.org");
+
+// Records every launch step by name as it runs the real one.
+class RecordingAppDelegate : public KorvaneAppDelegate {
+public:
+    QStringList steps;
+
+protected:
+#define RECORDED_STEP(name)                                                                                            \
+    void name() override                                                                                               \
+    {                                                                                                                  \
+        steps.append(QStringLiteral(#name));                                                                           \
+        KorvaneAppDelegate::name();                                                                                    \
+    }
+    RECORDED_STEP(startAnalytics)
+    RECORDED_STEP(enableAdvertiserTracking)
+    RECORDED_STEP(setupAds)
+    RECORDED_STEP(loadAppOpenAd)
+    RECORDED_STEP(setDefaultCalendar)
+    RECORDED_STEP(enableOverlayHaptics)
+    RECORDED_STEP(logLaunch)
+    RECORDED_STEP(repairDataAndUpdateHolidays)
+    RECORDED_STEP(setupSupport)
+    RECORDED_STEP(requestCalendarAccess)
+    RECORDED_STEP(takeDrawerController)
+    RECORDED_STEP(incrementLaunchCount)
+    RECORDED_STEP(applyTheme)
+#undef RECORDED_STEP
+};
+
+// What the life cycle tells a delegate, in order.
+class LifeCycleLog : public ApplicationDelegate {
+public:
+    QStringList calls;
+    bool didFinishLaunching() override { return true; }
+    void didBecomeActive() override { calls.append("didBecomeActive"); }
+    void willResignActive() override { calls.append("willResignActive"); }
+    void didEnterBackground() override { calls.append("didEnterBackground"); }
+    void willEnterForeground() override { calls.append("willEnterForeground"); }
+    void willTerminate() override { calls.append("willTerminate"); }
+    bool openURL(const QUrl&) override { return false; }
+};
+
+class KorvaneAppDelegateTest : public KorvaneStoreFixture {
+protected:
+    void SetUp() override
+    {
+        KorvaneStoreFixture::SetUp();
+        useTemporaryHome();
+        ViewAnimation::setAnimationsEnabled(false);
+        Presenter::shared().clearHistory();
+        center.removeAllPendingNotificationRequests();
+        center.waitUntilStored();
+        window.setRootViewController(std::make_unique<ViewController>());
+        window.makeKeyAndVisible();
+        delegate.setWindow(&window);
+    }
+    void TearDown() override
+    {
+        ProgressHUD::dismiss();
+        center.removeAllPendingNotificationRequests();
+        center.waitUntilStored();
+        Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
+        KorvaneStoreFixture::TearDown();
+    }
+
+    std::vector<NotificationRequest> pending()
+    {
+        center.waitUntilStored();
+        std::mutex mutex;
+        std::optional<std::vector<NotificationRequest>> answer;
+        center.getPendingNotificationRequests([&](std::vector<NotificationRequest> requests) {
+            std::lock_guard lock(mutex);
+            answer = std::move(requests);
+        });
+        EXPECT_TRUE(DispatchQueue::main().runUntil([&] {
+            std::lock_guard lock(mutex);
+            return answer.has_value();
+        }));
+        return answer.value_or(std::vector<NotificationRequest>{});
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    KVNShiftPattern* alarmedPattern(int alarmMinutes)
+    {
+        KVNShiftPattern* pattern = addPattern({.name = "Early", .start = "9:00"});
+        pattern->setAlarm(true);
+        pattern->setAlarmMinute(alarmMinutes);
+        controller.save();
+        return pattern;
+    }
+    bool hudShows(Presenter::HUDState state, const QString& status)
+    {
+        return DispatchQueue::main().runUntil([&] {
+            for (const auto& record : Presenter::shared().hudHistory()) {
+                if (record.state == state && record.status == status)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    UserNotificationCenter& center = UserNotificationCenter::current();
+    Window window;
+    RecordingAppDelegate delegate;
+    QTemporaryDir files;
+};
+
+TEST_F(KorvaneAppDelegateTest, LaunchRunsItsStepsInOrderAndCountsTheLaunch)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    const qint64 total = defaults.integerForKey(ADUtil::totalLaunchCountKey());
+    const qint64 since = defaults.integerForKey(ADUtil::launchCountKey());
+    const int analyticsStarts = Analytics::configureCount();
+    MobileAds::shared().reset();
+    MediationPrivacySettings::clearCalls();
+    LogCapture log;
+
+    EXPECT_TRUE(delegate.didFinishLaunching());
+    EXPECT_EQ(
+        delegate.steps,
+        (QStringList{"startAnalytics", "enableAdvertiserTracking", "setupAds", "loadAppOpenAd", "setDefaultCalendar",
+                     "enableOverlayHaptics", "logLaunch", "repairDataAndUpdateHolidays", "setupSupport",
+                     "requestCalendarAccess", "takeDrawerController", "incrementLaunchCount", "applyTheme"}));
+    EXPECT_EQ(defaults.integerForKey(ADUtil::totalLaunchCountKey()), total + 1);
+    EXPECT_EQ(defaults.integerForKey(ADUtil::launchCountKey()), since + 1);
+    EXPECT_EQ(Analytics::configureCount(), analyticsStarts + 1);
+    ASSERT_EQ(MediationPrivacySettings::calls().size(), 1u);
+    EXPECT_EQ(MediationPrivacySettings::calls()[0].network, ADUtil::advertiserTrackingNetwork());
+    EXPECT_EQ(MobileAds::shared().startCount(), 1);
+    EXPECT_EQ(MobileAds::shared().applicationVolume(), 0.1);
+    EXPECT_TRUE(MobileAds::shared().applicationMuted());
+    EXPECT_TRUE(DispatchQueue::main().runUntil([] { return !MobileAds::shared().loads().empty(); }))
+        << "the app-open ad is loaded";
+    EXPECT_TRUE(ProgressHUD::isHapticsEnabled());
+    EXPECT_TRUE(log.contains("Running on Device"));
+    EXPECT_EQ(delegate.mainDrawerController(), nullptr) << "the root is no drawer";
+    EXPECT_EQ(UserNotificationCenter::current().delegate(), &LocalNotificationManager::shared())
+        << "a notification delivered at start is handled";
+}
+
+TEST_F(KorvaneAppDelegateTest, TheStoredThemeDarkensEveryWindowAndSystemFollowsTheDesktop)
+{
+    Window second;
+    second.makeKeyAndVisible();
+    UserDefaultsRepository::shared().setTheme(Theme::dark);
+    delegate.updateUserInterfaceStyle();
+    EXPECT_EQ(SystemColor::interfaceStyle(), SystemColor::InterfaceStyle::Dark);
+    EXPECT_TRUE(SystemColor::isDark());
+    UserDefaultsRepository::shared().setTheme(Theme::system);
+    delegate.updateUserInterfaceStyle();
+    EXPECT_EQ(SystemColor::interfaceStyle(), SystemColor::InterfaceStyle::Unspecified);
+    UserDefaultsRepository::shared().setTheme(Theme::light);
+    delegate.updateUserInterfaceStyle();
+    EXPECT_FALSE(SystemColor::isDark());
+}
+
+TEST(ApplicationLifeCycleTest, DesktopActivationMapsOntoThePhonesLifeCycle)
+{
+    struct Case {
+        const char* name;
+        std::vector<Qt::ApplicationState> states;
+        bool terminates;
+        QStringList calls;
+    } cases[] = {
+        {"first activation", {Qt::ApplicationActive}, false, {"didBecomeActive"}},
+        {"another window in front, then back",
+         {Qt::ApplicationActive, Qt::ApplicationInactive, Qt::ApplicationActive},
+         false,
+         {"didBecomeActive", "willResignActive", "didEnterBackground", "willEnterForeground", "didBecomeActive"}},
+        {"minimised or hidden",
+         {Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationSuspended},
+         false,
+         {"didBecomeActive", "willResignActive", "didEnterBackground"}},
+        {"closed while active",
+         {Qt::ApplicationActive},
+         true,
+         {"didBecomeActive", "willResignActive", "didEnterBackground", "willTerminate"}},
+        {"closed from the background",
+         {Qt::ApplicationActive, Qt::ApplicationInactive},
+         true,
+         {"didBecomeActive", "willResignActive", "didEnterBackground", "willTerminate"}},
+    };
+    for (const Case& c : cases) {
+        LifeCycleLog log;
+        ApplicationLifeCycle lifeCycle(log);
+        for (Qt::ApplicationState state : c.states)
+            lifeCycle.applicationStateChanged(state);
+        if (c.terminates) {
+            lifeCycle.terminate();
+            lifeCycle.applicationStateChanged(Qt::ApplicationActive);
+        }
+        EXPECT_EQ(log.calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(KorvaneAppDelegateTest, BackgroundSchedulesAndSavesAndForegroundWithdrawsEverything)
+{
+    ScopedNow now(localDate(2024, 6, 27, 10, 0));
+    addShift(alarmedPattern(30), QDate(2024, 6, 28));
+    const int reloads = WidgetCenter::shared().reloadAllCount();
+    LogCapture log;
+    delegate.didEnterBackground();
+    QStringList identifiers;
+    for (const NotificationRequest& request : pending())
+        identifiers.append(request.identifier);
+    EXPECT_EQ(identifiers,
+              (QStringList{"KVNNotificationIDShift20240628090000", LocalNotificationManager::reminderIdentifier}));
+    EXPECT_EQ(WidgetCenter::shared().reloadAllCount(), reloads + 1);
+    EXPECT_TRUE(log.contains("applicationDidEnterBackground"));
+
+    delegate.willEnterForeground();
+    EXPECT_TRUE(pending().empty()) << "nothing is pending while the window is in front";
+}
+
+TEST_F(KorvaneAppDelegateTest, OpenedFilesAndLinks)
+{
+    RecordedUserMessages messages;
+    const QByteArray share = fixture("share-may-2024-three-patterns.json");
+    const QString json = writeFile("Shifts-Aiko-2024-5.json", share);
+    const QString kvna = writeFile("Shifts-Aiko-2024-5.kvna", share);
+    const QString capitals = writeFile("Shifts-Aiko-2024-5.JSON", share);
+    struct Case {
+        const char* name;
+        QUrl url;
+        bool handled;
+        bool imports;
+    } cases[] = {
+        {".json", QUrl::fromLocalFile(json), true, true},
+        {".kvna", QUrl::fromLocalFile(kvna), true, true},
+        {"extension in capitals", QUrl::fromLocalFile(capitals), false, false},
+        {"widget", QUrl("TodayWidget://open"), true, false},
+        {"widget with a .json path", QUrl("TodayWidget://" + json), true, true},
+        {"no scheme", QUrl("Shifts"), false, false},
+        {"another scheme", QUrl("https://example.org/"), false, false},
+    };
+    for (const Case& c : cases) {
+        Presenter::shared().clearHistory();
+        wipeStore();
+        const auto before = Analytics::loggedEvents();
+        const auto widgetClicks = std::count(before.begin(), before.end(), Analytics::Event{"widget_click", {}});
+        EXPECT_EQ(delegate.openURL(c.url), c.handled) << c.name << " " << c.url.toString().toStdString();
+        const auto clicks = Analytics::loggedEvents();
+        EXPECT_EQ(std::count(clicks.begin(), clicks.end(), Analytics::Event{"widget_click", {}}) - widgetClicks,
+                  c.url.scheme() == "todaywidget" && !c.imports ? 1 : 0)
+            << c.name;
+        if (!c.imports) {
+            EXPECT_TRUE(Presenter::shared().hudHistory().empty()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(hudShows(Presenter::HUDState::Status, "Saving…")) << c.name;
+        EXPECT_TRUE(hudShows(Presenter::HUDState::Success, "Aiko's shifts were saved.")) << c.name;
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(KorvaneAppDelegateTest, ABadShareFileChangesNothingAndSaysWhy)
+{
+    RecordedUserMessages messages;
+    const QByteArray share = fixture("share-may-2024-three-patterns.json");
+    const QByteArray before = storeDump().toUtf8();
+    EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(files.filePath("missing.json"))));
+    EXPECT_TRUE(
+        hudShows(Presenter::HUDState::Error, "This file cannot be imported. It does not hold a month of shifts."))
+        << "an unreadable file is refused in words";
+    EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(writeFile("cut.json", share.left(share.size() / 2)))));
+    EXPECT_TRUE(
+        delegate.openURL(QUrl::fromLocalFile(writeFile("hostile.json", "[2024, 5, {\"name\": \"';DROP TABLE\"}]"))));
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return messages.messages().size() == 2; }));
+    for (const auto& message : messages.messages())
+        EXPECT_EQ(message.text, "This file cannot be imported. It does not hold a month of shifts.");
+    EXPECT_EQ(storeDump().toUtf8(), before);
+
+    setLocale("ja_JP");
+    Presenter::shared().clearHistory();
+    EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(files.filePath("missing.kvna"))));
+    EXPECT_TRUE(
+        hudShows(Presenter::HUDState::Error, "このファイルは読み込めません。シフトのデータが含まれていません。"));
+}
+
+TEST_F(KorvaneAppDelegateTest, TheOwnersOwnFileIsRefused)
+{
+    RecordedUserMessages messages;
+    addShift(addPattern({.name = "Early"}), QDate(2024, 5, 3));
+    const auto own = controller.getJsonDataAtMonth(5, 2024);
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(writeFile("own.json", *own))));
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return !messages.messages().empty(); }));
+    EXPECT_EQ(messages.messages().front().text,
+              "This is a month of your own shifts. It cannot be imported into your own calendar.");
+}
+
+TEST_F(KorvaneAppDelegateTest, TheSupportDeskKnowsTheOwnerByAnAnonymousNameAndNeverLogsItsSettings)
+{
+    qputenv("KORVANE_SUPPORT_APP_ID", kAppId.toUtf8());
+    qputenv("KORVANE_SUPPORT_CLIENT_ID", kClientId.toUtf8());
+    qputenv("KORVANE_SUPPORT_DESK_URL", kDesk.toUtf8());
+    LogCapture log;
+    delegate.setupSupportDesk();
+    EXPECT_TRUE(SupportService::shared().isInitialized());
+    EXPECT_EQ(SupportService::shared().identityName(), "iOS App User") << "the owner has the default name";
+    owner()->setName("Ann");
+    controller.save();
+    delegate.setupSupportDesk();
+    EXPECT_EQ(SupportService::shared().identityName(), "iOS App User:Ann");
+
+    qputenv("KORVANE_SUPPORT_APP_ID", "not-hex");
+    delegate.setupSupportDesk();
+    EXPECT_FALSE(SupportService::shared().isInitialized());
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(kAppId.left(16)) || line.contains(kClientId) || line.contains("desk.example"))
+            << line.toStdString();
+    }
+    qunsetenv("KORVANE_SUPPORT_APP_ID");
+    qunsetenv("KORVANE_SUPPORT_CLIENT_ID");
+    qunsetenv("KORVANE_SUPPORT_DESK_URL");
+}
+
+TEST_F(KorvaneAppDelegateTest, ThreeAnsweredRequestsGiveThreeTicketNotificationsUnderOneIdentifier)
+{
+    FileManager::createPrivateDirectory(FileManager::homeDirectory() + "/Support");
+    ASSERT_TRUE(FileManager::writeAtomically(SupportService::requestsFilePath(),
+                                             R"([{"id": "r1", "subject": "Hello", "text": "?", "status": "open"}])"));
+    ASSERT_TRUE(FileManager::writeAtomically(SupportService::updatesFilePath(), R"({"r1": 1, "r2": 2, "r3": 1})"));
+    LogCapture log;
+    delegate.checkForTicketUpdates();
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return log.contains("Request r3 has 1 updates"); }));
+    EXPECT_TRUE(log.contains("Request r1 has 1 updates"));
+    EXPECT_TRUE(log.contains("Request r2 has 2 updates"));
+    const auto requests = pending();
+    EXPECT_EQ(log.lines().filter("addTicketUpdateNotification succeeded!").size(), 3);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].identifier, LocalNotificationManager::ticketIdentifier);
+    EXPECT_EQ(requests[0].content.userInfo.value("requestID"), "r3");
+    EXPECT_FALSE(QFile::exists(SupportService::updatesFilePath())) << "answers are taken once";
+}
+
+TEST_F(KorvaneAppDelegateTest, RoundTripAStampedAlarmRingsAfterTheWindowIsLeft)
+{
+    VirtualClock clock(localDate(2024, 6, 27, 10, 0));
+    addShift(alarmedPattern(30), QDate(2024, 6, 27)); // 9:00 has passed
+    addShift(alarmedPattern(30), QDate(2024, 6, 28));
+    delegate.didFinishLaunching();
+    // Leaving the window, as the life cycle tells it (the offscreen window's own activation
+    // must not bring it back meanwhile).
+    delegate.willResignActive();
+    delegate.didEnterBackground();
+    center.waitUntilStored();
+    DispatchQueue::main().runUntilIdle();
+    clock.advance(22.5 * 3600 - 1);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(window.findChild<NotificationBanner*>(), nullptr);
+    clock.advance(1);
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return window.findChild<NotificationBanner*>() != nullptr; }));
+    EXPECT_EQ(window.findChild<NotificationBanner*>()->title(), "Shift Early in 30 minutes.");
+}
+
+} // namespace
