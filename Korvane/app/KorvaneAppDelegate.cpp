@@ -10,6 +10,7 @@
 #include "Korvane/services/RemoteConfigManager.h"
 #include "Korvane/services/SupportDeskSettings.h"
 #include "Korvane/shell/LocalNotificationManager.h"
+#include "Korvane/shell/ThemeSwitcher.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -249,16 +250,7 @@ void KorvaneAppDelegate::calSyncCheck()
         sync.getAuthorizationWithBlock({});
 }
 
-SystemColor::InterfaceStyle KorvaneAppDelegate::interfaceStyleFor(Theme theme)
-{
-    switch (theme) {
-    case Theme::light: return SystemColor::InterfaceStyle::Light;
-    case Theme::dark: return SystemColor::InterfaceStyle::Dark;
-    default: return SystemColor::InterfaceStyle::Unspecified;
-    }
-}
-
 void KorvaneAppDelegate::updateUserInterfaceStyle()
 {
-    Window::applyInterfaceStyle(interfaceStyleFor(UserDefaultsRepository::shared().theme()));
+    ThemeSwitcher::updateUserInterfaceStyle();
 }

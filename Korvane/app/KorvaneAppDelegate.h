@@ -1,9 +1,7 @@
 #pragma once
 
-#include "Korvane/data/settings/Theme.h"
 #include "Korvane/drawer/MainDrawerController.h"
 #include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/SystemColor.h"
 #include "platform/ui/Window.h"
 
 #include <QObject>
@@ -43,7 +41,6 @@ public:
     void calSyncCheck();
     // Applies the stored theme to every window; the settings screen calls it after a change.
     void updateUserInterfaceStyle();
-    static SystemColor::InterfaceStyle interfaceStyleFor(Theme theme);
     // "iOS App User", with ":" and the owner's name once the owner has one of their own.
     static QString supportIdentityName();
 

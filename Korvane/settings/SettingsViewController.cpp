@@ -11,6 +11,7 @@
 #include "Korvane/settings/ShiftFontSelectViewController.h"
 #include "Korvane/settings/UserListViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/shell/LocalNotificationManager.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ThemeSwitcher.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
@@ -71,20 +72,6 @@ const QHash<QString, QString>& rowSegues()
         {QStringLiteral("UserList"), KVNSegueModalUserList},
     };
     return segues;
-}
-
-// The shift-alarm sounds in the order they are offered; the first is the system's default
-// sound. Stored as the raw value under "shiftAlarmSound"; anything else reads as the first.
-const QStringList kAlarmSounds = {QStringLiteral("default_notification"), QStringLiteral("Clock-Alarm01.caf"),
-                                  QStringLiteral("Clock-Alarm02.caf"),    QStringLiteral("Clock-Alarm03.caf"),
-                                  QStringLiteral("Clock-Alarm04.caf"),    QStringLiteral("Clock-Alarm05.caf")};
-const QString kAlarmSoundKey = QStringLiteral("shiftAlarmSound");
-const QString kNoteNotificationKey = QStringLiteral("noteNotification");
-
-QString storedAlarmSound()
-{
-    const QString stored = UserDefaults::standardUserDefaults().stringForKey(kAlarmSoundKey).value_or(QString());
-    return kAlarmSounds.contains(stored) ? stored : kAlarmSounds.first();
 }
 
 QString textSizeKey(CalendarFontSize size)
@@ -245,10 +232,11 @@ QString SettingsViewController::detailText(const QString& identifier) const
     if (identifier == QLatin1String("theme"))
         return localized(userDefaults_.theme().rawValue());
     if (identifier == QLatin1String("ShiftAlarmSound"))
-        return localized(storedAlarmSound());
+        return localized(LocalNotificationManager::shared().shiftAlarmSound().rawValue());
     if (identifier == QLatin1String("NoteNotification"))
-        return localized(UserDefaults::standardUserDefaults().boolForKey(kNoteNotificationKey) ? QStringLiteral("On")
-                                                                                               : QStringLiteral("Off"));
+        return localized(UserDefaults::standardUserDefaults().boolForKey(LocalNotificationManager::noteNotificationKey)
+                             ? QStringLiteral("On")
+                             : QStringLiteral("Off"));
     return {};
 }
 
@@ -338,17 +326,17 @@ void SettingsViewController::showAlarmSoundSheet()
 {
     auto sheet = AlertController::alertControllerWithTitle(localized(QStringLiteral("ShiftAlarmSound")), QString(),
                                                            AlertController::Style::ActionSheet);
-    for (const QString& sound : kAlarmSounds)
-        sheet->addAction(
-            {localized(sound), AlertController::Action::Style::Default, [this, sound] { chooseAlarmSound(sound); }});
+    for (const NotificationSound& sound : NotificationSound::allCases())
+        sheet->addAction({localized(sound.rawValue()), AlertController::Action::Style::Default,
+                          [this, sound] { chooseAlarmSound(sound); }});
     sheet->addAction({localized(QStringLiteral("Cancel")), AlertController::Action::Style::Cancel, [] {}});
     presentViewController(std::move(sheet), true);
 }
 
-void SettingsViewController::chooseAlarmSound(const QString& rawValue)
+void SettingsViewController::chooseAlarmSound(NotificationSound sound)
 {
-    UserDefaults::standardUserDefaults().setString(kAlarmSoundKey, rawValue);
-    AlarmSoundPreview::play(storedAlarmSound());
+    LocalNotificationManager::shared().setShiftAlarmSound(sound);
+    AlarmSoundPreview::play(sound.rawValue());
     tableView()->reloadData();
 }
 
@@ -366,6 +354,6 @@ void SettingsViewController::showNoteNotificationSheet()
 
 void SettingsViewController::setNoteNotification(bool on)
 {
-    UserDefaults::standardUserDefaults().setBool(kNoteNotificationKey, on);
+    UserDefaults::standardUserDefaults().setBool(LocalNotificationManager::noteNotificationKey, on);
     tableView()->reloadData();
 }

@@ -2,6 +2,7 @@
 
 #include "Korvane/data/settings/Theme.h"
 #include "Korvane/shell/KVNTableViewController.h"
+#include "Korvane/shell/NotificationSound.h"
 
 #include <QString>
 
@@ -55,7 +56,7 @@ private:
     void showAlarmSoundSheet();
     void showNoteNotificationSheet();
     void chooseTheme(Theme theme);
-    void chooseAlarmSound(const QString& rawValue);
+    void chooseAlarmSound(NotificationSound sound);
     void setNoteNotification(bool on);
 
     UserDefaultsRepository& userDefaults_;

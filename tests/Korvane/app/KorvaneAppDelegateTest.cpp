@@ -29,6 +29,7 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/PendingNotificationRequests.h"
 #include "tests/support/RecordedUserMessages.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -38,8 +39,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
@@ -111,21 +110,7 @@ protected:
         KorvaneStoreFixture::TearDown();
     }
 
-    std::vector<NotificationRequest> pending()
-    {
-        center.waitUntilStored();
-        std::mutex mutex;
-        std::optional<std::vector<NotificationRequest>> answer;
-        center.getPendingNotificationRequests([&](std::vector<NotificationRequest> requests) {
-            std::lock_guard lock(mutex);
-            answer = std::move(requests);
-        });
-        EXPECT_TRUE(DispatchQueue::main().runUntil([&] {
-            std::lock_guard lock(mutex);
-            return answer.has_value();
-        }));
-        return answer.value_or(std::vector<NotificationRequest>{});
-    }
+    static std::vector<NotificationRequest> pending() { return pendingNotificationRequests(); }
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = files.filePath(name);

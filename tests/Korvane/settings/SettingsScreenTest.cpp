@@ -6,6 +6,7 @@
 #include "Korvane/settings/SettingsViewController.h"
 #include "Korvane/settings/ShiftFontSelectViewController.h"
 #include "Korvane/settings/UserListViewController.h"
+#include "Korvane/shell/LocalNotificationManager.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/dispatch/VirtualTime.h"
 #include "platform/foundation/Bundle.h"
@@ -25,6 +26,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/LoopbackHolidayService.h"
+#include "tests/support/PendingNotificationRequests.h"
 #include "tests/support/RecordedUserMessages.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -290,6 +292,23 @@ TEST_F(SettingsScreenTest, NoteNotificationsAreSwitchedOnAndOffByTheSheet)
     EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey("noteNotification"));
     EXPECT_TRUE(UserDefaults::standardUserDefaults().hasKey("noteNotification"));
     EXPECT_EQ(detail(QStringLiteral("NoteNotification")), "Off");
+}
+
+TEST_F(SettingsScreenTest, NoteNotificationsSwitchedOnAnnounceTomorrowsNoteInTheNextBackgroundPass)
+{
+    ScopedNow now(localDate(2024, 6, 27, 10, 0));
+    addNote(QDate(2024, 6, 28), {.text = "Dentist"});
+    UserNotificationCenter& center = UserNotificationCenter::current();
+    center.removeAllPendingNotificationRequests();
+    open();
+    pickInSheet(QStringLiteral("NoteNotification"), QStringLiteral("On"), QStringLiteral("Note Notifications"));
+    LocalNotificationManager::shared().scheduleShiftAndNoteNotifications();
+    QStringList announced;
+    for (const NotificationRequest& request : pendingNotificationRequests())
+        announced << request.identifier + " " + request.content.body;
+    EXPECT_EQ(announced, QStringList{"KVNNotificationIDNote20240628 Dentist"});
+    center.removeAllPendingNotificationRequests();
+    center.waitUntilStored();
 }
 
 TEST_F(SettingsScreenTest, TheWeekStartPickerIsConfiguredAndItsPickShowsOnReturn)

@@ -13,11 +13,10 @@
 #include "platform/ui/Window.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/PendingNotificationRequests.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
@@ -48,21 +47,7 @@ protected:
         return pattern;
     }
 
-    std::vector<NotificationRequest> pending()
-    {
-        center.waitUntilStored();
-        std::mutex mutex;
-        std::optional<std::vector<NotificationRequest>> answer;
-        center.getPendingNotificationRequests([&](std::vector<NotificationRequest> requests) {
-            std::lock_guard lock(mutex);
-            answer = std::move(requests);
-        });
-        EXPECT_TRUE(DispatchQueue::main().runUntil([&] {
-            std::lock_guard lock(mutex);
-            return answer.has_value();
-        }));
-        return answer.value_or(std::vector<NotificationRequest>{});
-    }
+    static std::vector<NotificationRequest> pending() { return pendingNotificationRequests(); }
     std::vector<NotificationRequest> backgroundPass()
     {
         manager.scheduleShiftAndNoteNotifications();
