@@ -4,6 +4,7 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/AttributedTextView.h"
+#include "Korvane/calendarviews/ShareShiftViewController.h"
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
@@ -13,6 +14,7 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/editing/NoteEditViewController.h"
 #include "Korvane/services/ADUtil.h"
+#include "Korvane/services/AppLinks.h"
 #include "Korvane/services/FirebaseUtil.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
@@ -25,6 +27,7 @@
 #include "platform/services/AdSize.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/system/ApplicationNotification.h"
+#include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Storyboard.h"
@@ -111,6 +114,7 @@ void MainCalendarViewController::registerScene()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        ShareShiftViewController::registerScene();
         mainStoryboard().registerScene(kSceneIdentifier, [] { return std::make_unique<MainCalendarViewController>(); });
     });
 }
@@ -387,6 +391,15 @@ void MainCalendarViewController::showActionSheet()
                                                            QString(), AlertController::Style::ActionSheet);
     sheet->addAction({ViewControllerConveniences::localized("MoveToDate"), AlertController::Action::Style::Default,
                       [this] { showDatePicker(); }});
+    sheet->addAction({ViewControllerConveniences::localized("SendToShiftTable"),
+                      AlertController::Action::Style::Default, [this] { sendShiftFile(); }});
+    sheet->addAction({ViewControllerConveniences::localized("ShareCalendarImage"),
+                      AlertController::Action::Style::Default, [this] { shareCalendarImage(); }});
+    sheet->addAction({ViewControllerConveniences::localized("MailSendEndMessageTitle"),
+                      AlertController::Action::Style::Default, [this] { sendMail(); }});
+    if (URLOpener::shared().canOpenURL(QUrl(AppLinks::messengerSendTextURL())))
+        sheet->addAction({ViewControllerConveniences::localized("SendShiftListByLine"),
+                          AlertController::Action::Style::Default, [this] { sendShiftListByLine(); }});
     sheet->addAction({ViewControllerConveniences::localized("UpdateHoliday"), AlertController::Action::Style::Default,
                       [this] { dataController_->updateHolidays(); }});
     sheet->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, [] {}});

@@ -11,7 +11,9 @@
 #include "platform/services/BannerView.h"
 #include "platform/services/BannerViewDelegate.h"
 #include "platform/services/FullScreenContentDelegate.h"
+#include "platform/services/MailComposeViewControllerDelegate.h"
 
+#include <QImage>
 #include <QPointer>
 
 #include <memory>
@@ -31,13 +33,16 @@ class NoteEditViewController;
 // bar jumps to today and opens the action menu; a double tap in the grid or a tap on
 // the note opens the note editor for the selected day. A banner sits at the foot while
 // the ad rule allows it, an interstitial may follow a note edit, and every appearance
-// runs the advertising consent flow.
+// runs the advertising consent flow. The action menu also hands the selected day's month
+// on: as a share file, as an image of the calendar, as a text to the messenger and as a
+// mail with the shifts in words and the image attached.
 //
 // Scene "MainCalendarViewController" of the storyboard "Main".
 class MainCalendarViewController : public KVNViewController,
                                    public CalendarViewControllerDelegate,
                                    public BannerViewDelegate,
-                                   public FullScreenContentDelegate {
+                                   public FullScreenContentDelegate,
+                                   public MailComposeViewControllerDelegate {
     Q_OBJECT
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("MainCalendarViewController");
@@ -83,6 +88,25 @@ public:
     // Opens the note editor over the key window's root screen for the day.
     virtual void showNoteEdit(qint64 year, qint64 month, qint64 day);
 
+    // Sharing the selected day's month (MainCalendarViewController+Share.cpp).
+    // The share screen, once the owner has a name of their own.
+    virtual void sendShiftFile();
+    virtual void shareCalendarImage();
+    virtual void sendShiftListByLine();
+    // The month's patterns (name and hours) and then one line a day with its shift's name.
+    virtual std::optional<QString> shiftListText();
+    // One line a day with its shift's name and hours, then the marker text.
+    virtual QString mailBodyText();
+    virtual void sendMail();
+    // What the pager shows: its size is the size of the shared images' calendar.
+    View* calendarContainerView() const;
+    // The text that ends everything shared: the product's web page.
+    static QString markerText();
+
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
+    void mailComposeControllerDidFinishWithResult(MailComposeViewController& controller, Result result,
+                                                  const std::optional<QString>& error) override;
+
     // Bar-button and gesture actions.
     void todayButtonTapped();
     void actionButtonTapped();
@@ -119,6 +143,11 @@ private:
     // Half a second after a save whose editor showed the ad notice.
     void presentInterstitialAd();
     void redrawCurrentPage();
+    // The image of the calendar without today's circle and the selection frame; none
+    // without a navigation controller.
+    std::optional<QImage> calendarImage();
+    void setMarksShown(bool shown);
+    void askForOwnersName();
 
     // The pieces of the day's title line, in the order they are shown.
     std::vector<TextSegment> dateSegments(Date date, const QFont& bold);
