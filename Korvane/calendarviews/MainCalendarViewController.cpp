@@ -35,6 +35,8 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
+#include <QPushButton>
+
 #include <mutex>
 
 namespace {
@@ -51,12 +53,22 @@ Storyboard& mainStoryboard()
 class MainCalendarView : public View {
 public:
     MainCalendarView()
-        : title_(new AttributedTextView(this)), note_(new AttributedTextView(this)), adContainer_(new View(this))
+        : title_(new AttributedTextView(this)),
+          note_(new AttributedTextView(this)),
+          adContainer_(new View(this)),
+          review_(new ReviewBannerView(this))
     {
     }
     AttributedTextView* title() const { return title_; }
     AttributedTextView* note() const { return note_; }
     View* adContainer() const { return adContainer_; }
+    ReviewBannerView* review() const { return review_; }
+    void setReviewBottom(double constant)
+    {
+        reviewBottom_ = constant;
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
     void setPager(View* pager) { pager_ = pager; }
     void setAdContainerHeight(double height)
     {
@@ -80,14 +92,21 @@ protected:
         const double noteTop = titleTop + titleHeight + margin / 2;
         note_->setFrame(QRectF(margin, noteTop, width, std::max(0.0, adTop - noteTop - margin / 2)));
         adContainer_->setFrame(QRectF(0, adTop, all.width(), adContainerHeight_));
+        // Over the note and above the banner ad, so neither covers it.
+        constexpr double reviewMargin = 16;
+        review_->setFrame(QRectF(reviewMargin, adTop - reviewBottom_ - ReviewBannerView::kHeight,
+                                 all.width() - 2 * reviewMargin, ReviewBannerView::kHeight));
+        review_->raise();
     }
 
 private:
     AttributedTextView* title_;
     AttributedTextView* note_;
     View* adContainer_;
+    ReviewBannerView* review_;
     QPointer<View> pager_;
     double adContainerHeight_ = 0;
+    double reviewBottom_ = MainCalendarViewController::kReviewViewHidden;
 };
 
 QFont systemFont(double size, bool bold)
@@ -139,6 +158,7 @@ void MainCalendarViewController::loadView()
     dayTitleLabel_ = layout->title();
     noteTextView_ = layout->note();
     adContainerView_ = layout->adContainer();
+    reviewView_ = layout->review();
     layout->setBackgroundColor(SystemColor::systemBackground());
     setView(layout);
 }
@@ -158,6 +178,9 @@ void MainCalendarViewController::viewDidLoad()
     pageViewController_->setUser(user());
     pageViewController_->setCalendarDelegate(this);
     moveToToday();
+    connect(reviewView_->yesButton(), &QPushButton::clicked, this, [this] { reviewYesButtonTapped(); });
+    connect(reviewView_->noButton(), &QPushButton::clicked, this, [this] { reviewNoButtonTapped(); });
+    showReviewViewIfNeeded();
 }
 
 void MainCalendarViewController::observeNotifications()
@@ -478,6 +501,12 @@ void MainCalendarViewController::setAdContainerViewHeight(double height)
 {
     adContainerViewHeight_ = height;
     static_cast<MainCalendarView*>(view())->setAdContainerHeight(height);
+}
+
+void MainCalendarViewController::setReviewViewBottom(double constant)
+{
+    reviewViewBottom_ = constant;
+    static_cast<MainCalendarView*>(view())->setReviewBottom(constant);
 }
 
 void MainCalendarViewController::loadInterstitialAd(NoteEditViewController* editor)

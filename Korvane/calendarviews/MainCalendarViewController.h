@@ -2,6 +2,8 @@
 
 #include "Korvane/calendar/CalendarViewController.h"
 #include "Korvane/calendarviews/AttributedTextView.h"
+#include "Korvane/calendarviews/ReviewBannerView.h"
+#include "Korvane/calendarviews/ReviewViewType.h"
 #include "Korvane/calendarviews/TextSegment.h"
 #include "Korvane/shell/KVNViewController.h"
 #include "platform/foundation/Calendar.h"
@@ -35,7 +37,8 @@ class NoteEditViewController;
 // the ad rule allows it, an interstitial may follow a note edit, and every appearance
 // runs the advertising consent flow. The action menu also hands the selected day's month
 // on: as a share file, as an image of the calendar, as a text to the messenger and as a
-// mail with the shifts in words and the image attached.
+// mail with the shifts in words and the image attached. After enough launches a review
+// banner slides in from the foot and asks, in two steps, for a rating or for feedback.
 //
 // Scene "MainCalendarViewController" of the storyboard "Main".
 class MainCalendarViewController : public KVNViewController,
@@ -107,6 +110,21 @@ public:
     void mailComposeControllerDidFinishWithResult(MailComposeViewController& controller, Result result,
                                                   const std::optional<QString>& error) override;
 
+    // The review banner (MainCalendarViewController+Review.cpp). Its bottom edge lies
+    // kReviewViewShown points above the banner container when shown, kReviewViewHidden when not.
+    static constexpr double kReviewViewShown = 28;
+    static constexpr double kReviewViewHidden = -200;
+    static constexpr double kReviewViewDelaySeconds = 5;
+    // Asks the review decision; when it agrees, the first question slides in 5 s later.
+    virtual void showReviewViewIfNeeded();
+    // Remembers that the banner was closed for this build, and slides it out.
+    virtual void hideReviewView(double duration);
+    void reviewYesButtonTapped();
+    void reviewNoButtonTapped();
+    std::optional<ReviewViewType> reviewViewType() const { return reviewViewType_; }
+    ReviewBannerView* reviewView() const { return reviewView_.data(); }
+    double reviewViewBottomConstraint() const { return reviewViewBottom_; }
+
     // Bar-button and gesture actions.
     void todayButtonTapped();
     void actionButtonTapped();
@@ -148,6 +166,10 @@ private:
     std::optional<QImage> calendarImage();
     void setMarksShown(bool shown);
     void askForOwnersName();
+    void setReviewViewBottom(double constant);
+    void moveReviewView(double constant, double duration, std::function<void()> done = {});
+    void changeReviewQuestion(ReviewViewType type);
+    void setReviewTexts(const char* question, const char* no, const char* yes);
 
     // The pieces of the day's title line, in the order they are shown.
     std::vector<TextSegment> dateSegments(Date date, const QFont& bold);
@@ -171,6 +193,9 @@ private:
     QPointer<AttributedTextView> noteTextView_;
     QPointer<View> adContainerView_;
     double adContainerViewHeight_ = 0;
+    QPointer<ReviewBannerView> reviewView_;
+    double reviewViewBottom_ = kReviewViewHidden;
+    std::optional<ReviewViewType> reviewViewType_;
     std::optional<DateFormatter> dayMonthFormatter_;
     // Made on first use; the window it is shown in owns it from then on.
     QPointer<DatePickerDialog> datePickerDialog_;
