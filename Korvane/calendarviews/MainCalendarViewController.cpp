@@ -18,6 +18,7 @@
 #include "Korvane/services/FirebaseUtil.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
+#include "Korvane/shell/UpdateInfoViewController.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -205,6 +206,10 @@ void MainCalendarViewController::viewDidAppear(bool animated)
 {
     KVNViewController::viewDidAppear(animated);
     ADUtil::requestLatestConsentInformationWithViewController(this);
+    if (!updateInfoChecked_) {
+        updateInfoChecked_ = true;
+        UpdateInfoViewController::presentAfterUpdate(*this);
+    }
 }
 
 void MainCalendarViewController::didBecomeActiveNotification()

@@ -38,7 +38,8 @@ class NoteEditViewController;
 // runs the advertising consent flow. The action menu also hands the selected day's month
 // on: as a share file, as an image of the calendar, as a text to the messenger and as a
 // mail with the shifts in words and the image attached. After enough launches a review
-// banner slides in from the foot and asks, in two steps, for a rating or for feedback.
+// banner slides in from the foot and asks, in two steps, for a rating or for feedback; the
+// first appearance after an update presents the news page.
 //
 // Scene "MainCalendarViewController" of the storyboard "Main".
 class MainCalendarViewController : public KVNViewController,
@@ -196,6 +197,8 @@ private:
     QPointer<ReviewBannerView> reviewView_;
     double reviewViewBottom_ = kReviewViewHidden;
     std::optional<ReviewViewType> reviewViewType_;
+    // The news page is looked for on the first appearance only.
+    bool updateInfoChecked_ = false;
     std::optional<DateFormatter> dayMonthFormatter_;
     // Made on first use; the window it is shown in owns it from then on.
     QPointer<DatePickerDialog> datePickerDialog_;
