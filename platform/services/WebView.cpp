@@ -18,6 +18,12 @@ WebView::WebView(QWidget* parent) : View(parent), browser_(new QTextBrowser(this
     browser_->setFrameShape(QFrame::NoFrame);
     browser_->setStyleSheet(QStringLiteral("QTextBrowser { color: %1; background: %2; }")
                                 .arg(SystemColor::label().name(), SystemColor::systemBackground().name()));
+    // Links in the tint colour, readable in light and dark.
+    QPalette palette = browser_->palette();
+    palette.setColor(QPalette::Link, SystemColor::tint());
+    browser_->setPalette(palette);
+    browser_->document()->setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(SystemColor::tint().name()));
+    browser_->document()->setDocumentMargin(16);
     connect(browser_, &QTextBrowser::anchorClicked, this, &WebView::followLink);
 }
 

@@ -70,8 +70,8 @@ TEST_F(MainCalendarActionTest, TheMenuOffersItsActionsInOrderAndCancelChangesNot
     tapDay(20);
     const QString before = storeDump();
     EXPECT_EQ(menuTitles(),
-              QStringList({"Select an action", "Go to date", "Send shifts to the shift table",
-                           "Share the calendar as an image", "Send by mail", "Update public holidays", "Cancel"}));
+              QStringList({"Select an action", "Go to date", "Send shifts", "Share the calendar as an image",
+                           "Send by mail", "Update public holidays", "Cancel"}));
     ASSERT_EQ(Presenter::shared().topAlert()->preferredStyle(), AlertController::Style::ActionSheet);
     ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle("Cancel"));
     DispatchQueue::main().runUntilIdle();
@@ -87,8 +87,8 @@ TEST_F(MainCalendarActionTest, TheMenuIsInJapaneseOnAJapaneseDevice)
     setLocale(QStringLiteral("ja_JP"));
     open();
     EXPECT_EQ(menuTitles(),
-              QStringList({"操作を選択", "日付を指定して移動", "シフト表に送る", "カレンダーを画像で共有",
-                           "メールで送る", "祝日を更新", "キャンセル"}));
+              QStringList({"操作を選択", "日付を指定して移動", "シフトを送る", "カレンダーを画像で共有", "メールで送る",
+                           "祝日を更新", "キャンセル"}));
 }
 
 TEST_F(MainCalendarActionTest, GoingToADateInAPastMonthPagesThereAndSelectsIt)

@@ -65,7 +65,7 @@ TEST_F(MainCalendarShareTest, ADefaultNamedOwnerIsAskedForANameBeforeTheShareScr
 {
     open();
     ASSERT_TRUE(owner()->isDefaultName());
-    pickAction(QStringLiteral("Send shifts to the shift table"));
+    pickAction(QStringLiteral("Send shifts"));
     AlertController* ask = Presenter::shared().topAlert();
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->title(), QStringLiteral("Please enter your name first."));
@@ -80,7 +80,7 @@ TEST_F(MainCalendarShareTest, ADefaultNamedOwnerIsAskedForANameBeforeTheShareScr
     EXPECT_EQ(owner()->name(), QStringLiteral("Ann"));
 
     tapDay(20);
-    pickAction(QStringLiteral("Send shifts to the shift table"));
+    pickAction(QStringLiteral("Send shifts"));
     auto* navigation = Presenter::shared().topPresented<NavigationController>();
     ASSERT_NE(navigation, nullptr);
     auto* share = dynamic_cast<ShareShiftViewController*>(navigation->topViewController());
@@ -92,7 +92,7 @@ TEST_F(MainCalendarShareTest, ADefaultNamedOwnerIsAskedForANameBeforeTheShareScr
 TEST_F(MainCalendarShareTest, CancelOnTheNameQuestionOpensNothing)
 {
     open();
-    pickAction(QStringLiteral("Send shifts to the shift table"));
+    pickAction(QStringLiteral("Send shifts"));
     ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle(QStringLiteral("Cancel")));
     DispatchQueue::main().runUntilIdle();
     EXPECT_EQ(Presenter::shared().topAlert(), nullptr);
