@@ -102,6 +102,9 @@ public:
     // One line a day with its shift's name and hours, then the marker text.
     virtual QString mailBodyText();
     virtual void sendMail();
+    // The image shared and attached: the calendar without today's circle and the selection
+    // frame, on a screen-sized background; none without a navigation controller.
+    std::optional<QImage> calendarImage();
     // What the pager shows: its size is the size of the shared images' calendar.
     View* calendarContainerView() const;
     // The text that ends everything shared: the product's web page.
@@ -162,9 +165,6 @@ private:
     // Half a second after a save whose editor showed the ad notice.
     void presentInterstitialAd();
     void redrawCurrentPage();
-    // The image of the calendar without today's circle and the selection frame; none
-    // without a navigation controller.
-    std::optional<QImage> calendarImage();
     void setMarksShown(bool shown);
     void askForOwnersName();
     void setReviewViewBottom(double constant);
