@@ -132,15 +132,21 @@ std::optional<QString> MainCalendarViewController::shiftListText()
     DateFormatter formatter(QStringLiteral("M/d"));
     formatter.setTimeZone(calendar_.timeZone());
     const QStringList weekdays = DateUtil::weekdaySymbolList(WeekdaySymbolStyle::VeryShort);
-    const qint64 days = QFCalendarUtil::daysCountAtYear(year_, month_, calendar_);
-    for (qint64 day = 1; day <= days; ++day) {
-        const Date date = QFCalendarUtil::dateWithYear(year_, month_, day, calendar_);
-        KVNEvent* shift = dataController_->shiftEventWithUser(owner, int(year_), int(month_), int(day));
-        KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;
+    forEachDayOfMonth([&](Date date, KVNShiftPattern* pattern) {
         text += formatter.stringFromDate(date) + QLatin1Char(' ') + weekdays.value(DateUtil::weekdayIndex(date))
             + QLatin1Char(' ') + (pattern ? pattern->name() : QString()) + QLatin1Char('\n');
-    }
+    });
     return text;
+}
+
+void MainCalendarViewController::forEachDayOfMonth(const std::function<void(Date, KVNShiftPattern*)>& visit)
+{
+    KVNUser* owner = user();
+    const qint64 days = QFCalendarUtil::daysCountAtYear(year_, month_, calendar_);
+    for (qint64 day = 1; day <= days; ++day) {
+        KVNEvent* shift = dataController_->shiftEventWithUser(owner, int(year_), int(month_), int(day));
+        visit(QFCalendarUtil::dateWithYear(year_, month_, day, calendar_), shift ? shift->shiftPattern() : nullptr);
+    }
 }
 
 void MainCalendarViewController::sendShiftListByLine()
@@ -161,17 +167,12 @@ QString MainCalendarViewController::mailBodyText()
     formatter.setDateStyle(DateFormatter::Style::Short);
     formatter.setTimeZone(calendar_.timeZone());
     const QStringList weekdays = DateUtil::weekdaySymbolList(WeekdaySymbolStyle::Short);
-    KVNUser* owner = user();
     QString body;
-    const qint64 days = QFCalendarUtil::daysCountAtYear(year_, month_, calendar_);
-    for (qint64 day = 1; day <= days; ++day) {
-        const Date date = QFCalendarUtil::dateWithYear(year_, month_, day, calendar_);
-        KVNEvent* shift = dataController_->shiftEventWithUser(owner, int(year_), int(month_), int(day));
-        KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;
+    forEachDayOfMonth([&](Date date, KVNShiftPattern* pattern) {
         body += formatter.stringFromDate(date) + QLatin1Char(' ') + weekdays.value(DateUtil::weekdayIndex(date))
             + QLatin1Char(' ') + (pattern ? pattern->name() : QString()) + QLatin1Char(' ') + workingTime(pattern)
             + QLatin1Char('\n');
-    }
+    });
     return body + markerText();
 }
 

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ class CalendarPageViewController;
 class DatePickerDialog;
 class InterstitialAd;
 class KVNDataController;
+class KVNShiftPattern;
 class KVNUser;
 class NoteEditViewController;
 
@@ -167,6 +169,8 @@ private:
     void redrawCurrentPage();
     void setMarksShown(bool shown);
     void askForOwnersName();
+    // Each day of the selected month with the pattern of the owner's shift that day, if any.
+    void forEachDayOfMonth(const std::function<void(Date, KVNShiftPattern*)>& visit);
     void setReviewViewBottom(double constant);
     void moveReviewView(double constant, double duration, std::function<void()> done = {});
     void changeReviewQuestion(ReviewViewType type);

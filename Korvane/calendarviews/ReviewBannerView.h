@@ -17,10 +17,10 @@ public:
     QLabel* label() const { return label_; }
     QPushButton* noButton() const { return no_; }
     QPushButton* yesButton() const { return yes_; }
-    // Colours of the moment (light or dark).
-    void applyColors();
 
 private:
+    // Colours of the moment (light or dark).
+    void applyColors();
     QLabel* label_;
     QPushButton* no_;
     QPushButton* yes_;

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -114,8 +113,7 @@ QByteArray MailComposeViewController::emlData() const
 {
     const QDateTime written = QDateTime::fromSecsSinceEpoch(qint64(Date::now().timeIntervalSince1970()));
     QByteArray mail = "MIME-Version: 1.0\r\n";
-    mail += "Date: " + QLocale::c().toString(written, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss t")).toLatin1()
-        + "\r\n";
+    mail += "Date: " + written.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     mail += "Subject: " + encodedWord(subject_) + "\r\n";
     // Mail programs open an unsent message as a draft, ready to address and send.
     mail += "X-Unsent: 1\r\n";
