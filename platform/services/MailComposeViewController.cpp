@@ -6,6 +6,7 @@
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WrappedLabel.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -56,18 +57,6 @@ QByteArray part(const QByteArray& headers, const QByteArray& data)
 QString queryValue(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
-QLabel* textLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
 }
 
 QString unusedPath(const QString& folder, const QString& stem)
@@ -133,20 +122,13 @@ QByteArray MailComposeViewController::emlData() const
 QPushButton* MailComposeViewController::buttonWithTitle(const QString& title)
 {
     loadViewIfNeeded();
-    for (QPushButton* button : buttons_) {
-        if (button->text() == title)
-            return button;
-    }
-    return nullptr;
+    return buttons_.withTitle(title);
 }
 
 bool MailComposeViewController::tapButtonWithTitle(const QString& title)
 {
-    QPushButton* button = buttonWithTitle(title);
-    if (!button || !button->isVisible())
-        return false;
-    button->click();
-    return true;
+    loadViewIfNeeded();
+    return buttons_.tap(title);
 }
 
 void MailComposeViewController::loadView()
@@ -159,15 +141,13 @@ void MailComposeViewController::loadView()
     column->setSpacing(10);
     auto* bar = new QHBoxLayout;
     column->addLayout(bar);
-    addButton(content, PlatformText::text(PlatformText::Key::Cancel), &MailComposeViewController::cancel);
-    bar->addWidget(buttons_.back());
+    bar->addWidget(
+        addButton(content, PlatformText::text(PlatformText::Key::Cancel), &MailComposeViewController::cancel));
     bar->addStretch(1);
-    addButton(content, PlatformText::text(PlatformText::Key::Save), &MailComposeViewController::save);
-    bar->addWidget(buttons_.back());
-    addButton(content, PlatformText::text(PlatformText::Key::Send), &MailComposeViewController::send);
-    bar->addWidget(buttons_.back());
+    bar->addWidget(addButton(content, PlatformText::text(PlatformText::Key::Save), &MailComposeViewController::save));
+    bar->addWidget(addButton(content, PlatformText::text(PlatformText::Key::Send), &MailComposeViewController::send));
 
-    column->addWidget(textLabel(subject_, 20, true, SystemColor::label(), content));
+    column->addWidget(WrappedLabel::make(subject_, 20, true, SystemColor::label(), content));
     auto* body = new QPlainTextEdit(body_, content);
     body->setReadOnly(true);
     body->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: none; font-size: 14px; }")
@@ -180,19 +160,20 @@ void MailComposeViewController::loadView()
             thumbnail->setPixmap(QPixmap::fromImage(image.scaledToHeight(kThumbnailHeight, Qt::SmoothTransformation)));
             column->addWidget(thumbnail);
         }
-        column->addWidget(textLabel(attachment.fileName, 13, false, SystemColor::secondaryLabel(), content));
+        column->addWidget(WrappedLabel::make(attachment.fileName, 13, false, SystemColor::secondaryLabel(), content));
     }
 }
 
-void MailComposeViewController::addButton(QWidget* parent, const QString& title,
-                                          void (MailComposeViewController::*action)())
+QPushButton* MailComposeViewController::addButton(QWidget* parent, const QString& title,
+                                                  void (MailComposeViewController::*action)())
 {
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 8px; font-size: 17px; color: %1; }")
                               .arg(SystemColor::tint().name()));
     connect(button, &QPushButton::clicked, this, action);
-    buttons_.push_back(button);
+    buttons_.add(button);
+    return button;
 }
 
 void MailComposeViewController::send()

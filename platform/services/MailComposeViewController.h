@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/MailComposeViewControllerDelegate.h"
+#include "platform/ui/TitledButtons.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 
@@ -56,7 +57,7 @@ protected:
     void loadView() override;
 
 private:
-    void addButton(QWidget* parent, const QString& title, void (MailComposeViewController::*action)());
+    QPushButton* addButton(QWidget* parent, const QString& title, void (MailComposeViewController::*action)());
     void send();
     void save();
     void cancel();
@@ -67,7 +68,7 @@ private:
     QString body_;
     bool bodyIsHTML_ = false;
     std::vector<Attachment> attachments_;
-    std::vector<QPushButton*> buttons_;
+    TitledButtons buttons_;
     QString savedPath_;
     bool finished_ = false;
 };

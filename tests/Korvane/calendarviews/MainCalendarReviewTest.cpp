@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
+#include "tests/support/RecordedURLs.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,15 +21,6 @@ protected:
     {
         useTemporaryHome();
         MainCalendarScreen::SetUp();
-        previousHandler_ = URLOpener::shared().setHandler([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        URLOpener::shared().setHandler(previousHandler_);
-        MainCalendarScreen::TearDown();
     }
 
     static UserDefaults& defaults() { return UserDefaults::standardUserDefaults(); }
@@ -48,10 +40,7 @@ protected:
         DispatchQueue::main().runUntilIdle();
     }
 
-    std::vector<QUrl> opened;
-
-private:
-    URLOpener::Handler previousHandler_;
+    RecordedURLs opened;
 };
 
 TEST_F(MainCalendarReviewTest, UnderFiftyLaunchesTheBannerNeverComes)
@@ -109,7 +98,7 @@ TEST_F(MainCalendarReviewTest, EachAnswerLeadsToTheNextQuestionOrClosesTheBanner
     const Date rated = localDate(2025, 5, 14, 13);
     for (const AnswerCase& c : cases) {
         restart();
-        opened.clear();
+        opened.urls.clear();
         VirtualTime clock;
         openAfterLaunches(80);
         clock.advance(5);
@@ -128,7 +117,7 @@ TEST_F(MainCalendarReviewTest, EachAnswerLeadsToTheNextQuestionOrClosesTheBanner
         EXPECT_EQ(defaults().dateForKey(ReviewManager::lastReviewDateKey()),
                   c.ratingDateWritten ? std::optional<Date>(rated) : std::nullopt)
             << c.name;
-        EXPECT_EQ(opened,
+        EXPECT_EQ(opened.urls,
                   c.storeOpened ? std::vector<QUrl>{QUrl(
                       QStringLiteral("https://store.korvane.app/app/id6447180312?action=write-review"))}
                                 : std::vector<QUrl>{})

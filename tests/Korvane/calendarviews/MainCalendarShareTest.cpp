@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/Korvane/calendar/PixelCounting.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
+#include "tests/support/RecordedURLs.h"
 
 #include <QLineEdit>
 #include <QUrlQuery>
@@ -17,20 +18,6 @@ namespace {
 
 class MainCalendarShareTest : public MainCalendarScreen {
 protected:
-    void SetUp() override
-    {
-        MainCalendarScreen::SetUp();
-        previousHandler_ = URLOpener::shared().setHandler([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        URLOpener::shared().setHandler(previousHandler_);
-        MainCalendarScreen::TearDown();
-    }
-
     // The owner's month of April 2025: a named owner, a day shift, a day off and a shift
     // whose name carries the characters that end a query value.
     void addMonth()
@@ -55,10 +42,7 @@ protected:
         URLOpener::shared().setCanOpenHandler([scheme](const QUrl& url) { return url.scheme() == scheme; });
     }
 
-    std::vector<QUrl> opened;
-
-private:
-    URLOpener::Handler previousHandler_;
+    RecordedURLs opened;
 };
 
 TEST_F(MainCalendarShareTest, ADefaultNamedOwnerIsAskedForANameBeforeTheShareScreen)
@@ -272,8 +256,8 @@ TEST_F(MainCalendarShareTest, TheMessengerGetsTheListStrictlyEncodedOnlyWhereItI
 
     allow(QStringLiteral("line"));
     pickAction(QStringLiteral("Send the shift list by LINE"));
-    ASSERT_EQ(opened.size(), 1u);
-    const QByteArray sent = opened.front().toEncoded();
+    ASSERT_EQ(opened.urls.size(), 1u);
+    const QByteArray sent = opened.urls.front().toEncoded();
     ASSERT_TRUE(sent.startsWith("line://msg/text/")) << sent.toStdString();
     const QByteArray text = sent.mid(int(strlen("line://msg/text/")));
     for (const char cut : {'&', '=', '+', '#', ' ', '\n'})
@@ -333,7 +317,7 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
     for (const MailEndCase& c : cases) {
         openOnApril();
         allow(QStringLiteral("mailto"));
-        URLOpener::shared().setHandler([&c](const QUrl&) { return c.programTakesIt; });
+        opened.accepted = c.programTakesIt;
         pickAction(QStringLiteral("Send by mail"));
         auto* composer = Presenter::shared().topPresented<MailComposeViewController>();
         ASSERT_NE(composer, nullptr) << c.button;

@@ -13,6 +13,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "tests/support/RecordedURLs.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTextBrowser>
@@ -31,10 +32,6 @@ protected:
     void SetUp() override
     {
         ViewAnimation::setAnimationsEnabled(false);
-        previousHandler_ = URLOpener::shared().setHandler([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
         window_ = std::make_unique<Window>();
         window_->setRootViewController(std::make_unique<ViewController>());
         window_->makeKeyAndVisible();
@@ -44,7 +41,6 @@ protected:
     void TearDown() override
     {
         window_.reset();
-        URLOpener::shared().setHandler(previousHandler_);
         BundleVersion::resetBuildForTesting();
     }
 
@@ -72,11 +68,10 @@ protected:
     }
 
     TemporaryHome home_;
-    std::vector<QUrl> opened;
+    RecordedURLs opened;
 
 private:
     std::unique_ptr<Window> window_;
-    URLOpener::Handler previousHandler_;
 };
 
 TEST_F(UpdateInfoTest, ThePageComesOnceAfterAnUpdateAndNotOnAFirstStart)
@@ -132,14 +127,14 @@ TEST_F(UpdateInfoTest, TheReviewLinkOpensTheReviewPageAndNeverLoads)
     UpdateInfoViewController* shown = presentPage();
     const QUrl before = shown->webView()->url();
     shown->webView()->followLink(QUrl(QStringLiteral("http://writereview")));
-    EXPECT_EQ(opened, std::vector<QUrl>{kReviewPage});
+    EXPECT_EQ(opened.urls, std::vector<QUrl>{kReviewPage});
     EXPECT_EQ(shown->webView()->url(), before);
 
     shown->reviewButtonItem()->trigger();
-    EXPECT_EQ(opened, (std::vector<QUrl>{kReviewPage, kReviewPage}));
+    EXPECT_EQ(opened.urls, (std::vector<QUrl>{kReviewPage, kReviewPage}));
 
     shown->webView()->followLink(QUrl(QStringLiteral("https://korvane.app/help")));
-    EXPECT_EQ(opened.back(), QUrl(QStringLiteral("https://korvane.app/help"))) << "other links are allowed";
+    EXPECT_EQ(opened.urls.back(), QUrl(QStringLiteral("https://korvane.app/help"))) << "other links are allowed";
 }
 
 TEST_F(UpdateInfoTest, ClosingOnABuildWithoutNumberRemovesTheStoredOne)

@@ -5,6 +5,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/RecordedURLs.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -52,13 +53,8 @@ protected:
     void SetUp() override
     {
         ViewAnimation::setAnimationsEnabled(false);
-        previousHandler_ = URLOpener::shared().setHandler([this](const QUrl& url) {
-            opened_.push_back(url);
-            return acceptsMail_;
-        });
         window_ = showWindow(std::make_unique<ViewController>());
     }
-    void TearDown() override { URLOpener::shared().setHandler(previousHandler_); }
 
     MailComposeViewController* present()
     {
@@ -79,9 +75,7 @@ protected:
     TemporaryHome home_;
     std::unique_ptr<Window> window_;
     RecordingDelegate delegate_;
-    std::vector<QUrl> opened_;
-    bool acceptsMail_ = true;
-    URLOpener::Handler previousHandler_;
+    RecordedURLs opened_;
 };
 
 TEST_F(MailComposeTest, CanSendMailIsTheDesktopsAnswerForMailto)
@@ -106,21 +100,21 @@ TEST_F(MailComposeTest, ThePanelShowsSubjectBodyAndAttachment)
     composer->tapButtonWithTitle(QStringLiteral("Cancel"));
     ASSERT_TRUE(composerGone());
     EXPECT_EQ(delegate_.result, Result::Cancelled);
-    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(opened_.urls.empty());
 }
 
 TEST_F(MailComposeTest, SendHandsAStrictlyEncodedMailtoAddressOnAndReportsTheAnswer)
 {
     for (const bool accepted : {true, false}) {
-        acceptsMail_ = accepted;
-        opened_.clear();
+        opened_.accepted = accepted;
+        opened_.urls.clear();
         delegate_.result.reset();
         MailComposeViewController* composer = present();
         ASSERT_TRUE(composer->tapButtonWithTitle(QStringLiteral("Send")));
         ASSERT_TRUE(composerGone());
-        ASSERT_EQ(opened_.size(), 1u);
-        const QUrlQuery query(opened_.front());
-        EXPECT_EQ(opened_.front().scheme(), QStringLiteral("mailto"));
+        ASSERT_EQ(opened_.urls.size(), 1u);
+        const QUrlQuery query(opened_.urls.front());
+        EXPECT_EQ(opened_.urls.front().scheme(), QStringLiteral("mailto"));
         EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 2) << "& = + # cut nothing off";
         EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
                   QStringLiteral("3/1 Sat Day & Night = +1 #2\nMade with Korvane"));
