@@ -5,6 +5,7 @@
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/AttributedTextView.h"
 #include "Korvane/calendarviews/BannerPlacement.h"
+#include "Korvane/calendarviews/ShareShiftViewController.h"
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
@@ -14,11 +15,13 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/editing/NoteEditViewController.h"
 #include "Korvane/services/ADUtil.h"
+#include "Korvane/services/AppLinks.h"
 #include "Korvane/services/FirebaseUtil.h"
 #include "Korvane/settings/SettingsSegues.h"
 #include "Korvane/settings/SettingsViewController.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
+#include "Korvane/shell/UpdateInfoViewController.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -28,12 +31,15 @@
 #include "platform/services/AdSize.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/system/ApplicationNotification.h"
+#include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
+
+#include <QPushButton>
 
 #include <mutex>
 
@@ -51,12 +57,22 @@ Storyboard& mainStoryboard()
 class MainCalendarView : public View {
 public:
     MainCalendarView()
-        : title_(new AttributedTextView(this)), note_(new AttributedTextView(this)), adContainer_(new View(this))
+        : title_(new AttributedTextView(this)),
+          note_(new AttributedTextView(this)),
+          adContainer_(new View(this)),
+          review_(new ReviewBannerView(this))
     {
     }
     AttributedTextView* title() const { return title_; }
     AttributedTextView* note() const { return note_; }
     View* adContainer() const { return adContainer_; }
+    ReviewBannerView* review() const { return review_; }
+    void setReviewBottom(double constant)
+    {
+        reviewBottom_ = constant;
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
     void setPager(View* pager) { pager_ = pager; }
     void setAdContainerHeight(double height)
     {
@@ -80,14 +96,21 @@ protected:
         const double noteTop = titleTop + titleHeight + margin / 2;
         note_->setFrame(QRectF(margin, noteTop, width, std::max(0.0, adTop - noteTop - margin / 2)));
         adContainer_->setFrame(QRectF(0, adTop, all.width(), adContainerHeight_));
+        // Over the note and above the banner ad, so neither covers it.
+        constexpr double reviewMargin = 16;
+        review_->setFrame(QRectF(reviewMargin, adTop - reviewBottom_ - ReviewBannerView::kHeight,
+                                 all.width() - 2 * reviewMargin, ReviewBannerView::kHeight));
+        review_->raise();
     }
 
 private:
     AttributedTextView* title_;
     AttributedTextView* note_;
     View* adContainer_;
+    ReviewBannerView* review_;
     QPointer<View> pager_;
     double adContainerHeight_ = 0;
+    double reviewBottom_ = MainCalendarViewController::kReviewViewHidden;
 };
 
 QFont systemFont(double size, bool bold)
@@ -115,6 +138,7 @@ void MainCalendarViewController::registerScene()
     static std::once_flag once;
     std::call_once(once, [] {
         SettingsViewController::registerScene();
+        ShareShiftViewController::registerScene();
         mainStoryboard().registerScene(kSceneIdentifier, [] { return std::make_unique<MainCalendarViewController>(); });
         mainStoryboard().registerSegue(KVNSegueCalendarMain, kSceneIdentifier, Storyboard::SegueKind::Push);
     });
@@ -140,6 +164,7 @@ void MainCalendarViewController::loadView()
     dayTitleLabel_ = layout->title();
     noteTextView_ = layout->note();
     adContainerView_ = layout->adContainer();
+    reviewView_ = layout->review();
     layout->setBackgroundColor(SystemColor::systemBackground());
     setView(layout);
 }
@@ -159,6 +184,9 @@ void MainCalendarViewController::viewDidLoad()
     pageViewController_->setUser(user());
     pageViewController_->setCalendarDelegate(this);
     moveToToday();
+    connect(reviewView_->yesButton(), &QPushButton::clicked, this, [this] { reviewYesButtonTapped(); });
+    connect(reviewView_->noButton(), &QPushButton::clicked, this, [this] { reviewNoButtonTapped(); });
+    showReviewViewIfNeeded();
 }
 
 void MainCalendarViewController::observeNotifications()
@@ -183,6 +211,10 @@ void MainCalendarViewController::viewDidAppear(bool animated)
 {
     KVNViewController::viewDidAppear(animated);
     ADUtil::requestLatestConsentInformationWithViewController(this);
+    if (!updateInfoChecked_) {
+        updateInfoChecked_ = true;
+        UpdateInfoViewController::presentAfterUpdate(*this);
+    }
 }
 
 void MainCalendarViewController::didBecomeActiveNotification()
@@ -392,6 +424,15 @@ void MainCalendarViewController::showActionSheet()
                                                            QString(), AlertController::Style::ActionSheet);
     sheet->addAction({ViewControllerConveniences::localized("MoveToDate"), AlertController::Action::Style::Default,
                       [this] { showDatePicker(); }});
+    sheet->addAction({ViewControllerConveniences::localized("SendToShiftTable"),
+                      AlertController::Action::Style::Default, [this] { sendShiftFile(); }});
+    sheet->addAction({ViewControllerConveniences::localized("ShareCalendarImage"),
+                      AlertController::Action::Style::Default, [this] { shareCalendarImage(); }});
+    sheet->addAction({ViewControllerConveniences::localized("MailSendEndMessageTitle"),
+                      AlertController::Action::Style::Default, [this] { sendMail(); }});
+    if (URLOpener::shared().canOpenURL(QUrl(AppLinks::messengerSendTextURL())))
+        sheet->addAction({ViewControllerConveniences::localized("SendShiftListByLine"),
+                          AlertController::Action::Style::Default, [this] { sendShiftListByLine(); }});
     sheet->addAction({ViewControllerConveniences::localized("UpdateHoliday"), AlertController::Action::Style::Default,
                       [this] { dataController_->updateHolidays(); }});
     sheet->addAction({ViewControllerConveniences::localized("CalendarSettings"), AlertController::Action::Style::Default,
@@ -464,6 +505,12 @@ void MainCalendarViewController::setAdContainerViewHeight(double height)
 {
     adContainerViewHeight_ = height;
     static_cast<MainCalendarView*>(view())->setAdContainerHeight(height);
+}
+
+void MainCalendarViewController::setReviewViewBottom(double constant)
+{
+    reviewViewBottom_ = constant;
+    static_cast<MainCalendarView*>(view())->setReviewBottom(constant);
 }
 
 void MainCalendarViewController::loadInterstitialAd(NoteEditViewController* editor)

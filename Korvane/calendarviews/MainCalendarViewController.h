@@ -2,6 +2,8 @@
 
 #include "Korvane/calendar/CalendarViewController.h"
 #include "Korvane/calendarviews/AttributedTextView.h"
+#include "Korvane/calendarviews/ReviewBannerView.h"
+#include "Korvane/calendarviews/ReviewViewType.h"
 #include "Korvane/calendarviews/TextSegment.h"
 #include "Korvane/shell/KVNViewController.h"
 #include "platform/foundation/Calendar.h"
@@ -11,9 +13,12 @@
 #include "platform/services/BannerView.h"
 #include "platform/services/BannerViewDelegate.h"
 #include "platform/services/FullScreenContentDelegate.h"
+#include "platform/services/MailComposeViewControllerDelegate.h"
 
+#include <QImage>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +27,7 @@ class CalendarPageViewController;
 class DatePickerDialog;
 class InterstitialAd;
 class KVNDataController;
+class KVNShiftPattern;
 class KVNUser;
 class NoteEditViewController;
 
@@ -31,13 +37,18 @@ class NoteEditViewController;
 // bar jumps to today and opens the action menu; a double tap in the grid or a tap on
 // the note opens the note editor for the selected day. A banner sits at the foot while
 // the ad rule allows it, an interstitial may follow a note edit, and every appearance
-// runs the advertising consent flow.
+// runs the advertising consent flow. The action menu also hands the selected day's month
+// on: as a share file, as an image of the calendar, as a text to the messenger and as a
+// mail with the shifts in words and the image attached. After enough launches a review
+// banner slides in from the foot and asks, in two steps, for a rating or for feedback; the
+// first appearance after an update presents the news page.
 //
 // Scene "MainCalendarViewController" of the storyboard "Main".
 class MainCalendarViewController : public KVNViewController,
                                    public CalendarViewControllerDelegate,
                                    public BannerViewDelegate,
-                                   public FullScreenContentDelegate {
+                                   public FullScreenContentDelegate,
+                                   public MailComposeViewControllerDelegate {
     Q_OBJECT
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("MainCalendarViewController");
@@ -84,6 +95,43 @@ public:
     // Opens the note editor over the key window's root screen for the day.
     virtual void showNoteEdit(qint64 year, qint64 month, qint64 day);
 
+    // Sharing the selected day's month (MainCalendarViewController+Share.cpp).
+    // The share screen, once the owner has a name of their own.
+    virtual void sendShiftFile();
+    virtual void shareCalendarImage();
+    virtual void sendShiftListByLine();
+    // The month's patterns (name and hours) and then one line a day with its shift's name.
+    virtual std::optional<QString> shiftListText();
+    // One line a day with its shift's name and hours, then the marker text.
+    virtual QString mailBodyText();
+    virtual void sendMail();
+    // The image shared and attached: the calendar without today's circle and the selection
+    // frame, on a screen-sized background; none without a navigation controller.
+    std::optional<QImage> calendarImage();
+    // What the pager shows: its size is the size of the shared images' calendar.
+    View* calendarContainerView() const;
+    // The text that ends everything shared: the product's web page.
+    static QString markerText();
+
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
+    void mailComposeControllerDidFinishWithResult(MailComposeViewController& controller, Result result,
+                                                  const std::optional<QString>& error) override;
+
+    // The review banner (MainCalendarViewController+Review.cpp). Its bottom edge lies
+    // kReviewViewShown points above the banner container when shown, kReviewViewHidden when not.
+    static constexpr double kReviewViewShown = 28;
+    static constexpr double kReviewViewHidden = -200;
+    static constexpr double kReviewViewDelaySeconds = 5;
+    // Asks the review decision; when it agrees, the first question slides in 5 s later.
+    virtual void showReviewViewIfNeeded();
+    // Remembers that the banner was closed for this build, and slides it out.
+    virtual void hideReviewView(double duration);
+    void reviewYesButtonTapped();
+    void reviewNoButtonTapped();
+    std::optional<ReviewViewType> reviewViewType() const { return reviewViewType_; }
+    ReviewBannerView* reviewView() const { return reviewView_.data(); }
+    double reviewViewBottomConstraint() const { return reviewViewBottom_; }
+
     // Bar-button and gesture actions.
     void todayButtonTapped();
     void actionButtonTapped();
@@ -120,6 +168,14 @@ private:
     // Half a second after a save whose editor showed the ad notice.
     void presentInterstitialAd();
     void redrawCurrentPage();
+    void setMarksShown(bool shown);
+    void askForOwnersName();
+    // Each day of the selected month with the pattern of the owner's shift that day, if any.
+    void forEachDayOfMonth(const std::function<void(Date, KVNShiftPattern*)>& visit);
+    void setReviewViewBottom(double constant);
+    void moveReviewView(double constant, double duration, std::function<void()> done = {});
+    void changeReviewQuestion(ReviewViewType type);
+    void setReviewTexts(const char* question, const char* no, const char* yes);
 
     // The pieces of the day's title line, in the order they are shown.
     std::vector<TextSegment> dateSegments(Date date, const QFont& bold);
@@ -143,6 +199,11 @@ private:
     QPointer<AttributedTextView> noteTextView_;
     QPointer<View> adContainerView_;
     double adContainerViewHeight_ = 0;
+    QPointer<ReviewBannerView> reviewView_;
+    double reviewViewBottom_ = kReviewViewHidden;
+    std::optional<ReviewViewType> reviewViewType_;
+    // The news page is looked for on the first appearance only.
+    bool updateInfoChecked_ = false;
     std::optional<DateFormatter> dayMonthFormatter_;
     // Made on first use; the window it is shown in owns it from then on.
     QPointer<DatePickerDialog> datePickerDialog_;

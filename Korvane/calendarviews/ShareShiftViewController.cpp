@@ -15,6 +15,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WrappedLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,17 +36,6 @@ Storyboard& mainStoryboard()
 QString localized(const char* key)
 {
     return ViewControllerConveniences::localized(key);
-}
-
-QLabel* wrappedLabel(QWidget* parent, int pixelSize, const QColor& color)
-{
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
 }
 
 } // namespace
@@ -85,9 +75,9 @@ void ShareShiftViewController::loadView()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 24, 20, 32);
     column->setSpacing(12);
-    yearMonthPickerLabel_ = wrappedLabel(content, 17, SystemColor::label());
+    yearMonthPickerLabel_ = WrappedLabel::make(QString(), 17, false, SystemColor::label(), content);
     yearMonthPicker_ = new PickerView(content);
-    footerLabel_ = wrappedLabel(content, 13, SystemColor::secondaryLabel());
+    footerLabel_ = WrappedLabel::make(QString(), 13, false, SystemColor::secondaryLabel(), content);
     sendButton_ = new QPushButton(content);
     sendButton_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; border: none; border-radius: 10px;"
                                               " font-size: 17px; font-weight: bold; color: white;"

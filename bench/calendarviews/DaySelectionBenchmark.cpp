@@ -13,6 +13,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/shell/DefaultNavigationController.h"
+#include "bench/calendarviews/BenchMainScreen.h"
 #include "bench/support/BenchEnvironment.h"
 #include "bench/support/BenchPatterns.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -57,14 +58,8 @@ void buildMonth()
 
 void MainScreen_SelectDayRedraw(benchmark::State& state)
 {
-    auto made = MainCalendarViewController::viewController();
-    MainCalendarViewController& screen = *made;
-    Window window;
-    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(made)));
-    window.makeKeyAndVisible();
-    DispatchQueue::main().runUntilIdle();
-    screen.moveToDate(QFCalendarUtil::dateWithYear(kYear, kMonth, 1, Calendar::gregorian()));
-    DispatchQueue::main().runUntilIdle();
+    BenchMainScreen shown(kYear, kMonth);
+    MainCalendarViewController& screen = shown.screen();
     KVNMonthlyCalendarView* grid = screen.pageViewController()->currentCalendarViewController()->calendarView();
     qint64 day = 1;
     int paints = 0;

@@ -5,6 +5,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WrappedLabel.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -46,13 +47,8 @@ QString joinedTexts(const std::vector<ActivityViewController::Item>& items)
 
 QLabel* label(const QString& text, int pixelSize, const QColor& color, QWidget* parent)
 {
-    auto* shown = new QLabel(text, parent);
-    shown->setWordWrap(true);
+    QLabel* shown = WrappedLabel::make(text, pixelSize, false, color, parent);
     shown->setContentsMargins(16, 0, 16, 0);
-    QFont font = shown->font();
-    font.setPixelSize(pixelSize);
-    shown->setFont(font);
-    shown->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     return shown;
 }
 
@@ -105,20 +101,13 @@ ActivityViewController::ActivityViewController(std::vector<Item> items) : items_
 QPushButton* ActivityViewController::buttonWithTitle(const QString& title)
 {
     loadViewIfNeeded();
-    for (QPushButton* button : buttons_) {
-        if (button->text() == title)
-            return button;
-    }
-    return nullptr;
+    return buttons_.withTitle(title);
 }
 
 bool ActivityViewController::tapButtonWithTitle(const QString& title)
 {
-    QPushButton* button = buttonWithTitle(title);
-    if (!button || !button->isVisible() || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
+    loadViewIfNeeded();
+    return buttons_.tap(title);
 }
 
 QString ActivityViewController::errorText() const
@@ -193,7 +182,7 @@ void ActivityViewController::addButton(QWidget* panel, const QString& title, std
             .arg(SystemColor::separator().name(QColor::HexArgb), SystemColor::tint().name(),
                  bold ? QStringLiteral("font-weight: bold;") : QString()));
     connect(button, &QPushButton::clicked, this, std::move(action));
-    buttons_.push_back(button);
+    buttons_.add(button);
     panel->layout()->addWidget(button);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/TitledButtons.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFileDialog>
@@ -60,7 +61,7 @@ private:
 
     std::vector<Item> items_;
     CompletionHandler completion_;
-    std::vector<QPushButton*> buttons_;
+    TitledButtons buttons_;
     QPointer<QFileDialog> saveDialog_;
     QLabel* error_ = nullptr;
     bool finished_ = false;

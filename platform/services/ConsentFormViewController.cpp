@@ -3,24 +3,11 @@
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WrappedLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLabel* wrappedLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-}
 
 ConsentFormViewController::ConsentFormViewController()
 {
@@ -45,10 +32,10 @@ void ConsentFormViewController::viewDidLoad()
     auto* column = new QVBoxLayout(view());
     column->setContentsMargins(24, 48, 24, 32);
     column->setSpacing(16);
-    column->addWidget(
-        wrappedLabel(PlatformText::text(PlatformText::Key::ConsentFormTitle), 22, true, SystemColor::label(), view()));
-    column->addWidget(wrappedLabel(PlatformText::text(PlatformText::Key::ConsentFormMessage), 16, false,
-                                   SystemColor::secondaryLabel(), view()));
+    column->addWidget(WrappedLabel::make(PlatformText::text(PlatformText::Key::ConsentFormTitle), 22, true,
+                                         SystemColor::label(), view()));
+    column->addWidget(WrappedLabel::make(PlatformText::text(PlatformText::Key::ConsentFormMessage), 16, false,
+                                         SystemColor::secondaryLabel(), view()));
     column->addStretch(1);
     consent_ = addAnswerButton(PlatformText::text(PlatformText::Key::Consent), true, true);
     doNotConsent_ = addAnswerButton(PlatformText::text(PlatformText::Key::DoNotConsent), false, false);

@@ -1,6 +1,7 @@
 #include "platform/system/URLOpener.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/system/DesktopSchemeHandlers.h"
 
 #include <QDesktopServices>
 
@@ -39,5 +40,24 @@ URLOpener::Handler URLOpener::setHandler(Handler handler)
 {
     std::lock_guard lock(mutex_);
     std::swap(handler_, handler);
+    return handler;
+}
+
+bool URLOpener::canOpenURL(const QUrl& url) const
+{
+    CanOpenHandler canOpen;
+    {
+        std::lock_guard lock(mutex_);
+        canOpen = canOpen_;
+    }
+    if (canOpen)
+        return canOpen(url);
+    return url.isLocalFile() || DesktopSchemeHandlers::hasHandlerForScheme(url.scheme());
+}
+
+URLOpener::CanOpenHandler URLOpener::setCanOpenHandler(CanOpenHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    std::swap(canOpen_, handler);
     return handler;
 }

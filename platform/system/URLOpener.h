@@ -22,6 +22,13 @@ public:
     bool open(const QUrl& url);
     QList<QUrl> openedURLs() const;
 
+    // Whether open could hand the address on: a local file, or a scheme the desktop has a
+    // program for (DesktopSchemeHandlers). Tests replace the answer with their own.
+    bool canOpenURL(const QUrl& url) const;
+    using CanOpenHandler = std::function<bool(const QUrl&)>;
+    // nullptr: the desktop's answer again. Returns the answer it replaced.
+    CanOpenHandler setCanOpenHandler(CanOpenHandler handler);
+
     // Replaces what opening does (nullptr: the desktop); returns the handler it replaced.
     Handler setHandler(Handler handler);
 
@@ -29,5 +36,6 @@ private:
     URLOpener() = default;
     mutable std::mutex mutex_;
     Handler handler_;
+    CanOpenHandler canOpen_;
     QList<QUrl> opened_;
 };

@@ -106,7 +106,7 @@ void AlertController::loadView()
         button->setFlat(true);
         button->setStyleSheet(buttonStyle(action->style));
         connect(button, &QPushButton::clicked, this, [this, action] { tapped(*action); });
-        buttons_.push_back(button);
+        buttons_.add(button);
         column->addWidget(button);
     }
     const int width = style_ == Style::Alert ? 270 : 374;
@@ -126,20 +126,13 @@ void AlertController::loadView()
 QPushButton* AlertController::buttonWithTitle(const QString& title)
 {
     loadViewIfNeeded();
-    for (QPushButton* button : buttons_) {
-        if (button->text() == title)
-            return button;
-    }
-    return nullptr;
+    return buttons_.withTitle(title);
 }
 
 bool AlertController::tapButtonWithTitle(const QString& title)
 {
-    QPushButton* button = buttonWithTitle(title);
-    if (!button || !button->isVisible())
-        return false;
-    button->click();
-    return true;
+    loadViewIfNeeded();
+    return buttons_.tap(title);
 }
 
 void AlertController::tapped(const Action& action)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/TitledButtons.h"
 #include "platform/ui/ViewController.h"
 
 #include <QString>
@@ -50,6 +51,6 @@ private:
     std::vector<Action> actions_;
     std::vector<std::function<void(QLineEdit&)>> fieldConfigurations_;
     std::vector<QLineEdit*> fields_;
-    std::vector<QPushButton*> buttons_;
+    TitledButtons buttons_;
     bool handled_ = false;
 };

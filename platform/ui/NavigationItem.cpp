@@ -12,6 +12,30 @@ void NavigationItem::watch(BarButtonItem* item)
         connect(item, &BarButtonItem::changed, this, &NavigationItem::changed);
 }
 
+void NavigationItem::unwatch(BarButtonItem* item)
+{
+    if (item)
+        disconnect(item, &BarButtonItem::changed, this, &NavigationItem::changed);
+}
+
+std::unique_ptr<BarButtonItem> NavigationItem::takeLeftBarButtonItem()
+{
+    unwatch(left_.get());
+    auto taken = std::move(left_);
+    emit changed();
+    return taken;
+}
+
+std::vector<std::unique_ptr<BarButtonItem>> NavigationItem::takeRightBarButtonItems()
+{
+    for (auto& item : right_)
+        unwatch(item.get());
+    auto taken = std::move(right_);
+    right_.clear();
+    emit changed();
+    return taken;
+}
+
 void NavigationItem::setLeftBarButtonItem(std::unique_ptr<BarButtonItem> item, bool /*animated*/)
 {
     left_ = std::move(item);

@@ -22,6 +22,10 @@ public:
     void setRightBarButtonItem(std::unique_ptr<BarButtonItem> item, bool animated = false);
     void setRightBarButtonItems(std::vector<std::unique_ptr<BarButtonItem>> items, bool animated = false);
 
+    // Hand the items over and leave none, so they can be set back later as they were.
+    std::unique_ptr<BarButtonItem> takeLeftBarButtonItem();
+    std::vector<std::unique_ptr<BarButtonItem>> takeRightBarButtonItems();
+
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hides);
     // The back button of the screen pushed above this one; empty: this screen's title.
@@ -33,6 +37,7 @@ signals:
 
 private:
     void watch(BarButtonItem* item);
+    void unwatch(BarButtonItem* item);
     QString title_;
     QString backButtonTitle_;
     std::unique_ptr<BarButtonItem> left_;

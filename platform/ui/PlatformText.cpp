@@ -59,6 +59,8 @@ constexpr std::array kTable{
     Entry{Key::Copy, "Copy", "コピー"},
     Entry{Key::Cancel, "Cancel", "キャンセル"},
     Entry{Key::SaveFailed, "The file could not be saved: %1", "ファイルを保存できませんでした: %1"},
+    Entry{Key::Save, "Save", "保存"},
+    Entry{Key::MailNotHandedOn, "No mail program took the mail.", "メールソフトがメールを受け取りませんでした。"},
 };
 }
 

@@ -42,6 +42,8 @@ public:
         Copy,
         Cancel,
         SaveFailed,
+        Save,
+        MailNotHandedOn,
     };
 
     static QString text(Key key);

@@ -72,7 +72,9 @@ TEST_F(MainCalendarActionTest, TheMenuOffersItsActionsInOrderAndCancelChangesNot
     open();
     tapDay(20);
     const QString before = storeDump();
-    EXPECT_EQ(menuTitles(), QStringList({"Select an action", "Go to date", "Update public holidays", "Calendar Settings", "Cancel"}));
+    EXPECT_EQ(menuTitles(),
+              QStringList({"Select an action", "Go to date", "Send shifts", "Share the calendar as an image",
+                           "Send by mail", "Update public holidays", "Calendar Settings", "Cancel"}));
     ASSERT_EQ(Presenter::shared().topAlert()->preferredStyle(), AlertController::Style::ActionSheet);
     ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle("Cancel"));
     DispatchQueue::main().runUntilIdle();
@@ -87,7 +89,9 @@ TEST_F(MainCalendarActionTest, TheMenuIsInJapaneseOnAJapaneseDevice)
 {
     setLocale(QStringLiteral("ja_JP"));
     open();
-    EXPECT_EQ(menuTitles(), QStringList({"操作を選択", "日付を指定して移動", "祝日を更新", "カレンダー設定", "キャンセル"}));
+    EXPECT_EQ(menuTitles(),
+              QStringList({"操作を選択", "日付を指定して移動", "シフトを送る", "カレンダーを画像で共有", "メールで送る",
+                           "祝日を更新", "カレンダー設定", "キャンセル"}));
 }
 
 TEST_F(MainCalendarActionTest, GoingToADateInAPastMonthPagesThereAndSelectsIt)

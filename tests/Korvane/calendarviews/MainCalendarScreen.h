@@ -11,6 +11,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/services/MobileAds.h"
+#include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
@@ -39,11 +40,14 @@ protected:
         ConsentInformation::shared().reset();
         ConsentInformation::shared().clearHistory();
         ConsentInformation::shared().setConsentRequiredHere(false);
+        // No messenger and no mail program unless a test installs one.
+        URLOpener::shared().setCanOpenHandler([](const QUrl&) { return false; });
     }
     void TearDown() override
     {
         window.reset();
         now.reset();
+        URLOpener::shared().setCanOpenHandler({});
         ConsentInformation::shared().reset();
         ConsentInformation::shared().clearHistory();
         ConsentInformation::shared().setConsentRequiredHere(true);

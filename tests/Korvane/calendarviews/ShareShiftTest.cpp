@@ -41,7 +41,7 @@ TEST_F(ShareShiftTest, OpensOnTheGivenMonthWithItsTexts)
     EXPECT_EQ(picker->wheel(0)->titles().size(), 50);
     EXPECT_EQ(picker->wheel(0)->titles().back(), QStringLiteral("2063"));
     EXPECT_EQ(picker->wheel(1)->titles().size(), 12);
-    EXPECT_EQ(share->title(), QStringLiteral("Send shifts to the shift table"));
+    EXPECT_EQ(share->title(), QStringLiteral("Send shifts"));
     EXPECT_EQ(share->sendButton()->text(), QStringLiteral("Send"));
     EXPECT_EQ(share->cancelButtonItem()->title(), QStringLiteral("Cancel"));
     EXPECT_EQ(share->yearMonthPickerLabel()->text(), QStringLiteral("Month to send"));

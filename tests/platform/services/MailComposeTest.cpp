@@ -1,0 +1,155 @@
+#include "platform/services/MailComposeViewController.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/system/URLOpener.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ViewAnimation.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/RecordedURLs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using Result = MailComposeViewControllerDelegate::Result;
+
+class RecordingDelegate : public MailComposeViewControllerDelegate {
+public:
+    void mailComposeControllerDidFinishWithResult(MailComposeViewController& controller, Result finished,
+                                                  const std::optional<QString>& failure) override
+    {
+        result = finished;
+        error = failure;
+        controller.dismissViewControllerAnimated(true);
+    }
+    std::optional<Result> result;
+    std::optional<QString> error;
+};
+
+QByteArray jpeg()
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    return data;
+}
+
+// A composer over a window, a handler that records every address instead of opening it.
+class MailComposeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ViewAnimation::setAnimationsEnabled(false);
+        window_ = showWindow(std::make_unique<ViewController>());
+    }
+
+    MailComposeViewController* present()
+    {
+        auto composer = std::make_unique<MailComposeViewController>();
+        composer->setMailComposeDelegate(&delegate_);
+        composer->setSubject(QStringLiteral("2025年3月のシフト"));
+        composer->setMessageBody(QStringLiteral("3/1 Sat Day & Night = +1 #2\nMade with Korvane"), false);
+        composer->addAttachmentData(jpeg(), QStringLiteral("image/jpeg"), QStringLiteral("calendar.jpg"));
+        window_->rootViewController()->presentViewController(std::move(composer), true);
+        DispatchQueue::main().runUntilIdle();
+        return Presenter::shared().topPresented<MailComposeViewController>();
+    }
+    bool composerGone()
+    {
+        return settle([] { return Presenter::shared().topPresented<MailComposeViewController>() == nullptr; });
+    }
+
+    TemporaryHome home_;
+    std::unique_ptr<Window> window_;
+    RecordingDelegate delegate_;
+    RecordedURLs opened_;
+};
+
+TEST_F(MailComposeTest, CanSendMailIsTheDesktopsAnswerForMailto)
+{
+    for (const bool answer : {true, false}) {
+        const auto before = URLOpener::shared().setCanOpenHandler(
+            [answer](const QUrl& url) { return answer && url.scheme() == QStringLiteral("mailto"); });
+        EXPECT_EQ(MailComposeViewController::canSendMail(), answer);
+        URLOpener::shared().setCanOpenHandler(before);
+    }
+}
+
+TEST_F(MailComposeTest, ThePanelShowsSubjectBodyAndAttachment)
+{
+    MailComposeViewController* composer = present();
+    ASSERT_NE(composer, nullptr);
+    QStringList labels;
+    for (QLabel* label : composer->view()->findChildren<QLabel*>())
+        labels << (label->pixmap().isNull() ? label->text() : QStringLiteral("<image>"));
+    EXPECT_EQ(labels, (QStringList{"2025年3月のシフト", "<image>", "calendar.jpg"}));
+    EXPECT_EQ(composer->view()->findChild<QPlainTextEdit*>()->toPlainText(), composer->messageBody());
+    composer->tapButtonWithTitle(QStringLiteral("Cancel"));
+    ASSERT_TRUE(composerGone());
+    EXPECT_EQ(delegate_.result, Result::Cancelled);
+    EXPECT_TRUE(opened_.urls.empty());
+}
+
+TEST_F(MailComposeTest, SendHandsAStrictlyEncodedMailtoAddressOnAndReportsTheAnswer)
+{
+    for (const bool accepted : {true, false}) {
+        opened_.accepted = accepted;
+        opened_.urls.clear();
+        delegate_.result.reset();
+        MailComposeViewController* composer = present();
+        ASSERT_TRUE(composer->tapButtonWithTitle(QStringLiteral("Send")));
+        ASSERT_TRUE(composerGone());
+        ASSERT_EQ(opened_.urls.size(), 1u);
+        const QUrlQuery query(opened_.urls.front());
+        EXPECT_EQ(opened_.urls.front().scheme(), QStringLiteral("mailto"));
+        EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 2) << "& = + # cut nothing off";
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+                  QStringLiteral("3/1 Sat Day & Night = +1 #2\nMade with Korvane"));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                  QStringLiteral("2025年3月のシフト"));
+        EXPECT_EQ(delegate_.result, accepted ? Result::Sent : Result::Failed);
+        EXPECT_EQ(delegate_.error.has_value(), !accepted);
+    }
+}
+
+TEST_F(MailComposeTest, SaveWritesTheMailWithItsPictureIntoDocuments)
+{
+    ScopedNow now{localDate(2025, 3, 14, 9, 30)};
+    MailComposeViewController* composer = present();
+    ASSERT_TRUE(composer->tapButtonWithTitle(QStringLiteral("Save")));
+    const QString path = composer->savedPath();
+    ASSERT_TRUE(composerGone());
+    EXPECT_EQ(delegate_.result, Result::Saved);
+    EXPECT_EQ(path.section('/', 0, -2), FileManager::documentsDirectory());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray mail = file.readAll();
+    EXPECT_TRUE(mail.contains("Subject: =?UTF-8?B?" + QStringLiteral("2025年3月のシフト").toUtf8().toBase64() + "?="));
+    EXPECT_TRUE(mail.contains("Content-Type: image/jpeg; name=\"calendar.jpg\""));
+    const QByteArray opening = "filename=\"calendar.jpg\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const qsizetype start = mail.indexOf(opening) + opening.size();
+    QByteArray attachment = mail.mid(start, mail.indexOf("--korvane.mail_part--") - start);
+    EXPECT_EQ(QByteArray::fromBase64(attachment.replace("\r\n", "")), jpeg());
+    for (const QByteArray& line : mail.split('\n'))
+        EXPECT_LE(line.size(), 78) << line.toStdString();
+
+    MailComposeViewController* second = present();
+    ASSERT_TRUE(second->tapButtonWithTitle(QStringLiteral("Save")));
+    EXPECT_NE(second->savedPath(), path) << "a second mail of the same second keeps the first";
+    ASSERT_TRUE(composerGone());
+}
+
+} // namespace
