@@ -4,7 +4,7 @@
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
-#include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/drawer/MainDrawerController.h"
 #include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/KVNStoreOpenAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -100,10 +100,10 @@ int main(int argc, char** argv)
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
-    // The main screen opens the window until the drawer that leads to it arrives.
+    // The drawer, with the main screen's navigation stack inside.
     auto mainScreen = MainCalendarViewController::viewController();
     MainCalendarViewController& shown = *mainScreen;
-    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(mainScreen)));
+    window.setRootViewController(MainDrawerController::withMainScreen(std::move(mainScreen)));
     window.makeKeyAndVisible();
     KVNStoreOpenAlert::presentIfStoreFailed(*window.rootViewController(), KVNCoreDataManager::sharedManager());
 

@@ -40,17 +40,17 @@ void MainDrawerController::registerScene()
         ShiftInputViewController::registerScene();
         DashboardViewController::registerScene();
         Storyboard& board = mainStoryboard();
-        board.registerScene(kSceneIdentifier, [] { return rootViewController(); });
+        board.registerScene(kSceneIdentifier,
+                            [] { return withMainScreen(MainCalendarViewController::viewController()); });
         board.registerSegue(KVNSegueMainMenu, MainMenuViewController::kSceneIdentifier, Storyboard::SegueKind::Embed);
         return true;
     }();
     (void)registered;
 }
 
-std::unique_ptr<MainDrawerController> MainDrawerController::rootViewController()
+std::unique_ptr<MainDrawerController> MainDrawerController::withMainScreen(std::unique_ptr<ViewController> mainScreen)
 {
-    return std::make_unique<MainDrawerController>(
-        std::make_unique<DefaultNavigationController>(MainCalendarViewController::viewController()));
+    return std::make_unique<MainDrawerController>(std::make_unique<DefaultNavigationController>(std::move(mainScreen)));
 }
 
 const QHash<QString, QString>& MainDrawerController::menuSegues()

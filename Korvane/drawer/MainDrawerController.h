@@ -31,8 +31,8 @@ public:
     explicit MainDrawerController(std::unique_ptr<ViewController> center);
     // Registers the drawer's scenes and segues and those of the screens it leads to (once).
     static void registerScene();
-    // The drawer with the main calendar screen in its navigation stack.
-    static std::unique_ptr<MainDrawerController> rootViewController();
+    // The drawer with the main screen in a navigation stack of its own.
+    static std::unique_ptr<MainDrawerController> withMainScreen(std::unique_ptr<ViewController> mainScreen);
     // Menu entry identifier -> segue identifier; the help centre is presented instead.
     static const QHash<QString, QString>& menuSegues();
 

@@ -204,6 +204,17 @@ TEST_F(MainDrawerTest, TheIntroductionShowsOnlyUnfinishedAndInJapaneseOnEveryApp
     }
 }
 
+// The panel is laid out while hidden: the banner must still sit centred at its foot.
+TEST_F(MainDrawerTest, TheOpenMenuShowsItsBannerAtTheFootOfThePanel)
+{
+    show();
+    drawer->setDrawerState(DrawerState::Open, true);
+    MainMenuViewController* menu = drawer->menuViewController();
+    ASSERT_TRUE(settle([&] { return menu->isAppeared() && menu->adView() && menu->adView()->hasAd(); }));
+    EXPECT_EQ(menu->adView()->mapTo(drawer->view(), QPoint(0, 0)), QPoint(0, Window::kHeight - 250));
+    EXPECT_TRUE(menu->adView()->isVisible());
+}
+
 // What the previous screen left in the main context is in the file after a choice.
 TEST_F(MainDrawerTest, AChoiceWritesTheStoreEvenForAnEntryThatLeadsNowhere)
 {
