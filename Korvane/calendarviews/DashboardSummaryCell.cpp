@@ -1,9 +1,11 @@
 #include "Korvane/calendarviews/DashboardSummaryCell.h"
 
+#include "Korvane/calendarviews/CellLabels.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/statistics/CutOffPeriod.h"
 #include "Korvane/data/statistics/DashBoardRepository.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/ui/SystemColor.h"
 
 #include <QLabel>
 
@@ -12,27 +14,16 @@ constexpr int kCaptionPixels = 13;
 constexpr int kValuePixels = 28;
 constexpr double kCaptionHeight = 24;
 constexpr double kTopMargin = 12;
-
-QLabel* centredLabel(QWidget* parent, int pixels, bool bold)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
 } // namespace
 
 DashboardSummaryCell::DashboardSummaryCell()
     : TableViewCell(Style::Default, kReuseIdentifier),
-      workDayLabel_(centredLabel(contentView(), kCaptionPixels, false)),
-      dayOffLabel_(centredLabel(contentView(), kCaptionPixels, false)),
-      workTimeLabel_(centredLabel(contentView(), kCaptionPixels, false)),
-      workDayCountLabel_(centredLabel(contentView(), kValuePixels, true)),
-      dayOffCountLabel_(centredLabel(contentView(), kValuePixels, true)),
-      workTimeCountLabel_(centredLabel(contentView(), kValuePixels, true))
+      workDayLabel_(CellLabels::centred(contentView(), kCaptionPixels, false)),
+      dayOffLabel_(CellLabels::centred(contentView(), kCaptionPixels, false)),
+      workTimeLabel_(CellLabels::centred(contentView(), kCaptionPixels, false)),
+      workDayCountLabel_(CellLabels::centred(contentView(), kValuePixels, true)),
+      dayOffCountLabel_(CellLabels::centred(contentView(), kValuePixels, true)),
+      workTimeCountLabel_(CellLabels::centred(contentView(), kValuePixels, true))
 {
     workDayLabel_->setText(ViewControllerConveniences::localized("WorkDay"));
     dayOffLabel_->setText(ViewControllerConveniences::localized("DayOff"));
@@ -45,6 +36,12 @@ void DashboardSummaryCell::configure(const CutOffPeriod& period, const QList<KVN
     workDayCountLabel_->setText(QString::number(workDays));
     dayOffCountLabel_->setText(QString::number(period.numberOfDays() - workDays));
     workTimeCountLabel_->setText(QFCalendarUtil::hourStringWithMinute(sumWorkingMinutes(entries)));
+    for (QLabel* label :
+         {workDayLabel_, dayOffLabel_, workTimeLabel_, workDayCountLabel_, dayOffCountLabel_, workTimeCountLabel_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, SystemColor::label());
+        label->setPalette(palette);
+    }
 }
 
 void DashboardSummaryCell::layoutSubviews()

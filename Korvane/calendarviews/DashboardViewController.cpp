@@ -7,13 +7,19 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/statistics/DashBoardRepository.h"
 #include "Korvane/editing/SelectValueViewController.h"
+#include "Korvane/services/AppLinks.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/services/ActivityViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TableSnapshot.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -22,6 +28,7 @@
 
 namespace {
 constexpr double kButtonWidth = 44;
+constexpr double kSettingsMargin = 8;
 constexpr int kTitlePixels = 17;
 
 Storyboard& mainStoryboard()
@@ -50,6 +57,7 @@ public:
           label_(new QLabel(header_)),
           prev_(new QToolButton(header_)),
           next_(new QToolButton(header_)),
+          settings_(new QToolButton(header_)),
           table_(new TableView)
     {
         table_->setParent(this);
@@ -60,24 +68,30 @@ public:
         label_->setFont(font);
         prev_->setArrowType(Qt::LeftArrow);
         next_->setArrowType(Qt::RightArrow);
-        for (QToolButton* button : {prev_, next_})
+        for (QToolButton* button : {prev_, next_, settings_})
             button->setAutoRaise(true);
     }
     View* header() const { return header_; }
     QLabel* label() const { return label_; }
     QToolButton* prev() const { return prev_; }
     QToolButton* next() const { return next_; }
+    QToolButton* settings() const { return settings_; }
     TableView* table() const { return table_; }
 
 protected:
     void layoutSubviews() override
     {
         const QRectF all = bounds();
-        const double height = DashboardViewController::kHeaderHeight;
+        const double line = DashboardViewController::kPeriodLineHeight;
+        const double height = line + DashboardViewController::kSettingsLineHeight;
         header_->setFrame(QRectF(0, 0, all.width(), height));
-        prev_->setGeometry(QRectF(0, 0, kButtonWidth, height).toRect());
-        next_->setGeometry(QRectF(all.width() - kButtonWidth, 0, kButtonWidth, height).toRect());
-        label_->setGeometry(QRectF(kButtonWidth, 0, std::max(0.0, all.width() - 2 * kButtonWidth), height).toRect());
+        prev_->setGeometry(QRectF(0, 0, kButtonWidth, line).toRect());
+        next_->setGeometry(QRectF(all.width() - kButtonWidth, 0, kButtonWidth, line).toRect());
+        label_->setGeometry(QRectF(kButtonWidth, 0, std::max(0.0, all.width() - 2 * kButtonWidth), line).toRect());
+        const double settingsWidth = std::min(all.width(), settings_->sizeHint().width() + 2 * kSettingsMargin);
+        settings_->setGeometry(
+            QRectF(all.width() - settingsWidth, line, settingsWidth, DashboardViewController::kSettingsLineHeight)
+                .toRect());
         table_->setFrame(QRectF(0, height, all.width(), std::max(0.0, all.height() - height)));
     }
 
@@ -86,6 +100,7 @@ private:
     QLabel* label_;
     QToolButton* prev_;
     QToolButton* next_;
+    QToolButton* settings_;
     TableView* table_;
 };
 } // namespace
@@ -124,6 +139,7 @@ void DashboardViewController::loadView()
     monthLabel_ = layout->label();
     prevMonthButton_ = layout->prev();
     nextMonthButton_ = layout->next();
+    settingsButton_ = layout->settings();
     tableView_ = layout->table();
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
@@ -135,6 +151,7 @@ void DashboardViewController::loadView()
                                                [] { return std::make_unique<DashboardBarChartCell>(); });
     connect(prevMonthButton_, &QToolButton::clicked, this, [this] { prevMonthButtonTapped(); });
     connect(nextMonthButton_, &QToolButton::clicked, this, [this] { nextMonthButtonTapped(); });
+    connect(settingsButton_, &QToolButton::clicked, this, [this] { settingsButtonTapped(); });
     setView(layout);
 }
 
@@ -146,8 +163,9 @@ void DashboardViewController::viewDidLoad()
         endDayTitles_ << QString::number(day);
     setTitle(ViewControllerConveniences::localized("Dashboard"));
     navigationItem().setRightBarButtonItem(
-        BarButtonItem::withTitle(ViewControllerConveniences::localized("CutOffDate"), BarButtonItem::Style::Plain,
-                                 [this](BarButtonItem&) { settingsBarButtonItemTapped(); }));
+        BarButtonItem::withImage(QStringLiteral("ic_action"), BarButtonItem::Style::Plain,
+                                 [this](BarButtonItem&) { actionBarButtonItemTapped(); }));
+    settingsButton_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::tint().name()));
 
     monthLabel_->setPalette(QPalette(SystemColor::label(), SystemColor::secondarySystemBackground()));
     view()->setBackgroundColor(SystemColor::secondarySystemBackground());
@@ -168,6 +186,9 @@ void DashboardViewController::showPeriod(const CutOffPeriod& period)
     period_ = period;
     loadSummaries();
     monthLabel_->setText(periodTitle());
+    settingsButton_->setText(ViewControllerConveniences::localized("CutOffDate") + QStringLiteral(": ")
+                             + endDayTitles_.value(period_.cutOff()));
+    view()->setNeedsLayout();
     tableView_->reloadData();
 }
 
@@ -196,9 +217,41 @@ void DashboardViewController::nextMonthButtonTapped()
     showPeriod(period_.next());
 }
 
-void DashboardViewController::settingsBarButtonItemTapped()
+void DashboardViewController::settingsButtonTapped()
 {
     performSegueWithIdentifier(ToSelectCutOffDate);
+}
+
+void DashboardViewController::actionBarButtonItemTapped()
+{
+    const QImage image = TableSnapshot::imageOfWholeTable(*tableView_);
+    if (image.isNull()) {
+        auto alert = AlertController::alertControllerWithTitle(ViewControllerConveniences::localized("Error"), {},
+                                                               AlertController::Style::Alert);
+        alert->addAction({ViewControllerConveniences::localized("OK"), AlertController::Action::Style::Cancel, [] {}});
+        presentViewController(std::move(alert), true);
+        return;
+    }
+    const QString marker = ViewControllerConveniences::localized("MadeByKorvane").arg(AppLinks::productWebPage());
+    const QString text = ViewControllerConveniences::localized("ShareDashboardText").arg(periodTitle(), marker);
+    auto sheet = std::make_unique<ActivityViewController>(std::vector<ActivityViewController::Item>{text, image});
+    sheet->setCompletionWithItemsHandler(
+        [screen = QPointer<DashboardViewController>(this)](const QString&, bool completed) {
+            // A cancelled sheet saved nothing: only a completed share is confirmed.
+            if (completed && screen)
+                screen->showSavedAlert();
+        });
+    presentViewController(std::move(sheet), true);
+}
+
+void DashboardViewController::showSavedAlert()
+{
+    auto alert = AlertController::alertControllerWithTitle(ViewControllerConveniences::localized("ImagedSaved"), {},
+                                                           AlertController::Style::Alert);
+    QPointer<AlertController> shown(alert.get());
+    presentViewController(std::move(alert), true, [shown] {
+        DispatchQueue::main().after(kSavedAlertSeconds, shown, [shown] { shown->dismissViewControllerAnimated(true); });
+    });
 }
 
 void DashboardViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)

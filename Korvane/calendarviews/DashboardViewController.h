@@ -22,8 +22,8 @@ class KVNEvent;
 // The owner's statistics of one period: work days, days off and working time, work days
 // by pattern as a pie and working time by pattern as bars. The period is a calendar month
 // or, with a closing day set, the period that closes on it (CutOffPeriod); the screen
-// opens on the period containing today, the arrows step one period, and the settings
-// item picks the closing day.
+// opens on the period containing today, the arrows step one period, and the closing-day
+// button under them picks the closing day.
 //
 // Scene "DashboardViewController" of the storyboard "Main", reached by the segue
 // KVNSegueDashboard; the closing-day picker is its segue ToSelectCutOffDate.
@@ -39,7 +39,9 @@ public:
     enum Section { SummarySection, PieChartSection, BarChartSection, SectionCount };
     static constexpr double kSummaryRowHeight = 100;
     static constexpr double kChartRowHeight = 300;
-    static constexpr double kHeaderHeight = 44;
+    static constexpr double kPeriodLineHeight = 44;
+    static constexpr double kSettingsLineHeight = 32;
+    static constexpr double kSavedAlertSeconds = 0.5;
 
     DashboardViewController();
     ~DashboardViewController() override;
@@ -56,11 +58,16 @@ public:
     QToolButton* prevMonthButton() const { return prevMonthButton_; }
     QToolButton* nextMonthButton() const { return nextMonthButton_; }
     TableView* tableView() const { return tableView_; }
-    BarButtonItem* settingsBarButtonItem() { return navigationItem().rightBarButtonItem(); }
+    // Shows the closing day and opens its picker.
+    QToolButton* settingsButton() const { return settingsButton_; }
+    BarButtonItem* actionBarButtonItem() { return navigationItem().rightBarButtonItem(); }
 
     void prevMonthButtonTapped();
     void nextMonthButtonTapped();
-    void settingsBarButtonItemTapped();
+    void settingsButtonTapped();
+    // Hands the period's text and a picture of the whole table to the share sheet; a
+    // completed share is confirmed by an alert that closes itself.
+    void actionBarButtonItemTapped();
     void selectedAt(quint64 index) override;
 
     int numberOfSectionsInTableView(TableView& tableView) override;
@@ -78,6 +85,7 @@ private:
     void showPeriod(const CutOffPeriod& period);
     void loadSummaries();
     QList<KVNEvent*> periodEntries() const;
+    void showSavedAlert();
 
     CutOffPeriod period_;
     QStringList endDayTitles_;
@@ -86,5 +94,6 @@ private:
     QPointer<QLabel> monthLabel_;
     QPointer<QToolButton> prevMonthButton_;
     QPointer<QToolButton> nextMonthButton_;
+    QPointer<QToolButton> settingsButton_;
     QPointer<TableView> tableView_;
 };

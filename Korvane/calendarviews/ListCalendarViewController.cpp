@@ -1,5 +1,6 @@
 #include "Korvane/calendarviews/ListCalendarViewController.h"
 
+#include "Korvane/calendarviews/BannerPlacement.h"
 #include "Korvane/calendarviews/ListCalendarTableViewCell.h"
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
@@ -204,8 +205,8 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
     cell->weekDayLabel()->setText(
         DateUtil::weekdaySymbolList(WeekdaySymbolStyle::Short).value(DateUtil::weekdayIndex(date)));
 
-    const QColor dayColor = dataController_->isHolidayAtYear(year_, month_, day) ? SystemColor::systemRed()
-                                                                                 : StyleManager::weekdayColorWith(date);
+    QColor dayColor = dataController_->isHolidayAtYear(year_, month_, day) ? SystemColor::systemRed()
+                                                                           : StyleManager::weekdayColorWith(date);
     QColor textColor = SystemColor::label();
     QColor background = SystemColor::systemBackground();
 
@@ -217,6 +218,10 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
         textColor = Qt::black;
     }
 
+    // On a note's colour a plain weekday takes the note's black text, readable in dark mode
+    // too; Sundays, Saturdays and holidays keep their colour.
+    if (dayColor == SystemColor::label())
+        dayColor = textColor;
     QColor shiftColor = textColor;
     KVNEvent* shift = dataController_->shiftEventWithUser(user(), year_, month_, day);
     KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;
@@ -277,13 +282,7 @@ void ListCalendarViewController::showBannerAd()
     view()->layoutIfNeeded();
     const AdSize size = AdSize::currentOrientationAnchoredAdaptiveBanner(ADUtil::getViewWidthWithView(view()));
     setAdContainerViewHeight(size.height);
-    adView_ = std::make_unique<BannerView>(size, adContainerView_);
-    adView_->setRootViewController(this);
-    adView_->setAdUnitID(ADUtil::bannerListAdID());
-    adView_->setFrame(QRectF((adContainerView_->bounds().width() - size.width) / 2, 0, size.width, size.height));
-    adView_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
-    adView_->show();
-    adView_->setAutoloadEnabled(true);
+    adView_ = BannerPlacement::placeInContainer(*adContainerView_, size, *this, ADUtil::bannerListAdID(), nullptr);
 }
 
 void ListCalendarViewController::hideBannerAd()

@@ -4,6 +4,7 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/AttributedTextView.h"
+#include "Korvane/calendarviews/BannerPlacement.h"
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
@@ -432,15 +433,7 @@ void MainCalendarViewController::showBannerAd()
     layOutFromWindow();
     const AdSize size = AdSize::currentOrientationAnchoredAdaptiveBanner(ADUtil::getViewWidthWithView(view()));
     setAdContainerViewHeight(size.height);
-    adView_ = std::make_unique<BannerView>(size, adContainerView_);
-    adView_->setRootViewController(this);
-    adView_->setDelegate(this);
-    adView_->setAdUnitID(ADUtil::bannerMainAdID());
-    // Centred in the container, and kept there when the container's width changes.
-    adView_->setFrame(QRectF((adContainerView_->bounds().width() - size.width) / 2, 0, size.width, size.height));
-    adView_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
-    adView_->show();
-    adView_->setAutoloadEnabled(true);
+    adView_ = BannerPlacement::placeInContainer(*adContainerView_, size, *this, ADUtil::bannerMainAdID(), this);
 }
 
 void MainCalendarViewController::layOutFromWindow()

@@ -1,6 +1,7 @@
 #include "platform/ui/CollectionView.h"
 
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/ViewAnimation.h"
 
 #include <QMouseEvent>
@@ -48,6 +49,10 @@ int CollectionView::numberOfItemsInSection(int section) const
 // point and inset is transposed on the way in and out.
 void CollectionView::reloadData()
 {
+    if (layout_) {
+        reloadFromLayout();
+        return;
+    }
     reuse_.recycleAll();
     items_.clear();
     selected_.reset();
@@ -87,15 +92,67 @@ void CollectionView::reloadData()
     makeCellsIn(nearlyVisibleArea());
 }
 
+void CollectionView::setCollectionViewLayout(CollectionViewLayout* layout)
+{
+    layout_ = layout;
+    scroller_.setOrientations(layout ? Qt::Horizontal | Qt::Vertical : Qt::Orientations(Qt::Vertical));
+    if (layout) {
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    reloadData();
+}
+
+void CollectionView::reloadFromLayout()
+{
+    reuse_.recycleAll();
+    items_.clear();
+    selected_.reset();
+    itemCounts_.clear();
+    sectionStarts_.clear();
+    layout_->prepareLayout();
+    const int sections = dataSource_ ? dataSource_->numberOfSectionsInCollectionView(*this) : 0;
+    for (int section = 0; section < sections; ++section) {
+        const int count = dataSource_->collectionViewNumberOfItemsInSection(*this, section);
+        itemCounts_.push_back(count);
+        sectionStarts_.push_back(items_.size());
+        for (int item = 0; item < count; ++item) {
+            const IndexPath indexPath{section, item};
+            const auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath);
+            items_.push_back({indexPath, nullptr, attributes ? attributes->frame() : QRectF()});
+        }
+    }
+    content_->resize(layout_->collectionViewContentSize().toSize());
+    makeCellsIn(nearlyVisibleArea());
+}
+
+CollectionView::Item* CollectionView::itemAt(const IndexPath& indexPath)
+{
+    if (indexPath.section < 0 || indexPath.section >= int(sectionStarts_.size()) || indexPath.row < 0
+        || indexPath.row >= itemCounts_[indexPath.section])
+        return nullptr;
+    return &items_[sectionStarts_[indexPath.section] + indexPath.row];
+}
+
 QRectF CollectionView::nearlyVisibleArea() const
 {
     const QRectF shown(contentOffset(), QSizeF(size()));
+    if (layout_)
+        return shown.adjusted(-width(), -height(), width(), height());
     return scrollDirection_ == ScrollDirection::Horizontal ? shown.adjusted(-width(), 0, width(), 0)
                                                            : shown.adjusted(0, -height(), 0, height());
 }
 
 void CollectionView::makeCellsIn(const QRectF& area)
 {
+    if (layout_) {
+        for (const CollectionViewLayoutAttributes& attributes : layout_->layoutAttributesForElementsInRect(area)) {
+            Item* item = itemAt(attributes.indexPath);
+            if (item && !item->cell)
+                makeCell(*item);
+        }
+        return;
+    }
     for (Item& item : items_) {
         if (!item.cell && item.frame.intersects(area))
             makeCell(item);
@@ -163,18 +220,29 @@ void CollectionView::tapItemAtIndexPath(const IndexPath& indexPath)
 void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position)
 {
     markSelected(indexPath);
-    if (position != ScrollPosition::CenteredHorizontally)
-        return;
-    for (const Item& item : items_) {
-        if (item.indexPath == indexPath)
-            scrollToCenterHorizontally(item.frame, animated);
-    }
+    scrollToItemAtIndexPath(indexPath, position, animated);
 }
 
-void CollectionView::scrollToCenterHorizontally(const QRectF& frame, bool animated)
+void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated)
+{
+    const Item* item = itemAt(indexPath);
+    if (!item && !layout_) {
+        for (const Item& candidate : items_)
+            if (candidate.indexPath == indexPath)
+                item = &candidate;
+    }
+    if (!item)
+        return;
+    if (position == ScrollPosition::CenteredHorizontally)
+        scrollHorizontallyTo(item->frame.center().x() - width() / 2.0, animated);
+    else if (position == ScrollPosition::Left)
+        scrollHorizontallyTo(item->frame.left(), animated);
+}
+
+void CollectionView::scrollHorizontallyTo(double left, bool animated)
 {
     QScrollBar* bar = scroll_->horizontalScrollBar();
-    const int to = std::clamp(int(std::lround(frame.center().x() - width() / 2.0)), bar->minimum(), bar->maximum());
+    const int to = std::clamp(int(std::lround(left)), bar->minimum(), bar->maximum());
     if (!animated) {
         bar->setValue(to);
         return;
@@ -195,6 +263,10 @@ QPoint CollectionView::contentOffset() const
 void CollectionView::layoutSubviews()
 {
     scroll_->setGeometry(rect());
+    if (layout_) {
+        makeCellsIn(nearlyVisibleArea());
+        return;
+    }
     const bool horizontal = scrollDirection_ == ScrollDirection::Horizontal;
     if (horizontal ? std::abs(content_->height() - height()) > 0.5 : std::abs(content_->width() - width()) > 0.5)
         reloadData();

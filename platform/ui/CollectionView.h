@@ -14,6 +14,7 @@
 
 class CollectionView;
 class CollectionViewCell;
+class CollectionViewLayout;
 
 class CollectionViewDataSource {
 public:
@@ -58,6 +59,11 @@ public:
     void setMinimumInteritemSpacing(double spacing) { interitemSpacing_ = spacing; }
     void setMinimumLineSpacing(double spacing) { lineSpacing_ = spacing; }
     void setSectionInset(const QMarginsF& inset) { sectionInset_ = inset; }
+    // A layout object in place of the flow (not owned; it must outlive its use here): the
+    // content scrolls both ways and its cells are made for the layout's rectangle queries.
+    // nullptr goes back to the flow.
+    CollectionViewLayout* collectionViewLayout() const { return layout_; }
+    void setCollectionViewLayout(CollectionViewLayout* layout);
 
     using CellFactory = std::function<std::unique_ptr<CollectionViewCell>()>;
     void registerCellForReuseIdentifier(const QString& identifier, CellFactory factory);
@@ -73,8 +79,10 @@ public:
     void tapItemAtIndexPath(const IndexPath& indexPath);
     // Selects an item without telling the delegate (what code does, not the user), and
     // scrolls it to the middle of the visible part when asked.
-    enum class ScrollPosition { None, CenteredHorizontally };
+    enum class ScrollPosition { None, CenteredHorizontally, Left };
     void selectItemAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position);
+    // Scrolls sideways so that the item is in the middle, or its column at the left edge.
+    void scrollToItemAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated);
     QPoint contentOffset() const;
 
 protected:
@@ -87,8 +95,10 @@ private:
     // What is shown, with a screenful before and after it along the scrolling direction.
     QRectF nearlyVisibleArea() const;
     void makeCellsIn(const QRectF& area);
+    void reloadFromLayout();
+    Item* itemAt(const IndexPath& indexPath);
     CollectionViewCell* makeCell(Item& item);
-    void scrollToCenterHorizontally(const QRectF& frame, bool animated);
+    void scrollHorizontallyTo(double left, bool animated);
 
     struct Item {
         IndexPath indexPath;
@@ -102,6 +112,9 @@ private:
     double interitemSpacing_ = 10;
     double lineSpacing_ = 10;
     QMarginsF sectionInset_;
+    CollectionViewLayout* layout_ = nullptr;
+    // Where each section's items begin in items_.
+    std::vector<size_t> sectionStarts_;
     std::vector<Item> items_;
     std::vector<int> itemCounts_;
     std::optional<IndexPath> selected_;

@@ -16,6 +16,9 @@ public:
 
     // The scroll area under the cells, for whoever follows the list's scrolling.
     QScrollArea* scrollArea() const { return scroll_; }
+    // Whether the offsets move because of the user: a finger dragging, or a fling after it.
+    bool isDragging() const { return scroller_.isDragging(); }
+    bool isDecelerating() const { return scroller_.isDecelerating(); }
 
 protected:
     explicit ScrollingListView(QWidget* parent);

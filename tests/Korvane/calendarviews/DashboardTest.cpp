@@ -11,12 +11,17 @@
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/VirtualTime.h"
+#include "platform/services/ActivityViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/BarChartView.h"
 #include "platform/ui/PieChartView.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 #include <QLabel>
@@ -30,45 +35,29 @@ QString day(Date date)
     return QStringLiteral("%1-%2-%3").arg(DateUtil::year(date)).arg(DateUtil::month(date)).arg(DateUtil::day(date));
 }
 
-class DashboardTest : public KorvaneStoreFixture {
+class DashboardTest : public ScreenBySegueFixture {
 protected:
     void SetUp() override
     {
-        KorvaneStoreFixture::SetUp();
-        ViewAnimation::setAnimationsEnabled(false);
+        ScreenBySegueFixture::SetUp();
         UserDefaultsRepository::shared().setCutOffDate(0);
     }
     void TearDown() override
     {
-        window.reset();
-        now.reset();
         UserDefaultsRepository::shared().setCutOffDate(0);
-        ViewAnimation::setAnimationsEnabled(true);
-        KorvaneStoreFixture::TearDown();
+        ScreenBySegueFixture::TearDown();
     }
 
     // Opens the dashboard through its segue at noon of the given day, with the closing day.
     void open(int year, int month, int dayOfMonth, int cutOff = 0)
     {
         window.reset();
-        now.emplace(
-            QFCalendarUtil::dateWithYear(year, month, dayOfMonth, Calendar::gregorian()).addingTimeInterval(4 * 3600));
+        setToday(year, month, dayOfMonth);
         UserDefaultsRepository::shared().setCutOffDate(cutOff);
         DashboardViewController::registerScene();
-        auto root = std::make_unique<ViewController>();
-        ViewController* rootScreen = root.get();
-        // A screen of the storyboard, as the drawer is: its segues are the storyboard's.
-        rootScreen->setStoryboard(&Storyboard::storyboardWithName(QStringLiteral("Main")), QStringLiteral("Root"));
-        window = std::make_unique<Window>();
-        window->resize(390, 844);
-        window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(root)));
-        window->makeKeyAndVisible();
-        rootScreen->performSegueWithIdentifier(DashboardViewController::KVNSegueDashboard);
-        DispatchQueue::main().runUntilIdle();
-        screen = qobject_cast<DashboardViewController*>(navigation()->topViewController());
+        screen = openBySegue<DashboardViewController>(DashboardViewController::KVNSegueDashboard);
         ASSERT_NE(screen, nullptr);
     }
-    NavigationController* navigation() { return static_cast<NavigationController*>(window->rootViewController()); }
     QString shownPeriod() { return day(screen->period().from()) + " .. " + day(screen->period().lastDay()); }
     template <class Cell>
     Cell* row(DashboardViewController::Section section)
@@ -84,8 +73,6 @@ protected:
             addShift(pattern, QDate(year, month, d));
     }
 
-    std::optional<ScopedNow> now;
-    std::unique_ptr<Window> window;
     DashboardViewController* screen = nullptr;
 };
 
@@ -179,7 +166,8 @@ TEST_F(DashboardTest, AClosingDayPickWritesTheSettingAndRecomputes)
     open(2025, 1, 28);
     EXPECT_EQ(summary()->workDayCountLabel()->text(), "10");
 
-    screen->settingsBarButtonItem()->trigger();
+    EXPECT_EQ(screen->settingsButton()->text(), "Closing Day: None");
+    QTest::mouseClick(screen->settingsButton(), Qt::LeftButton);
     DispatchQueue::main().runUntilIdle();
     auto* picker = qobject_cast<SelectValueViewController*>(navigation()->topViewController());
     ASSERT_NE(picker, nullptr);
@@ -194,6 +182,63 @@ TEST_F(DashboardTest, AClosingDayPickWritesTheSettingAndRecomputes)
     EXPECT_EQ(shownPeriod(), "2024-12-26 .. 2025-1-25");
     EXPECT_EQ(summary()->workDayCountLabel()->text(), "6");
     EXPECT_EQ(summary()->dayOffCountLabel()->text(), "25");
+    EXPECT_EQ(screen->settingsButton()->text(), "Closing Day: 25");
+}
+
+// Shares through the sheet, which the user finishes with the button of the given title.
+class DashboardShareTest : public DashboardTest {
+protected:
+    ActivityViewController* shareAndFinishWith(const QString& button)
+    {
+        screen->actionBarButtonItem()->trigger();
+        DispatchQueue::main().runUntilIdle();
+        auto* sheet = Presenter::shared().topPresented<ActivityViewController>();
+        if (sheet) {
+            items = sheet->activityItems();
+            sheet->tapButtonWithTitle(button);
+            DispatchQueue::main().runUntilIdle();
+        }
+        return sheet;
+    }
+    AlertController* savedAlert()
+    {
+        AlertController* alert = Presenter::shared().topAlert();
+        return alert && alert->title() == "Shared" ? alert : nullptr;
+    }
+
+    VirtualTime clock;
+    std::vector<ActivityViewController::Item> items;
+};
+
+TEST_F(DashboardShareTest, TheSheetGetsThePeriodsTextAndTheWholeTableAsOneImage)
+{
+    addShift(addPattern({"Day"}), QDate(2025, 2, 3));
+    open(2025, 2, 14, 25);
+    ASSERT_NE(shareAndFinishWith("Cancel"), nullptr);
+    ASSERT_EQ(items.size(), 2u);
+    const QString text = std::get<QString>(items[0]);
+    EXPECT_TRUE(text.startsWith("My shifts " + screen->periodTitle() + " Made with Korvane")) << text.toStdString();
+    const QImage image = std::get<QImage>(items[1]);
+    const double rows = DashboardViewController::kSummaryRowHeight + 2 * DashboardViewController::kChartRowHeight;
+    EXPECT_GT(image.height() / image.devicePixelRatio(), rows) << "every row and section header";
+    EXPECT_EQ(image.width() / image.devicePixelRatio(), screen->tableView()->width());
+}
+
+TEST_F(DashboardShareTest, OnlyACompletedShareIsConfirmedAndTheAlertClosesHalfASecondLater)
+{
+    open(2025, 2, 14);
+    ASSERT_NE(shareAndFinishWith("Cancel"), nullptr);
+    EXPECT_EQ(savedAlert(), nullptr) << "a cancel is not a save";
+
+    ASSERT_NE(shareAndFinishWith("Copy"), nullptr);
+    ASSERT_NE(savedAlert(), nullptr);
+    EXPECT_TRUE(savedAlert()->actions().empty());
+    clock.advance(0.4);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_NE(savedAlert(), nullptr);
+    clock.advance(0.1);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(savedAlert(), nullptr);
 }
 
 } // namespace

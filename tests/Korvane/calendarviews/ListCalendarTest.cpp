@@ -18,6 +18,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 #include <QLabel>
@@ -36,41 +37,25 @@ QColor textColour(const QLabel* label)
 
 // The list opened through its segue from a root screen, on Wednesday 14 May 2025 at
 // noon in Tokyo.
-class ListCalendarTest : public KorvaneStoreFixture {
+class ListCalendarTest : public ScreenBySegueFixture {
 protected:
     void SetUp() override
     {
-        KorvaneStoreFixture::SetUp();
-        now.emplace(QFCalendarUtil::dateWithYear(2025, 5, 14, Calendar::gregorian()).addingTimeInterval(4 * 3600));
-        ViewAnimation::setAnimationsEnabled(false);
-        Presenter::shared().clearHistory();
+        ScreenBySegueFixture::SetUp();
+        setToday(2025, 5, 14);
         MobileAds::shared().reset();
         ConsentInformation::shared().setConsentRequiredHere(false);
     }
     void TearDown() override
     {
-        window.reset();
-        now.reset();
         ConsentInformation::shared().setConsentRequiredHere(true);
-        ViewAnimation::setAnimationsEnabled(true);
-        KorvaneStoreFixture::TearDown();
+        ScreenBySegueFixture::TearDown();
     }
 
     void open()
     {
         ListCalendarViewController::registerScene();
-        auto root = std::make_unique<ViewController>();
-        ViewController* rootScreen = root.get();
-        // A screen of the storyboard, as the drawer is: its segues are the storyboard's.
-        rootScreen->setStoryboard(&Storyboard::storyboardWithName(QStringLiteral("Main")), QStringLiteral("Root"));
-        window = std::make_unique<Window>();
-        window->resize(390, 600);
-        window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(root)));
-        window->makeKeyAndVisible();
-        rootScreen->performSegueWithIdentifier(ListCalendarViewController::KVNSegueNoteList);
-        DispatchQueue::main().runUntilIdle();
-        screen = qobject_cast<ListCalendarViewController*>(
-            static_cast<NavigationController*>(window->rootViewController())->topViewController());
+        screen = openBySegue<ListCalendarViewController>(ListCalendarViewController::KVNSegueNoteList);
         ASSERT_NE(screen, nullptr);
     }
     void step(int segment, int times = 1)
@@ -109,8 +94,6 @@ protected:
         return findEditor(from->presentedViewController());
     }
 
-    std::optional<ScopedNow> now;
-    std::unique_ptr<Window> window;
     ListCalendarViewController* screen = nullptr;
 };
 
@@ -149,11 +132,11 @@ TEST_F(ListCalendarTest, CellsShowWeekdayHolidayNoteAndShiftColours)
         {14, "Wed", label, label, label, plain, "", "", ""},
         {17, "Sat", SystemColor::systemBlue(), label, label, plain, "", "", ""},
         {18, "Sun", SystemColor::systemRed(), label, label, plain, "", "", ""},
-        {5, "Mon", SystemColor::systemRed(), label, label, plain, "", "", ""}, // holiday
-        {20, "Tue", label, green, Qt::black, yellow, "Early", "", "Dentist"},  // note and shift
-        {21, "Wed", label, green, label, plain, "Early", "", ""},              // shift only
-        {22, "Thu", label, Qt::black, Qt::black, yellow, "", "", "Lunch"},     // note only
-        {23, "Fri", label, label, label, plain, "", "🎂", ""},                  // emoji only
+        {5, "Mon", SystemColor::systemRed(), label, label, plain, "", "", ""},    // holiday
+        {20, "Tue", Qt::black, green, Qt::black, yellow, "Early", "", "Dentist"}, // note and shift
+        {21, "Wed", label, green, label, plain, "Early", "", ""},                 // shift only
+        {22, "Thu", Qt::black, Qt::black, Qt::black, yellow, "", "", "Lunch"},    // note only
+        {23, "Fri", label, label, label, plain, "", "🎂", ""},                     // emoji only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);
@@ -228,16 +211,33 @@ TEST_F(ListCalendarTest, TheBannerLivesOnlyWhileTheScreenIsVisible)
     EXPECT_GT(screen->adContainerViewHeight(), 0);
     EXPECT_EQ(screen->adView()->adUnitID(), ADUtil::bannerListAdID());
 
-    static_cast<NavigationController*>(window->rootViewController())
-        ->pushViewController(std::make_unique<ViewController>(), false);
+    navigation()->pushViewController(std::make_unique<ViewController>(), false);
     DispatchQueue::main().runUntilIdle();
     EXPECT_EQ(screen->adView(), nullptr);
     EXPECT_EQ(screen->adContainerViewHeight(), 0);
     EXPECT_EQ(screen->adContainerView()->height(), 0);
 
-    static_cast<NavigationController*>(window->rootViewController())->popViewControllerAnimated(false);
+    navigation()->popViewControllerAnimated(false);
     DispatchQueue::main().runUntilIdle();
     EXPECT_NE(screen->adView(), nullptr);
+}
+
+TEST_F(ListCalendarTest, EmptyLongAndJapaneseShiftNamesStayInTheirColumn)
+{
+    const QString names[] = {QString(), QString(60, QChar('W')), QString::fromUtf8("早番・日勤・夜勤の長いシフト名")};
+    for (int i = 0; i < 3; ++i)
+        addShift(addPattern({names[i]}), QDate(2025, 5, 1 + i));
+    addNote(QDate(2025, 5, 2), {QString(200, QChar('x')), QString::fromUtf8("🎂")});
+    open();
+    for (int day = 1; day <= 3; ++day) {
+        SCOPED_TRACE(day);
+        ListCalendarTableViewCell* cell = row(day);
+        EXPECT_EQ(cell->shiftLabel()->text(), names[day - 1]);
+        EXPECT_LE(cell->weekDayLabel()->geometry().right(), cell->shiftLabel()->geometry().left());
+        EXPECT_LE(cell->shiftLabel()->geometry().right(), cell->emojiLabel()->geometry().left());
+        EXPECT_LE(cell->emojiLabel()->geometry().right(), cell->contentView()->width());
+        EXPECT_LE(cell->noteLabel()->geometry().bottom(), cell->height()) << "a long note grows its row";
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
-// Shows the list calendar or the dashboard, for looking at them on a real X server:
-//   show_lists list|dashboard [--dark]
-// The owner's first-run patterns are stamped over this month, with coloured notes, emoji
-// and a public holiday on a weekday. Runs in a throw-away home; the language follows
-// KORVANE_LOCALE.
+// Shows the list calendar, the shift table or the dashboard, for looking at them on a real
+// X server:
+//   show_lists list|table|dashboard [--dark] [--snapshot PATH]
+// The owner's first-run patterns are stamped over this month for six people (one without
+// a name, one with a very long one, one Japanese), with coloured notes, emoji and a public
+// holiday on a weekday. With --snapshot the dashboard writes the picture it would share.
+// Runs in a throw-away home; the language follows KORVANE_LOCALE.
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/ListCalendarViewController.h"
+#include "Korvane/calendarviews/ShiftTableViewController.h"
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNEvent.h"
@@ -12,6 +15,9 @@
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "Korvane/editing/NoteEditViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/ui/TableSnapshot.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -47,8 +53,15 @@ void fillMonth(KVNDataController& data)
     data.createInitialShiftPatterns();
     KVNUser* owner = data.defaultUser();
     const QList<KVNShiftPattern*> patterns = data.shiftPatternsWithCompany(owner->defaultCompany());
-    for (int day = 1; day <= DateUtil::daysInMonth(year, month); ++day)
-        data.updateOrCreateShiftEventWithUser(owner, patterns.at((day + day / 3) % patterns.size()), year, month, day);
+    owner->setName(QStringLiteral("Aiko"));
+    QList<KVNUser*> people{owner};
+    for (const QString& name : {QStringLiteral("Ken"), QString(), QStringLiteral("Maximilian Alexander Wolfgang"),
+                                QString::fromUtf8("山田 花子"), QStringLiteral("Sam")})
+        people << data.addUserWithName(name);
+    for (int p = 0; p < people.size(); ++p)
+        for (int day = 1; day <= DateUtil::daysInMonth(year, month); ++day)
+            data.updateOrCreateShiftEventWithUser(people[p], patterns.at((day + day / 3 + p) % patterns.size()), year,
+                                                  month, day);
     const bool japanese = KVNAppUtil::isJapaneseLanguage();
     addNote(data, year, month, 3, QString::fromUtf8("🎂🍻"),
             japanese ? QString::fromUtf8("誕生日会 19時から駅前のレストラン") : "Birthday party at 7 pm by the station",
@@ -64,6 +77,8 @@ std::unique_ptr<ViewController> screenNamed(const QString& name)
 {
     if (name == QStringLiteral("dashboard"))
         return DashboardViewController::viewController();
+    if (name == QStringLiteral("table"))
+        return ShiftTableViewController::viewController();
     return ListCalendarViewController::viewController();
 }
 
@@ -80,8 +95,15 @@ int main(int argc, char** argv)
     auto data = KVNDataController::dataController();
     fillMonth(*data);
 
+    auto screen = screenNamed(arguments.value(1));
+    ViewController* shown = screen.get();
     Window window;
-    window.setRootViewController(std::make_unique<DefaultNavigationController>(screenNamed(arguments.value(1))));
+    window.setRootViewController(std::make_unique<DefaultNavigationController>(std::move(screen)));
     window.makeKeyAndVisible();
+    const qsizetype snapshot = arguments.indexOf(QStringLiteral("--snapshot"));
+    if (auto* dashboard = qobject_cast<DashboardViewController*>(shown); dashboard && snapshot > 0) {
+        DispatchQueue::main().runUntilIdle();
+        return TableSnapshot::imageOfWholeTable(*dashboard->tableView()).save(arguments.value(snapshot + 1)) ? 0 : 1;
+    }
     return application.exec();
 }

@@ -1,0 +1,29 @@
+#include "Korvane/calendarviews/ShiftTableNameCell.h"
+
+#include "Korvane/calendarviews/CellLabels.h"
+#include "Korvane/calendarviews/ShiftTableDateCell.h"
+
+#include <QLabel>
+
+namespace {
+constexpr int kNamePixels = 12;
+constexpr int kInset = 4;
+} // namespace
+
+ShiftTableNameCell::ShiftTableNameCell()
+    : TableViewCell(Style::Default, kReuseIdentifier),
+      nameLabel_(CellLabels::centred(contentView(), kNamePixels, false)),
+      separators_(ShiftTableDateCell::gridLines(contentView()))
+{
+    nameLabel_->setWordWrap(true);
+}
+
+void ShiftTableNameCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    separators_->setFrame(contentView()->bounds());
+    nameLabel_->setGeometry(contentView()->rect().adjusted(kInset, 0, -kInset, 0));
+}
+
+// The grid's own lines stand in for the table's row separator.
+void ShiftTableNameCell::drawRect(QPainter&, const QRectF&) {}

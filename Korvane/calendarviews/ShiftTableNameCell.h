@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/TableViewCell.h"
+
+class QLabel;
+
+// A person's name at the left of the shift table, one grid row high, with the grid's
+// separator lines under it and on its right.
+class ShiftTableNameCell : public TableViewCell {
+    Q_OBJECT
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("ShiftTableNameCell");
+
+    ShiftTableNameCell();
+
+    QLabel* nameLabel() const { return nameLabel_; }
+    View* separators() const { return separators_; }
+
+protected:
+    void layoutSubviews() override;
+    void drawRect(QPainter& painter, const QRectF& rect) override;
+
+private:
+    QLabel* nameLabel_;
+    View* separators_;
+};

@@ -1,0 +1,325 @@
+// The shift table: its layout, header colours, the scroll to today, the synchronised
+// scrolling, stamping from a cell and the people's names.
+#include "Korvane/calendarviews/ShareShiftViewController.h"
+#include "Korvane/calendarviews/ShiftTableCell.h"
+#include "Korvane/calendarviews/ShiftTableCollectionViewLayout.h"
+#include "Korvane/calendarviews/ShiftTableDateCell.h"
+#include "Korvane/calendarviews/ShiftTableNameCell.h"
+#include "Korvane/calendarviews/ShiftTableViewController.h"
+#include "Korvane/data/dates/DateUtil.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/editing/ShiftInputViewController.h"
+#include "Korvane/shell/DefaultNavigationController.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/VirtualTime.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
+#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
+#include "tests/support/KorvaneStoreFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+constexpr double kSide = ShiftTableCollectionViewLayout::kItemSide;
+constexpr int kPeople = 20;
+
+TEST(ShiftTableLayoutTest, ContentAndAttributesFollowTheCounts)
+{
+    ShiftTableCollectionViewLayout layout;
+    EXPECT_FALSE(layout.layoutAttributesForItemAtIndexPath(IndexPath::forItem(0, 0))) << "before the preparation";
+    for (int days : {28, 29, 30, 31}) {
+        layout.setDayCount(days);
+        layout.setUserCount(3);
+        layout.prepareLayout();
+        EXPECT_EQ(layout.collectionViewContentSize(), QSizeF(days * kSide, 3 * kSide));
+        ASSERT_EQ(layout.elements()->size(), 3u);
+        EXPECT_EQ(layout.elements()->back().size(), size_t(days));
+        EXPECT_EQ(layout.layoutAttributesForItemAtIndexPath(IndexPath::forItem(days - 1, 2))->frame(),
+                  QRectF((days - 1) * kSide, 2 * kSide, kSide, kSide));
+        EXPECT_FALSE(layout.layoutAttributesForItemAtIndexPath(IndexPath::forItem(days, 0)));
+        EXPECT_FALSE(layout.layoutAttributesForItemAtIndexPath(IndexPath::forItem(0, 3)));
+    }
+}
+
+TEST(ShiftTableLayoutTest, TheRectangleQueryGivesExactlyTheIntersectingCellsRowByRow)
+{
+    ShiftTableCollectionViewLayout layout;
+    layout.setDayCount(31);
+    layout.setUserCount(6);
+    layout.prepareLayout();
+    const QRectF rects[] = {QRectF(100, 30, 120, 70), QRectF(45, 45, 45, 45), QRectF(0, 0, 1, 1),
+                            QRectF(-50, -50, 10, 10), QRectF(1300, 200, 500, 500)};
+    for (const QRectF& rect : rects) {
+        std::vector<IndexPath> expected;
+        for (int user = 0; user < 6; ++user)
+            for (int day = 0; day < 31; ++day)
+                if (user * kSide < rect.bottom() && (user + 1) * kSide > rect.top() && day * kSide < rect.right()
+                    && (day + 1) * kSide > rect.left())
+                    expected.push_back(IndexPath::forItem(day, user));
+        std::vector<IndexPath> found;
+        for (const CollectionViewLayoutAttributes& attributes : layout.layoutAttributesForElementsInRect(rect))
+            found.push_back(attributes.indexPath);
+        EXPECT_EQ(found, expected) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    }
+}
+
+// The table opened through its segue on Wednesday 14 May 2025 at noon in Tokyo, with
+// twenty people (more rows than fit) and the scroll's delay on a virtual clock.
+class ShiftTableTest : public ScreenBySegueFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenBySegueFixture::SetUp();
+        setToday(2025, 5, 14);
+        owner()->setName(QStringLiteral("Aiko"));
+        for (int i = 1; i < kPeople; ++i)
+            controller.addUserWithName(QStringLiteral("Person %1").arg(i));
+        controller.save();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        clock.reset();
+        UserDefaultsRepository::shared().setCountryOfHoliday({});
+        ScreenBySegueFixture::TearDown();
+    }
+
+    void open()
+    {
+        ShiftTableViewController::registerScene();
+        screen = openBySegue<ShiftTableViewController>(ShiftTableViewController::KVNSegueShiftTable);
+        ASSERT_NE(screen, nullptr);
+    }
+    void waitForTheScroll()
+    {
+        clock->advance(ShiftTableViewController::kScrollToTodayDelaySeconds);
+        DispatchQueue::main().runUntilIdle();
+    }
+    QPoint gridOffset() { return screen->mainCollectionView()->contentOffset(); }
+    int headerX() { return screen->dateCollectionView()->contentOffset().x(); }
+    int namesY() { return screen->nameTableView()->scrollArea()->verticalScrollBar()->value(); }
+    // A finger dragging the content of a list by a distance, in steps, then letting go.
+    static void drag(ScrollingListView* list, QPoint from, QPoint by)
+    {
+        QWidget* content = list->scrollArea()->widget();
+        const QPoint start = content->mapFrom(list, from);
+        QTest::mousePress(content, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(content, start + by * step / 6);
+        QTest::mouseRelease(content, Qt::LeftButton, {}, start + by);
+        DispatchQueue::main().runUntilIdle();
+    }
+    ShiftTableDateCell* header(int day)
+    {
+        return static_cast<ShiftTableDateCell*>(
+            screen->dateCollectionView()->cellForItemAtIndexPath(IndexPath::forItem(day - 1, 0)));
+    }
+
+    std::optional<VirtualTime> clock{std::in_place};
+    ShiftTableViewController* screen = nullptr;
+};
+
+TEST_F(ShiftTableTest, AMonthGivesAColumnPerDayAndTheGridIsDaysByPeople)
+{
+    open();
+    struct Case {
+        int steps;
+        int days;
+    };
+    // May 2025, then back to April, March and February 2025, then on to February 2024.
+    for (const Case& c : {Case{0, 31}, Case{1, 30}, Case{1, 31}, Case{1, 28}, Case{12, 29}}) {
+        for (int i = 0; i < c.steps; ++i)
+            screen->prevMonthBarButton()->trigger();
+        EXPECT_EQ(screen->dateCollectionView()->numberOfItemsInSection(0), c.days);
+        EXPECT_EQ(screen->mainCollectionView()->numberOfItemsInSection(kPeople - 1), c.days);
+        EXPECT_EQ(screen->mainCollectionView()->scrollArea()->widget()->size(), QSize(c.days * 45, kPeople * 45));
+        EXPECT_EQ(screen->nameTableView()->numberOfRowsInSection(0), kPeople);
+    }
+    EXPECT_EQ(screen->title(), "Feb 2024");
+}
+
+TEST_F(ShiftTableTest, HolidaysColourTheHeaderOnlyWithARegion)
+{
+    addHoliday(QDate(2025, 5, 5), "Children's Day");
+    for (const QString& region : {QString(), QStringLiteral("none"), QStringLiteral("japanese__ja")}) {
+        SCOPED_TRACE(region.toStdString());
+        UserDefaultsRepository::shared().setCountryOfHoliday(region);
+        open();
+        EXPECT_EQ(header(5)->dayOfWeekLabel()->text(), "Mon");
+        EXPECT_EQ(header(5)->dayOfWeekLabel()->palette().color(QPalette::WindowText),
+                  region.size() > 4 ? SystemColor::systemRed() : SystemColor::label());
+        EXPECT_EQ(header(4)->dayOfWeekLabel()->palette().color(QPalette::WindowText), SystemColor::systemRed());
+        EXPECT_EQ(header(3)->dayOfWeekLabel()->palette().color(QPalette::WindowText), SystemColor::systemBlue());
+        EXPECT_EQ(header(5)->dayLabel()->text(), "5");
+    }
+}
+
+TEST_F(ShiftTableTest, TodaysColumnComesToTheLeftEdgeHalfASecondAfterEachReloadEchoingNothing)
+{
+    open();
+    screen->mainCollectionView()->scrollArea()->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(namesY(), 0) << "an offset set by code is not echoed";
+    EXPECT_EQ(gridOffset().x(), 0);
+    waitForTheScroll();
+    EXPECT_EQ(gridOffset().x(), 13 * 45);
+    EXPECT_EQ(headerX(), 13 * 45);
+    EXPECT_EQ(namesY(), 0) << "the scroll to today moves no other view";
+
+    screen->nextMonthBarButton()->trigger();
+    waitForTheScroll();
+    EXPECT_EQ(gridOffset().x(), 0) << "another month starts on its first day";
+    screen->prevMonthBarButton()->trigger();
+    waitForTheScroll();
+    EXPECT_EQ(gridOffset().x(), 13 * 45);
+}
+
+// A drag ends in a fling, and the fling is the user's too: the other parts follow it to
+// the end.
+TEST_F(ShiftTableTest, DragsScrollTheOtherPartsAlong)
+{
+    open();
+    waitForTheScroll();
+    const QPoint start = gridOffset();
+
+    drag(screen->mainCollectionView(), QPoint(200, 200), QPoint(-100, -60));
+    const QPoint afterGrid = gridOffset();
+    EXPECT_GT(afterGrid.x(), start.x());
+    EXPECT_GT(afterGrid.y(), start.y());
+    EXPECT_EQ(headerX(), afterGrid.x()) << "the grid moves the header sideways";
+    EXPECT_EQ(namesY(), afterGrid.y()) << "and the names up and down";
+
+    drag(screen->dateCollectionView(), QPoint(150, 20), QPoint(90, 0));
+    EXPECT_LT(headerX(), afterGrid.x());
+    EXPECT_EQ(gridOffset(), QPoint(headerX(), afterGrid.y())) << "the header moves only the grid's columns";
+    EXPECT_EQ(namesY(), afterGrid.y());
+
+    const int headerAfter = headerX();
+    drag(screen->nameTableView(), QPoint(40, 100), QPoint(0, 50));
+    EXPECT_LT(namesY(), afterGrid.y());
+    EXPECT_EQ(gridOffset(), QPoint(headerAfter, namesY())) << "the names move only the grid's rows";
+    EXPECT_EQ(headerX(), headerAfter);
+}
+
+TEST_F(ShiftTableTest, ACellTapStampsForThatPersonFromThatDay)
+{
+    open();
+    screen->mainCollectionView()->tapItemAtIndexPath(IndexPath::forItem(11, 2));
+    DispatchQueue::main().runUntilIdle();
+    auto* presented = qobject_cast<NavigationController*>(screen->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    auto* stamping = qobject_cast<ShiftInputViewController*>(presented->topViewController());
+    ASSERT_NE(stamping, nullptr);
+    EXPECT_EQ(stamping->user(), screen->users().at(2));
+    EXPECT_EQ(stamping->user()->name(), "Person 2");
+    EXPECT_EQ(stamping->selectedDate(), QFCalendarUtil::dateWithYear(2025, 5, 12, Calendar::gregorian()));
+    EXPECT_EQ(DateUtil::component(*stamping->selectedDate(), CalendarUnit::Hour), 8);
+    EXPECT_TRUE(stamping->isModal());
+    ASSERT_NE(stamping->navigationItem().rightBarButtonItem(), nullptr);
+    EXPECT_EQ(stamping->navigationItem().rightBarButtonItem()->style(), BarButtonItem::Style::Done);
+}
+
+TEST_F(ShiftTableTest, AddingAPersonAppendsARowAndRenamingReloads)
+{
+    open();
+    const auto answer = [](const QString& name) {
+        AlertController* alert = Presenter::shared().topAlert();
+        ASSERT_NE(alert, nullptr);
+        alert->textFields().front()->clear();
+        alert->textFields().front()->insert(name); // typed, also where a key sequence has no key for it
+        alert->tapButtonWithTitle("OK");
+        DispatchQueue::main().runUntilIdle();
+    };
+    QTest::mouseClick(screen->userAddButton(), Qt::LeftButton);
+    answer(QString::fromUtf8("新しい人"));
+    ASSERT_EQ(screen->nameTableView()->numberOfRowsInSection(0), kPeople + 1);
+    const auto nameInRow = [&](int row) {
+        return static_cast<ShiftTableNameCell*>(
+                   screen->nameTableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)))
+            ->nameLabel()
+            ->text();
+    };
+    EXPECT_EQ(nameInRow(kPeople), QString::fromUtf8("新しい人"));
+    EXPECT_EQ(screen->mainCollectionView()->scrollArea()->widget()->height(), (kPeople + 1) * 45);
+
+    screen->nameTableView()->tapRowAtIndexPath(IndexPath::forRow(1, 0));
+    answer("Ken");
+    EXPECT_EQ(nameInRow(1), "Ken");
+}
+
+TEST_F(ShiftTableTest, SharingAsksForAFirstNameBeforeTheShareScreenOpensOnTheMonth)
+{
+    owner()->setName(Bundle::mainBundle().localizedString(QStringLiteral("OwnerName")));
+    controller.save();
+    open();
+    screen->nextMonthBarButton()->trigger();
+    screen->shareBarButton()->trigger();
+    DispatchQueue::main().runUntilIdle();
+    AlertController* ask = Presenter::shared().topAlert();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title(), "Please enter your name first.");
+    ask->tapButtonWithTitle("OK");
+    DispatchQueue::main().runUntilIdle();
+    AlertController* name = Presenter::shared().topAlert();
+    ASSERT_NE(name, nullptr);
+    ASSERT_FALSE(name->textFields().empty());
+    name->textFields().front()->setText("Aiko");
+    name->tapButtonWithTitle("OK");
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(static_cast<ShiftTableNameCell*>(screen->nameTableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)))
+                  ->nameLabel()
+                  ->text(),
+              "Aiko");
+    EXPECT_EQ(screen->presentedViewController(), nullptr) << "no share screen yet";
+
+    screen->shareBarButton()->trigger();
+    DispatchQueue::main().runUntilIdle();
+    auto* presented = qobject_cast<NavigationController*>(screen->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    auto* share = qobject_cast<ShareShiftViewController*>(presented->topViewController());
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(std::make_pair(share->year(), share->month()), std::make_pair(qint64(2025), qint64(6)));
+}
+
+TEST_F(ShiftTableTest, EmptyLongAndJapaneseNamesStayInTheirRow)
+{
+    const QList<KVNUser*> people = controller.allUsers();
+    const QString names[] = {QString(), QString(60, QChar('W')), QString::fromUtf8("山田 花子")};
+    for (int i = 0; i < 3; ++i)
+        people[i + 1]->setName(names[i]);
+    addShift(addPattern({QString(40, QChar('N'))}), QDate(2025, 5, 14), people[2]);
+    controller.save();
+    open();
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        auto* cell = static_cast<ShiftTableNameCell*>(
+            screen->nameTableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        EXPECT_EQ(cell->nameLabel()->text(), names[row - 1]);
+        EXPECT_TRUE(cell->contentView()->rect().contains(cell->nameLabel()->geometry()));
+        EXPECT_EQ(screen->nameTableView()->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).height(), kSide)
+            << "the grid's pitch, whatever the name";
+    }
+    auto* shift = static_cast<ShiftTableCell*>(
+        screen->mainCollectionView()->cellForItemAtIndexPath(IndexPath::forItem(13, 2)));
+    EXPECT_EQ(shift->shiftNameLabel()->text(), QString(40, QChar('N')));
+    EXPECT_TRUE(shift->contentView()->rect().contains(shift->shiftNameLabel()->geometry()));
+    EXPECT_EQ(shift->frame(), QRectF(13 * kSide, 2 * kSide, kSide, kSide));
+}
+
+} // namespace
