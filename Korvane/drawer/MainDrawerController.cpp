@@ -3,6 +3,7 @@
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/ListCalendarViewController.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
+#include "Korvane/calendarviews/ShiftTableViewController.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "Korvane/editing/ShiftInputViewController.h"
@@ -39,6 +40,7 @@ void MainDrawerController::registerScene()
         ListCalendarViewController::registerScene();
         ShiftInputViewController::registerScene();
         DashboardViewController::registerScene();
+        ShiftTableViewController::registerScene();
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier,
                             [] { return withMainScreen(MainCalendarViewController::viewController()); });
@@ -60,7 +62,7 @@ const QHash<QString, QString>& MainDrawerController::menuSegues()
         {MainMenuItem::KVNMainMenuListCalendar, ListCalendarViewController::KVNSegueNoteList},
         {MainMenuItem::KVNMainMenuSettings, KVNSegueSettings},
         {MainMenuItem::KVNMainMenuShiftInput, ShiftInputViewController::KVNSegueShiftInput},
-        {MainMenuItem::KVNMainMenuShiftTable, KVNSegueShiftTable},
+        {MainMenuItem::KVNMainMenuShiftTable, ShiftTableViewController::KVNSegueShiftTable},
         {MainMenuItem::KVNMainMenuDashboard, DashboardViewController::KVNSegueDashboard},
     };
     return segues;

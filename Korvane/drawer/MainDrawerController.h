@@ -21,9 +21,8 @@ class MainDrawerController : public DrawerController,
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("MainDrawerController");
     static inline const QString KVNSegueMainMenu = QStringLiteral("KVNSegueMainMenu");
-    // Segues of screens that register them themselves when they exist.
+    // The settings screen registers this segue once it exists.
     static inline const QString KVNSegueSettings = QStringLiteral("KVNSegueSettings");
-    static inline const QString KVNSegueShiftTable = QStringLiteral("KVNSegueShiftTable");
     // The calendar entry asks for a review from this many launches on, at any interval.
     static constexpr qint64 kReviewMinimumLaunchCount = 100;
     static constexpr qint64 kReviewMinimumInterval = 0;

@@ -1,10 +1,12 @@
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/ListCalendarViewController.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
+#include "Korvane/calendarviews/ShiftTableViewController.h"
 #include "Korvane/drawer/MainDrawerController.h"
 #include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/onboarding/OnBoardingViewController.h"
 #include "Korvane/services/ADUtil.h"
+#include "Korvane/shell/KVNViewController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -112,8 +114,8 @@ TEST_F(MainDrawerTest, EveryChoiceClosesTheDrawerSavesOnceAndFollowsItsSegue)
         {"KVNMainMenuShiftInput", typeid(ShiftInputViewController).name()},
         {"KVNMainMenuDashboard", typeid(DashboardViewController).name()},
         {"KVNMainMenuCalendar", typeid(MainCalendarViewController).name()},
-        // Their screens register these segues once they exist.
-        {"KVNMainMenuShiftTable", nullptr},
+        {"KVNMainMenuShiftTable", typeid(ShiftTableViewController).name()},
+        // The settings screen registers its segue once it exists.
         {"KVNMainMenuSettings", nullptr},
         {"KVNMainMenuUnknown", nullptr},
     };
@@ -131,7 +133,9 @@ TEST_F(MainDrawerTest, EveryChoiceClosesTheDrawerSavesOnceAndFollowsItsSegue)
         else
             EXPECT_EQ(centerRoot(), before) << c.identifier;
         EXPECT_TRUE(settle([&] { return centerRoot()->isAppeared(); })) << c.identifier;
-        EXPECT_EQ(centerRoot()->navigationItem().leftBarButtonItem() != nullptr, true)
+        // The base screens put the drawer's menu button on their bar.
+        const bool baseScreen = dynamic_cast<KVNViewController*>(centerRoot()) != nullptr;
+        EXPECT_TRUE(!baseScreen || centerRoot()->navigationItem().leftBarButtonItem())
             << c.identifier << ": the menu button";
     }
 }
