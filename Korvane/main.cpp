@@ -15,7 +15,6 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -47,10 +46,9 @@ QList<QUrl> urlsFromArguments(const QStringList& arguments)
 // navigation stack at its centre.
 std::unique_ptr<ViewController> makeRootViewController(MainCalendarViewController*& mainScreen)
 {
-    auto drawer = MainDrawerController::rootViewController();
-    auto* navigation = static_cast<NavigationController*>(drawer->centerViewController());
-    mainScreen = static_cast<MainCalendarViewController*>(navigation->viewControllers().front());
-    return drawer;
+    auto screen = MainCalendarViewController::viewController();
+    mainScreen = screen.get();
+    return MainDrawerController::withMainScreen(std::move(screen));
 }
 
 void bringForward(Window& window)

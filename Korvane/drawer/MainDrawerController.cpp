@@ -3,11 +3,13 @@
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/ListCalendarViewController.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
+#include "Korvane/calendarviews/ShiftTableViewController.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/onboarding/OnBoardingViewController.h"
 #include "Korvane/services/ReviewManager.h"
+#include "Korvane/settings/SettingsSegues.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/UserDefaults.h"
@@ -39,18 +41,19 @@ void MainDrawerController::registerScene()
         ListCalendarViewController::registerScene();
         ShiftInputViewController::registerScene();
         DashboardViewController::registerScene();
+        ShiftTableViewController::registerScene();
         Storyboard& board = mainStoryboard();
-        board.registerScene(kSceneIdentifier, [] { return rootViewController(); });
+        board.registerScene(kSceneIdentifier,
+                            [] { return withMainScreen(MainCalendarViewController::viewController()); });
         board.registerSegue(KVNSegueMainMenu, MainMenuViewController::kSceneIdentifier, Storyboard::SegueKind::Embed);
         return true;
     }();
     (void)registered;
 }
 
-std::unique_ptr<MainDrawerController> MainDrawerController::rootViewController()
+std::unique_ptr<MainDrawerController> MainDrawerController::withMainScreen(std::unique_ptr<ViewController> mainScreen)
 {
-    return std::make_unique<MainDrawerController>(
-        std::make_unique<DefaultNavigationController>(MainCalendarViewController::viewController()));
+    return std::make_unique<MainDrawerController>(std::make_unique<DefaultNavigationController>(std::move(mainScreen)));
 }
 
 const QHash<QString, QString>& MainDrawerController::menuSegues()
@@ -60,7 +63,7 @@ const QHash<QString, QString>& MainDrawerController::menuSegues()
         {MainMenuItem::KVNMainMenuListCalendar, ListCalendarViewController::KVNSegueNoteList},
         {MainMenuItem::KVNMainMenuSettings, KVNSegueSettings},
         {MainMenuItem::KVNMainMenuShiftInput, ShiftInputViewController::KVNSegueShiftInput},
-        {MainMenuItem::KVNMainMenuShiftTable, KVNSegueShiftTable},
+        {MainMenuItem::KVNMainMenuShiftTable, ShiftTableViewController::KVNSegueShiftTable},
         {MainMenuItem::KVNMainMenuDashboard, DashboardViewController::KVNSegueDashboard},
     };
     return segues;

@@ -21,9 +21,6 @@ class MainDrawerController : public DrawerController,
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("MainDrawerController");
     static inline const QString KVNSegueMainMenu = QStringLiteral("KVNSegueMainMenu");
-    // Segues of screens that register them themselves when they exist.
-    static inline const QString KVNSegueSettings = QStringLiteral("KVNSegueSettings");
-    static inline const QString KVNSegueShiftTable = QStringLiteral("KVNSegueShiftTable");
     // The calendar entry asks for a review from this many launches on, at any interval.
     static constexpr qint64 kReviewMinimumLaunchCount = 100;
     static constexpr qint64 kReviewMinimumInterval = 0;
@@ -31,8 +28,8 @@ public:
     explicit MainDrawerController(std::unique_ptr<ViewController> center);
     // Registers the drawer's scenes and segues and those of the screens it leads to (once).
     static void registerScene();
-    // The drawer with the main calendar screen in its navigation stack.
-    static std::unique_ptr<MainDrawerController> rootViewController();
+    // The drawer with the main screen in a navigation stack of its own.
+    static std::unique_ptr<MainDrawerController> withMainScreen(std::unique_ptr<ViewController> mainScreen);
     // Menu entry identifier -> segue identifier; the help centre is presented instead.
     static const QHash<QString, QString>& menuSegues();
 

@@ -9,13 +9,13 @@
 namespace {
 constexpr double kInset = 16;
 constexpr double kIconGap = 16;
-constexpr double kDetailWidth = 110;
+constexpr double kDetailWidth = 96;
 }
 
 MainMenuCell::MainMenuCell() : TableViewCell(Style::Value1, kReuseIdentifier), image_(new QLabel(contentView()))
 {
     QFont font = textLabel()->font();
-    font.setPointSizeF(kTitleSize);
+    font.setPixelSize(int(kTitleSize));
     textLabel()->setFont(font);
     detailTextLabel()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     image_->setAlignment(Qt::AlignCenter);

@@ -29,6 +29,13 @@ public:
         setNeedsLayout();
         layoutIfNeeded();
     }
+    // Kept centred at the top of the banner container.
+    void setBanner(View* banner)
+    {
+        banner_ = banner;
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
 
 protected:
     void layoutSubviews() override
@@ -36,12 +43,17 @@ protected:
         const QRectF area = bounds();
         table_->setFrame(QRectF(0, 0, area.width(), area.height() - adContainerHeight_));
         adContainer_->setFrame(QRectF(0, area.height() - adContainerHeight_, area.width(), adContainerHeight_));
+        if (banner_) {
+            const QSizeF size = banner_->frame().size();
+            banner_->setFrame(QRectF(QPointF((area.width() - size.width()) / 2, 0), size));
+        }
     }
 
 private:
     TableView* table_;
     View* adContainer_;
     double adContainerHeight_ = 0;
+    QPointer<View> banner_;
 };
 }
 
@@ -158,9 +170,7 @@ void MainMenuViewController::showBannerAd()
     adView_ = std::make_unique<BannerView>(kBannerSize, adContainerView_);
     adView_->setRootViewController(this);
     adView_->setAdUnitID(ADUtil::bannerMenuAdID());
-    adView_->setFrame(
-        QRectF((adContainerView_->width() - kBannerSize.width) / 2, 0, kBannerSize.width, kBannerSize.height));
-    adView_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
+    static_cast<MainMenuView*>(view())->setBanner(adView_.get());
     adView_->show();
     adView_->setAutoloadEnabled(true);
 }

@@ -1,11 +1,14 @@
 #include "platform/ui/DrawerController.h"
 
 #include "platform/ui/PressCancellation.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 
 #include <QApplication>
+#include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -21,16 +24,33 @@ private:
 };
 
 namespace {
-// The dimmed main screen while the drawer is in; a tap on it closes the drawer.
+// The dimmed main screen while the drawer is in, with the panel's edge and shadow (which
+// also part a dark panel from a dark screen); a tap on it closes the drawer.
 class Shade : public View {
 public:
+    static constexpr double kShadowWidth = 8;
     explicit Shade(std::function<void()> tapped) : tapped_(std::move(tapped)) {}
+    void setPanelEdge(double x)
+    {
+        panelEdge_ = x;
+        setNeedsDisplay();
+    }
 
 protected:
     void touchesEnded(const Touch&) override { tapped_(); }
+    void drawRect(QPainter& painter, const QRectF& rect) override
+    {
+        View::drawRect(painter, rect);
+        QLinearGradient shadow(panelEdge_, 0, panelEdge_ + kShadowWidth, 0);
+        shadow.setColorAt(0, QColor(0, 0, 0, 90));
+        shadow.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(QRectF(panelEdge_, 0, kShadowWidth, height()), shadow);
+        painter.fillRect(QRectF(panelEdge_, 0, 1, height()), SystemColor::separator());
+    }
 
 private:
     std::function<void()> tapped_;
+    double panelEdge_ = 0;
 };
 }
 
@@ -112,8 +132,9 @@ void DrawerController::place(double openness)
     const QRectF bounds = view()->bounds();
     center_->view()->setFrame(bounds);
     const bool in = openness > 0;
-    auto* shade = static_cast<View*>(shade_.data());
+    auto* shade = static_cast<Shade*>(shade_.data());
     shade->setFrame(bounds);
+    shade->setPanelEdge(drawer_ ? kDrawerWidth * openness : 0);
     shade->setBackgroundColor(QColor(0, 0, 0, int(255 * kDimmingAlpha * openness)));
     shade->setVisible(in);
     shade->raise();

@@ -191,6 +191,11 @@ TEST_F(MainMenuTest, BannerOnlyWiderThan320ReloadedOnReappearanceAndRemovedOnDis
     EXPECT_EQ(menu->adContainerView()->height(), 250);
     ASSERT_TRUE(DispatchQueue::main().runUntil([] { return MobileAds::shared().loads().size() == 1; }));
     EXPECT_EQ(MobileAds::shared().loads().back().adUnitID, ADUtil::bannerMenuAdID());
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return menu->adView()->hasAd(); }));
+    EXPECT_TRUE(menu->adView()->isVisible());
+    EXPECT_EQ(menu->adView()->mapTo(menu->view(), QPoint(0, 0)),
+              QPoint((Window::kWidth - 300) / 2, Window::kHeight - 250))
+        << "centred at the foot";
 
     menu->beginAppearanceTransition(true, false);
     menu->endAppearanceTransition();
