@@ -13,6 +13,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/editing/ShiftInputViewController.h"
+#include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -118,7 +119,11 @@ void ShiftTableViewController::registerScene()
         ShareShiftViewController::registerScene();
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier, [] { return std::make_unique<ShiftTableViewController>(); });
-        board.registerSegue(KVNSegueShiftTable, kSceneIdentifier, Storyboard::SegueKind::Push);
+        // Presented over whatever opened it, so its close button has somewhere to return to.
+        board.registerScene(kNavigationSceneIdentifier, [] {
+            return std::make_unique<DefaultNavigationController>(std::make_unique<ShiftTableViewController>());
+        });
+        board.registerSegue(KVNSegueShiftTable, kNavigationSceneIdentifier, Storyboard::SegueKind::Modal);
     });
 }
 

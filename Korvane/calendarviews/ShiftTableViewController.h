@@ -24,8 +24,9 @@ class KVNUser;
 // sends it to the share screen.
 //
 // Scene "ShiftTableViewController" of the storyboard "Main", reached by the segue
-// KVNSegueShiftTable; stamping opens by KVNSegueModalShiftInputView, the share screen by
-// KVNSegueModalSendShift.
+// KVNSegueShiftTable, which presents it in a navigation stack of its own (scene
+// "ShiftTableNavigationController") that its close button dismisses; stamping opens by KVNSegueModalShiftInputView, the
+// share screen by KVNSegueModalSendShift.
 class ShiftTableViewController : public ViewController,
                                  public CollectionViewDataSource,
                                  public CollectionViewDelegate,
@@ -34,6 +35,7 @@ class ShiftTableViewController : public ViewController,
     Q_OBJECT
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("ShiftTableViewController");
+    static inline const QString kNavigationSceneIdentifier = QStringLiteral("ShiftTableNavigationController");
     static inline const QString KVNSegueShiftTable = QStringLiteral("KVNSegueShiftTable");
     static constexpr double kNameColumnWidth = 90;
     static constexpr double kScrollToTodayDelaySeconds = 0.5;

@@ -49,7 +49,16 @@ protected:
         window->makeKeyAndVisible();
         rootScreen->performSegueWithIdentifier(segue);
         DispatchQueue::main().runUntilIdle();
-        return qobject_cast<Screen*>(navigation()->topViewController());
+        return qobject_cast<Screen*>(shownScreen());
+    }
+    // The top screen of the navigation stack in front: a presented one, else the window's.
+    ViewController* shownScreen()
+    {
+        for (ViewController* presenter :
+             {static_cast<ViewController*>(navigation()), navigation()->topViewController()})
+            if (auto* presented = qobject_cast<NavigationController*>(presenter->presentedViewController()))
+                return presented->topViewController();
+        return navigation()->topViewController();
     }
     NavigationController* navigation() { return static_cast<NavigationController*>(window->rootViewController()); }
 

@@ -1,4 +1,3 @@
-#include "Korvane/settings/SettingsViewController.h"
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/ListCalendarViewController.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
@@ -7,6 +6,7 @@
 #include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/onboarding/OnBoardingViewController.h"
 #include "Korvane/services/ADUtil.h"
+#include "Korvane/settings/SettingsViewController.h"
 #include "Korvane/shell/KVNViewController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -14,6 +14,7 @@
 #include "platform/services/ConsentInformation.h"
 #include "platform/services/StoreReviewController.h"
 #include "platform/services/SupportService.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -115,7 +116,6 @@ TEST_F(MainDrawerTest, EveryChoiceClosesTheDrawerSavesOnceAndFollowsItsSegue)
         {"KVNMainMenuShiftInput", typeid(ShiftInputViewController).name()},
         {"KVNMainMenuDashboard", typeid(DashboardViewController).name()},
         {"KVNMainMenuCalendar", typeid(MainCalendarViewController).name()},
-        {"KVNMainMenuShiftTable", typeid(ShiftTableViewController).name()},
         {"KVNMainMenuSettings", typeid(SettingsViewController).name()},
         {"KVNMainMenuUnknown", nullptr},
     };
@@ -138,6 +138,25 @@ TEST_F(MainDrawerTest, EveryChoiceClosesTheDrawerSavesOnceAndFollowsItsSegue)
         EXPECT_TRUE(!baseScreen || centerRoot()->navigationItem().leftBarButtonItem())
             << c.identifier << ": the menu button";
     }
+}
+
+TEST_F(MainDrawerTest, TheShiftTableComesOverTheMainScreenAndItsCloseButtonReturnsToIt)
+{
+    show();
+    ViewController* before = centerRoot();
+    choose("KVNMainMenuShiftTable");
+    EXPECT_EQ(drawer->saves, 1);
+    EXPECT_EQ(centerRoot(), before);
+    auto* presented = qobject_cast<NavigationController*>(drawer->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    auto* table = qobject_cast<ShiftTableViewController*>(presented->topViewController());
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(settle([&] { return table->isAppeared(); }));
+    BarButtonItem* close = table->navigationItem().leftBarButtonItem();
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    EXPECT_TRUE(settle([&] { return drawer->presentedViewController() == nullptr; }));
+    EXPECT_TRUE(settle([&] { return centerRoot()->isAppeared(); }));
 }
 
 TEST_F(MainDrawerTest, TheHelpCentreComesInANewNavigationStack)
