@@ -1,6 +1,7 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/store/HeldReadTransaction.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/ScopedStatement.h"
 #include "platform/store/StoreTransaction.h"
@@ -60,11 +61,15 @@ public:
         if (!exec("PRAGMA journal_mode=WAL", error, StoreError::Code::CannotOpen)
             || !exec("PRAGMA synchronous=FULL", error, StoreError::Code::CannotOpen))
             return false;
+        heldRead_.emplace(db_);
         return true;
     }
 
     void close()
     {
+        if (heldRead_)
+            heldRead_->release();
+        heldRead_.reset();
         for (sqlite3_stmt* statement : std::as_const(statements_))
             sqlite3_finalize(statement);
         statements_.clear();
@@ -74,6 +79,8 @@ public:
     }
 
     sqlite3* handle() const { return db_; }
+    // The read transaction kept open across fetches; set once the connection is open.
+    HeldReadTransaction& heldRead() { return *heldRead_; }
 
     bool fail(StoreError* error, StoreError::Code code, const QString& detail = {})
     {
@@ -172,6 +179,7 @@ private:
     QString path_;
     std::optional<StoreOpenError> lastFailure_;
     QHash<QByteArray, sqlite3_stmt*> statements_;
+    std::optional<HeldReadTransaction> heldRead_;
 };
 
 namespace {
@@ -275,9 +283,16 @@ ScopedStatement boundToPredicate(ScopedStatement statement, const CompiledPredic
 
 const char* kMetadataTable = "CREATE TABLE IF NOT EXISTS store_metadata (key TEXT PRIMARY KEY, value)";
 
+// How long the read transaction stays open after the last fetch: long enough to span a
+// run of fetches, short enough that another connection's checkpoint soon gets past it.
+constexpr std::chrono::milliseconds kHeldReadGrace(50);
+
 } // namespace
 
-PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model) : model_(model) {}
+PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model)
+    : model_(model), idleRead_(kHeldReadGrace, [this] { return releaseIdleRead(); })
+{
+}
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
@@ -291,6 +306,24 @@ QString PersistentStoreCoordinator::persistentStorePath() const
 {
     std::lock_guard lock(mutex_);
     return path_;
+}
+
+void PersistentStoreCoordinator::startRead()
+{
+    if (connection_->heldRead().refresh())
+        idleRead_.arm();
+    idleRead_.touch();
+}
+
+bool PersistentStoreCoordinator::releaseIdleRead()
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_)
+        return true;
+    if (!idleRead_.isIdle())
+        return false;
+    connection_->heldRead().release();
+    return true;
 }
 
 void PersistentStoreCoordinator::removePersistentStore()
@@ -437,6 +470,8 @@ bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, Sto
     FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
     const QString partial = path + QStringLiteral(".migrating");
     QFile::remove(partial);
+    // The copy must be of the latest state, not of a snapshot held since an earlier fetch.
+    connection_->heldRead().release();
     bool copied = false;
     {
         Connection destination;
@@ -478,6 +513,7 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
     std::lock_guard lock(mutex_);
     if (!connection_)
         return true; // without a store every fetch is empty
+    startRead();
     const auto makeSql = [&] {
         std::vector<StoreValue> unused;
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(entity), quoted(entity.name()));
@@ -514,6 +550,7 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
     std::lock_guard lock(mutex_);
     if (!connection_)
         return 0;
+    startRead();
     const auto makeSql = [&] {
         std::vector<StoreValue> unused;
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(entity.name()));
@@ -538,6 +575,7 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
     std::lock_guard lock(mutex_);
     if (!connection_)
         return std::nullopt;
+    startRead();
     const ScopedStatement statement = connection_->prepare(
         shapeKey('R', entity),
         [&] {
@@ -653,6 +691,8 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
         setStoreError(error, StoreError::Code::NoStore, QStringLiteral("The store is not open"));
         return false;
     }
+    // A write begins from the latest state; the next fetch holds a read again.
+    connection_->heldRead().release();
     StoreTransaction transaction(connection_->handle());
     if (!transaction.isActive())
         return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));
