@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/store/HeldReadTransaction.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/RowPool.h"
 #include "platform/store/ScopedStatement.h"
 #include "platform/store/StoreTransaction.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <functional>
@@ -131,20 +133,23 @@ public:
     }
 
     // The statement with nothing bound yet, for callers that bind values where they lie.
+    // The shape may borrow the caller's bytes: a statement prepared for the first time is
+    // filed under a copy of its own.
     ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql, StoreError* error)
     {
-        sqlite3_stmt*& statement = statements_[shape];
-        if (!statement) {
-            const QString sql = makeSql();
-            const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                                   nullptr)
-                != SQLITE_OK) {
-                statements_.remove(shape);
-                fail(error, StoreError::Code::Sqlite, sql);
-                return ScopedStatement();
-            }
+        const auto found = statements_.constFind(shape);
+        if (found != statements_.constEnd())
+            return ScopedStatement(*found);
+        const QString sql = makeSql();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            fail(error, StoreError::Code::Sqlite, sql);
+            return ScopedStatement();
         }
+        statements_.insert(QByteArray(shape.constData(), shape.size()), statement);
         return ScopedStatement(statement);
     }
 
@@ -230,6 +235,7 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
 {
     FetchedRow row;
     row.primaryKey = sqlite3_column_int64(statement, 0);
+    row.values = RowPool::shared().take();
     row.values.resize(static_cast<size_t>(entity.propertyCount()));
     int column = 1;
     for (int i = 0; i < entity.propertyCount(); ++i) {
@@ -240,13 +246,16 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
 }
 
 // A key that names a statement's shape: what kind, which entity, which properties
-// compared how; the values are bound, never part of the key or the text.
-QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPredicate* predicate = nullptr,
-                    const std::vector<ResolvedSort>& sorts = {}, qint64 extra = 0)
+// compared how; the values are bound, never part of the key or the text. A key is made
+// for every statement run, so it is written on the stack (longer ones than fit are rare)
+// and looked up through `viewOf`, without a copy.
+using ShapeKey = QVarLengthArray<char, 64>;
+
+ShapeKey shapeKey(char kind, const EntityDescription& entity, const CompiledPredicate* predicate = nullptr,
+                  const std::vector<ResolvedSort>& sorts = {}, qint64 extra = 0)
 {
     const size_t terms = predicate ? predicate->terms().size() : 0;
-    // Written in place: a key is made for every statement run.
-    QByteArray key(qsizetype(2 + 2 * terms + 1 + 2 * sorts.size() + 1 + sizeof extra), Qt::Uninitialized);
+    ShapeKey key(qsizetype(2 + 2 * terms + 1 + 2 * sorts.size() + 1 + sizeof extra));
     char* out = key.data();
     *out++ = kind;
     *out++ = char(entity.modelIndex());
@@ -265,6 +274,12 @@ QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPr
     // for every statement run.
     std::memcpy(out, &extra, sizeof extra);
     return key;
+}
+
+// The key's bytes, borrowed for as long as the key lives.
+QByteArray viewOf(const ShapeKey& key)
+{
+    return QByteArray::fromRawData(key.constData(), key.size());
 }
 
 // Binds the predicate's values where they lie, in the order of its "?" marks (a
@@ -533,7 +548,7 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
         return sql;
     };
     const ScopedStatement statement = boundToPredicate(
-        connection_->prepare(shapeKey('S', entity, &predicate, sorts, limit), makeSql, error), predicate);
+        connection_->prepare(viewOf(shapeKey('S', entity, &predicate, sorts, limit)), makeSql, error), predicate);
     if (!statement)
         return false;
     int rc;
@@ -560,7 +575,7 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
         return sql;
     };
     const ScopedStatement statement = boundToPredicate(
-        connection_->prepare(shapeKey('C', entity, &predicate), makeSql, error), predicate);
+        connection_->prepare(viewOf(shapeKey('C', entity, &predicate)), makeSql, error), predicate);
     if (!statement)
         return -1;
     if (statement.step() != SQLITE_ROW) {
@@ -577,7 +592,7 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
         return std::nullopt;
     startRead();
     const ScopedStatement statement = connection_->prepare(
-        shapeKey('R', entity),
+        viewOf(shapeKey('R', entity)),
         [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name()));
         },
@@ -628,10 +643,11 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
     switch (change.state) {
     case ObjectChange::State::Deleted:
         return step(
-            db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
+            db, viewOf(shapeKey('D', entity)), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
             {primaryKey}, error);
     case ObjectChange::State::Inserted: {
-        const QByteArray shape = shapeKey('I', entity);
+        const ShapeKey key = shapeKey('I', entity);
+        const QByteArray shape = viewOf(key);
         const ScopedStatement statement = db.prepare(
             shape,
             [&] {
@@ -661,7 +677,8 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
         }
         if (!columns)
             return true;
-        const QByteArray shape = shapeKey('U', entity, nullptr, {}, qint64(columns));
+        const ShapeKey key = shapeKey('U', entity, nullptr, {}, qint64(columns));
+        const QByteArray shape = viewOf(key);
         const ScopedStatement statement = db.prepare(
             shape,
             [&] {
