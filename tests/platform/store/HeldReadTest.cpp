@@ -66,7 +66,11 @@ QString writeElsewhere(Writer writer, const QString& path, const QString& sql, c
         reading();
     if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0)
-        return QStringLiteral("<writer failed: %1>").arg(QString::fromUtf8(process.readAllStandardOutput()));
+        return QStringLiteral("<writer failed (state %1, status %2, code %3): %4 %5>")
+            .arg(int(process.state()))
+            .arg(int(process.exitStatus()))
+            .arg(process.exitCode())
+            .arg(QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError()));
     return QString();
 }
 
