@@ -188,6 +188,9 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
     const int year = shownYear();
     const auto cells = gridDays(year, kShownMonth);
     for (auto _ : state) {
+        // One read transaction for the grid's queries, as the store's fetches share one
+        // while they come in a run: each query then takes no file lock of its own.
+        sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
         int found = 0;
         for (const Day& d : cells) {
             found += plain.dayEntry(owner, 1, d);
@@ -199,6 +202,7 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
             sqlite3_bind_int(plain.holiday, 3, day);
             found += Plain::readAll(plain.holiday);
         }
+        sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(found);
     }
 }

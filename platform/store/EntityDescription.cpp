@@ -2,6 +2,7 @@
 
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectStoreLayer.h"
+#include "platform/store/RowPool.h"
 
 #include <QtGlobal>
 
@@ -84,7 +85,7 @@ int EntityDescription::indexOfProperty(const QString& name) const
 
 StoreRow EntityDescription::defaultRow() const
 {
-    StoreRow row;
+    StoreRow row = RowPool::shared().take();
     row.reserve(properties_.size());
     for (const auto& property : properties_)
         row.push_back(property.defaultValue);

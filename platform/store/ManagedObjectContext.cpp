@@ -5,13 +5,18 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/RowPool.h"
 
 #include <algorithm>
+#include <utility>
 #include <iterator>
 
 namespace {
 
 using State = ObjectChange::State;
+
+// The most buckets a change level may have to be emptied in place after a save.
+constexpr size_t kKeptLevelBuckets = 64;
 
 void applyChanged(StoreRow& row, const ObjectChange& change)
 {
@@ -153,7 +158,7 @@ ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& e
         slot->entity_ = &entity;
         slot->primaryKey_ = primaryKey;
     }
-    slot->snapshot_ = std::move(row);
+    RowPool::shared().give(std::exchange(slot->snapshot_, std::move(row)));
     return slot.get();
 }
 
@@ -369,7 +374,7 @@ void ManagedObjectContext::settleSnapshots(bool changesMoveOn)
                 saved.deleted_ = true;
             // An object inserted here has no snapshot yet: its change holds every value.
             if (saved.snapshot_.empty())
-                saved.snapshot_ = changesMoveOn ? change.values : std::move(change.values);
+                saved.snapshot_ = changesMoveOn ? RowPool::shared().copyOf(change.values) : std::move(change.values);
             else if (change.state != State::Deleted)
                 applyChanged(saved.snapshot_, change);
         }
@@ -378,10 +383,17 @@ void ManagedObjectContext::settleSnapshots(bool changesMoveOn)
 
 void ManagedObjectContext::dropChanges()
 {
-    // Freed, not emptied in place: emptying a level costs its bucket count, and one
-    // large save would otherwise slow every later one.
-    for (auto& level : changes_)
-        level = ChangeLevel();
+    // Emptying a level in place costs its bucket count: a level that grew large is freed
+    // instead, or one large save would slow every later one. A small one is kept, so the
+    // next change (a stamp saves one at a time) does not allocate its buckets anew.
+    for (auto& level : changes_) {
+        for (auto& change : level)
+            RowPool::shared().give(std::move(change.second.values));
+        if (level.bucket_count() <= kKeptLevelBuckets)
+            level.clear();
+        else
+            level = ChangeLevel();
+    }
     for (auto& index : pendingIndexes_)
         index.clear();
 }

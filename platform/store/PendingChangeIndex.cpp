@@ -116,8 +116,7 @@ void PendingChangeIndex::file(const Level& level, qint64 primaryKey)
         unfiled_.insert(primaryKey);
         return;
     }
-    std::vector<size_t> keys;
-    keys.reserve(indexes_.size());
+    FileKeys keys;
     for (const Index& index : indexes_) {
         const auto key = index.inUse ? rowKey(index.properties, change->values) : size_t(0);
         if (!key) {

@@ -2,6 +2,8 @@
 
 #include "platform/store/ObjectStoreLayer.h"
 
+#include <QVarLengthArray>
+
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,8 +49,10 @@ private:
     std::vector<Index> indexes_;
     bool built_ = false;
     std::vector<qint64> touched_;
-    // Where each filed object is filed, one key per index (0 for those not in use).
-    std::unordered_map<qint64, std::vector<size_t>> filedUnder_;
+    // Where each filed object is filed, one key per index (0 for those not in use); an
+    // entity declares a few indexes, so the keys lie in the entry without an allocation.
+    using FileKeys = QVarLengthArray<size_t, 4>;
+    std::unordered_map<qint64, FileKeys> filedUnder_;
     // Updated objects and inserted ones that could not be filed.
     std::unordered_set<qint64> unfiled_;
 };

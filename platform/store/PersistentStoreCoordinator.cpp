@@ -1,7 +1,9 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/store/HeldReadTransaction.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/RowPool.h"
 #include "platform/store/ScopedStatement.h"
 #include "platform/store/StoreTransaction.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <functional>
@@ -66,11 +69,17 @@ public:
             return false;
         // Reading the journal mode is the first access to the file: a file that is not
         // a database fails here, before anything is written to it.
-        return exec("PRAGMA journal_mode=WAL", error, StoreError::Code::CannotOpen);
+        if (!exec("PRAGMA journal_mode=WAL", error, StoreError::Code::CannotOpen))
+            return false;
+        heldRead_.emplace(db_);
+        return true;
     }
 
     void close()
     {
+        if (heldRead_)
+            heldRead_->release();
+        heldRead_.reset();
         for (sqlite3_stmt* statement : std::as_const(statements_))
             sqlite3_finalize(statement);
         statements_.clear();
@@ -80,6 +89,8 @@ public:
     }
 
     sqlite3* handle() const { return db_; }
+    // The read transaction kept open across fetches; set once the connection is open.
+    HeldReadTransaction& heldRead() { return *heldRead_; }
 
     bool fail(StoreError* error, StoreError::Code code, const QString& detail = {})
     {
@@ -130,20 +141,23 @@ public:
     }
 
     // The statement with nothing bound yet, for callers that bind values where they lie.
+    // The shape may borrow the caller's bytes: a statement prepared for the first time is
+    // filed under a copy of its own.
     ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql, StoreError* error)
     {
-        sqlite3_stmt*& statement = statements_[shape];
-        if (!statement) {
-            const QString sql = makeSql();
-            const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                                   nullptr)
-                != SQLITE_OK) {
-                statements_.remove(shape);
-                fail(error, StoreError::Code::Sqlite, sql);
-                return ScopedStatement();
-            }
+        const auto found = statements_.constFind(shape);
+        if (found != statements_.constEnd())
+            return ScopedStatement(*found);
+        const QString sql = makeSql();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            fail(error, StoreError::Code::Sqlite, sql);
+            return ScopedStatement();
         }
+        statements_.insert(QByteArray(shape.constData(), shape.size()), statement);
         return ScopedStatement(statement);
     }
 
@@ -178,6 +192,7 @@ private:
     QString path_;
     std::optional<StoreOpenError> lastFailure_;
     QHash<QByteArray, sqlite3_stmt*> statements_;
+    std::optional<HeldReadTransaction> heldRead_;
 };
 
 namespace {
@@ -228,6 +243,7 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
 {
     FetchedRow row;
     row.primaryKey = sqlite3_column_int64(statement, 0);
+    row.values = RowPool::shared().take();
     row.values.resize(static_cast<size_t>(entity.propertyCount()));
     int column = 1;
     for (int i = 0; i < entity.propertyCount(); ++i) {
@@ -238,13 +254,16 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
 }
 
 // A key that names a statement's shape: what kind, which entity, which properties
-// compared how; the values are bound, never part of the key or the text.
-QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPredicate* predicate = nullptr,
-                    const std::vector<ResolvedSort>& sorts = {}, qint64 extra = 0)
+// compared how; the values are bound, never part of the key or the text. A key is made
+// for every statement run, so it is written on the stack (longer ones than fit are rare)
+// and looked up through `viewOf`, without a copy.
+using ShapeKey = QVarLengthArray<char, 64>;
+
+ShapeKey shapeKey(char kind, const EntityDescription& entity, const CompiledPredicate* predicate = nullptr,
+                  const std::vector<ResolvedSort>& sorts = {}, qint64 extra = 0)
 {
     const size_t terms = predicate ? predicate->terms().size() : 0;
-    // Written in place: a key is made for every statement run.
-    QByteArray key(qsizetype(2 + 2 * terms + 1 + 2 * sorts.size() + 1 + sizeof extra), Qt::Uninitialized);
+    ShapeKey key(qsizetype(2 + 2 * terms + 1 + 2 * sorts.size() + 1 + sizeof extra));
     char* out = key.data();
     *out++ = kind;
     *out++ = char(entity.modelIndex());
@@ -265,6 +284,12 @@ QByteArray shapeKey(char kind, const EntityDescription& entity, const CompiledPr
     return key;
 }
 
+// The key's bytes, borrowed for as long as the key lives.
+QByteArray viewOf(const ShapeKey& key)
+{
+    return QByteArray::fromRawData(key.constData(), key.size());
+}
+
 // Binds the predicate's values where they lie, in the order of its "?" marks (a
 // comparison with an absent value has none); the statement as it was given.
 ScopedStatement boundToPredicate(ScopedStatement statement, const CompiledPredicate& predicate)
@@ -281,9 +306,16 @@ ScopedStatement boundToPredicate(ScopedStatement statement, const CompiledPredic
 
 const char* kMetadataTable = "CREATE TABLE IF NOT EXISTS store_metadata (key TEXT PRIMARY KEY, value)";
 
+// How long the read transaction stays open after the last fetch: long enough to span a
+// run of fetches, short enough that another connection's checkpoint soon gets past it.
+constexpr std::chrono::milliseconds kHeldReadGrace(50);
+
 } // namespace
 
-PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model) : model_(model) {}
+PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model)
+    : model_(model), idleRead_(kHeldReadGrace, [this] { return releaseIdleRead(); })
+{
+}
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
@@ -297,6 +329,24 @@ QString PersistentStoreCoordinator::persistentStorePath() const
 {
     std::lock_guard lock(mutex_);
     return path_;
+}
+
+void PersistentStoreCoordinator::startRead()
+{
+    if (connection_->heldRead().refresh())
+        idleRead_.arm();
+    idleRead_.touch();
+}
+
+bool PersistentStoreCoordinator::releaseIdleRead()
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_)
+        return true;
+    if (!idleRead_.isIdle())
+        return false;
+    connection_->heldRead().release();
+    return true;
 }
 
 void PersistentStoreCoordinator::removePersistentStore()
@@ -476,6 +526,8 @@ bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, Sto
     FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
     const QString partial = path + QStringLiteral(".migrating");
     QFile::remove(partial);
+    // The copy must be of the latest state, not of a snapshot held since an earlier fetch.
+    connection_->heldRead().release();
     bool copied = false;
     {
         Connection destination;
@@ -517,6 +569,7 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
     std::lock_guard lock(mutex_);
     if (!connection_)
         return true; // without a store every fetch is empty
+    startRead();
     const auto makeSql = [&] {
         std::vector<StoreValue> unused;
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(entity), quoted(entity.name()));
@@ -536,7 +589,7 @@ bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, c
         return sql;
     };
     const ScopedStatement statement = boundToPredicate(
-        connection_->prepare(shapeKey('S', entity, &predicate, sorts, limit), makeSql, error), predicate);
+        connection_->prepare(viewOf(shapeKey('S', entity, &predicate, sorts, limit)), makeSql, error), predicate);
     if (!statement)
         return false;
     int rc;
@@ -553,6 +606,7 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
     std::lock_guard lock(mutex_);
     if (!connection_)
         return 0;
+    startRead();
     const auto makeSql = [&] {
         std::vector<StoreValue> unused;
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(entity.name()));
@@ -562,7 +616,7 @@ qint64 PersistentStoreCoordinator::countMatching(const EntityDescription& entity
         return sql;
     };
     const ScopedStatement statement = boundToPredicate(
-        connection_->prepare(shapeKey('C', entity, &predicate), makeSql, error), predicate);
+        connection_->prepare(viewOf(shapeKey('C', entity, &predicate)), makeSql, error), predicate);
     if (!statement)
         return -1;
     if (statement.step() != SQLITE_ROW) {
@@ -577,8 +631,9 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowFor(const EntityDescripti
     std::lock_guard lock(mutex_);
     if (!connection_)
         return std::nullopt;
+    startRead();
     const ScopedStatement statement = connection_->prepare(
-        shapeKey('R', entity),
+        viewOf(shapeKey('R', entity)),
         [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(selectColumns(entity), quoted(entity.name()));
         },
@@ -629,10 +684,11 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
     switch (change.state) {
     case ObjectChange::State::Deleted:
         return step(
-            db, shapeKey('D', entity), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
+            db, viewOf(shapeKey('D', entity)), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
             {primaryKey}, error);
     case ObjectChange::State::Inserted: {
-        const QByteArray shape = shapeKey('I', entity);
+        const ShapeKey key = shapeKey('I', entity);
+        const QByteArray shape = viewOf(key);
         const ScopedStatement statement = db.prepare(
             shape,
             [&] {
@@ -662,7 +718,8 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
         }
         if (!columns)
             return true;
-        const QByteArray shape = shapeKey('U', entity, nullptr, {}, qint64(columns));
+        const ShapeKey key = shapeKey('U', entity, nullptr, {}, qint64(columns));
+        const QByteArray shape = viewOf(key);
         const ScopedStatement statement = db.prepare(
             shape,
             [&] {
@@ -692,6 +749,8 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
         setStoreError(error, StoreError::Code::NoStore, QStringLiteral("The store is not open"));
         return false;
     }
+    // A write begins from the latest state; the next fetch holds a read again.
+    connection_->heldRead().release();
     StoreTransaction transaction(connection_->handle());
     if (!transaction.isActive())
         return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));

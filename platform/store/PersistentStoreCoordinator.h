@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/IdleTimer.h"
 #include "platform/store/ObjectStoreLayer.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/StoreOpenError.h"
@@ -17,6 +18,8 @@ class ManagedObjectModel;
 // and to-one relation, indexes as the model declares them. The file runs in WAL mode
 // with full synchronisation, and every save of a store-level context is one
 // transaction, so a killed process leaves the file as it was before or after a save.
+// Fetches share one read transaction while they come in a run; each one still sees
+// every write committed before it, by this or any other connection.
 //
 // Opening a file brings an older schema forward (missing tables, columns and indexes
 // are added; nothing is dropped). A file that cannot be opened is left untouched.
@@ -56,10 +59,17 @@ public:
     class Connection;
 
 private:
+    // Before a read, with the lock held: the connection's read transaction sees the
+    // latest commit, and is let go once fetches stop for a while.
+    void startRead();
+    // On the idle timer's thread: ends the held read unless a fetch came meanwhile.
+    bool releaseIdleRead();
+
     const ManagedObjectModel& model_;
     mutable std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
     QString path_;
     std::optional<StoreOpenError> openError_;
     std::atomic<qint64> lastPrimaryKey_{0};
+    IdleTimer idleRead_; // after the connection: stopped before the connection goes
 };

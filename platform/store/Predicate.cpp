@@ -4,13 +4,9 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreError.h"
 
-#include <iterator>
 
 Predicate::Predicate(QString key, Comparison comparison, StoreValue value, int slotHint)
 {
-    // Predicates are mostly a few conditions joined left to right onto the first: room
-    // for them here spares a reallocation per join.
-    conditions_.reserve(kUsualConditions);
     conditions_.push_back({std::move(key), comparison, std::move(value), slotHint});
 }
 
@@ -21,14 +17,15 @@ Predicate Predicate::operator&&(const Predicate& other) const&
 
 Predicate Predicate::operator&&(const Predicate& other) &&
 {
-    conditions_.insert(conditions_.end(), other.conditions_.begin(), other.conditions_.end());
+    for (const Condition& condition : other.conditions_)
+        conditions_.push_back(condition);
     return std::move(*this);
 }
 
 Predicate Predicate::operator&&(Predicate&& other) &&
 {
-    conditions_.insert(conditions_.end(), std::make_move_iterator(other.conditions_.begin()),
-                       std::make_move_iterator(other.conditions_.end()));
+    for (Condition& condition : other.conditions_)
+        conditions_.push_back(std::move(condition));
     return std::move(*this);
 }
 
@@ -101,7 +98,6 @@ bool CompiledPredicate::compile(const Predicate& predicate, const EntityDescript
                                 StoreError* error)
 {
     out = CompiledPredicate();
-    out.terms_.reserve(predicate.conditions().size());
     for (const auto& condition : predicate.conditions()) {
         const int index = propertyIndex(entity, condition);
         if (index < 0 || !entity.property(index).isStored()) {

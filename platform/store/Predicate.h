@@ -4,6 +4,7 @@
 #include "platform/store/StoreValue.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <vector>
 
@@ -29,19 +30,28 @@ public:
         int slotHint = -1;
     };
 
+    // Predicates are mostly a few conditions, made for one fetch and dropped after it:
+    // kept in place up to this many, they are built, joined and copied without allocating.
+    static constexpr qsizetype kUsualConditions = 6;
+    using Conditions = QVarLengthArray<Condition, kUsualConditions>;
+
     Predicate() = default;
     Predicate(QString key, Comparison comparison, StoreValue value, int slotHint = -1);
 
     Predicate operator&&(const Predicate& other) const&;
     Predicate operator&&(const Predicate& other) &&;
     Predicate operator&&(Predicate&& other) &&;
-    const std::vector<Condition>& conditions() const { return conditions_; }
+    const Conditions& conditions() const { return conditions_; }
     bool isEmpty() const { return conditions_.empty(); }
 
 private:
-    static constexpr size_t kUsualConditions = 6;
-    std::vector<Condition> conditions_;
+    Conditions conditions_;
 };
+
+// A condition and a term hold a QString and a StoreValue (a variant that holds at most a
+// QString) and nothing that points into themselves: moving one is copying its bytes,
+// which lets a predicate's conditions move in bulk when predicates are joined.
+Q_DECLARE_TYPEINFO(Predicate::Condition, Q_RELOCATABLE_TYPE);
 
 // The property side of a comparison.
 class Key {
@@ -109,6 +119,7 @@ public:
         Comparison comparison = Comparison::Equal;
         StoreValue value;
     };
+    using Terms = QVarLengthArray<Term, Predicate::kUsualConditions>;
 
     // False (with an error) when a key is not a stored property of the entity.
     static bool compile(const Predicate& predicate, const EntityDescription& entity, CompiledPredicate& out,
@@ -119,9 +130,11 @@ public:
     QString sqlCondition(const EntityDescription& entity, std::vector<StoreValue>& bindings) const;
     // Bit i is set when the predicate reads property i.
     quint64 propertyMask() const { return mask_; }
-    const std::vector<Term>& terms() const { return terms_; }
+    const Terms& terms() const { return terms_; }
 
 private:
-    std::vector<Term> terms_;
+    Terms terms_;
     quint64 mask_ = 0;
 };
+
+Q_DECLARE_TYPEINFO(CompiledPredicate::Term, Q_RELOCATABLE_TYPE);
