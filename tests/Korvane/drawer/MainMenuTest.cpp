@@ -87,7 +87,7 @@ TEST_F(MainMenuTest, SevenRowsInOrderWithTemplateIconsAndOnlyTheDashboardWithADe
     const QStringList identifiers{"KVNMainMenuCalendar",   "KVNMainMenuListCalendar", "KVNMainMenuShiftInput",
                                   "KVNMainMenuShiftTable", "KVNMainMenuDashboard",    "KVNMainMenuHelpCenter",
                                   "KVNMainMenuSettings"};
-    const QStringList titles{"Calendar", "List", "Enter shifts", "Shift table", "Dashboard", "Help", "Settings"};
+    const QStringList titles{"Calendar", "List", "Enter shifts", "Shift table", "Dashboard", "Help Center", "Settings"};
     ASSERT_EQ(menu->tableView()->numberOfRowsInSection(0), 7);
     for (int row = 0; row < 7; ++row) {
         EXPECT_EQ(menu->menuList().at(row).identifier, identifiers[row]);
