@@ -46,9 +46,8 @@ void CalendarViewController::registerScene()
 std::unique_ptr<CalendarViewController> CalendarViewController::viewController()
 {
     registerScene();
-    auto scene = Storyboard::storyboardWithName(QStringLiteral("Main"))
-                     .instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<CalendarViewController>(static_cast<CalendarViewController*>(scene.release()));
+    return Storyboard::storyboardWithName(QStringLiteral("Main"))
+        .instantiateViewController<CalendarViewController>(kSceneIdentifier);
 }
 
 std::unique_ptr<CalendarViewController> CalendarViewController::viewControllerWithMonth(qint64 month, qint64 year,

@@ -129,8 +129,7 @@ void DashboardViewController::registerScene()
 std::unique_ptr<DashboardViewController> DashboardViewController::viewController()
 {
     registerScene();
-    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<DashboardViewController>(static_cast<DashboardViewController*>(scene.release()));
+    return mainStoryboard().instantiateViewController<DashboardViewController>(kSceneIdentifier);
 }
 
 void DashboardViewController::loadView()

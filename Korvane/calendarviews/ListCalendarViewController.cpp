@@ -95,8 +95,7 @@ void ListCalendarViewController::registerScene()
 std::unique_ptr<ListCalendarViewController> ListCalendarViewController::viewController()
 {
     registerScene();
-    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<ListCalendarViewController>(static_cast<ListCalendarViewController*>(scene.release()));
+    return mainStoryboard().instantiateViewController<ListCalendarViewController>(kSceneIdentifier);
 }
 
 KVNUser* ListCalendarViewController::user()

@@ -147,8 +147,7 @@ void MainCalendarViewController::registerScene()
 std::unique_ptr<MainCalendarViewController> MainCalendarViewController::viewController()
 {
     registerScene();
-    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<MainCalendarViewController>(static_cast<MainCalendarViewController*>(scene.release()));
+    return mainStoryboard().instantiateViewController<MainCalendarViewController>(kSceneIdentifier);
 }
 
 KVNUser* MainCalendarViewController::user()
@@ -435,7 +434,8 @@ void MainCalendarViewController::showActionSheet()
                           AlertController::Action::Style::Default, [this] { sendShiftListByLine(); }});
     sheet->addAction({ViewControllerConveniences::localized("UpdateHoliday"), AlertController::Action::Style::Default,
                       [this] { dataController_->updateHolidays(); }});
-    sheet->addAction({ViewControllerConveniences::localized("CalendarSettings"), AlertController::Action::Style::Default,
+    sheet->addAction({ViewControllerConveniences::localized("CalendarSettings"),
+                      AlertController::Action::Style::Default,
                       [this] { performSegueWithIdentifier(KVNSegueModalCalendarSettings); }});
     sheet->addAction({ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, [] {}});
     presentViewController(std::move(sheet), true);

@@ -130,8 +130,7 @@ void ShiftTableViewController::registerScene()
 std::unique_ptr<ShiftTableViewController> ShiftTableViewController::viewController()
 {
     registerScene();
-    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<ShiftTableViewController>(static_cast<ShiftTableViewController*>(scene.release()));
+    return mainStoryboard().instantiateViewController<ShiftTableViewController>(kSceneIdentifier);
 }
 
 void ShiftTableViewController::loadView()

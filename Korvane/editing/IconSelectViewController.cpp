@@ -52,9 +52,8 @@ void IconSelectViewController::registerScene()
 std::unique_ptr<IconSelectViewController> IconSelectViewController::viewController()
 {
     registerScene();
-    auto scene = Storyboard::storyboardWithName(QStringLiteral("Main"))
-                     .instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<IconSelectViewController>(static_cast<IconSelectViewController*>(scene.release()));
+    return Storyboard::storyboardWithName(QStringLiteral("Main"))
+        .instantiateViewController<IconSelectViewController>(kSceneIdentifier);
 }
 
 void IconSelectViewController::viewDidLoad()

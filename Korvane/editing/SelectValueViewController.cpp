@@ -51,9 +51,8 @@ void SelectValueViewController::registerScene()
 std::unique_ptr<SelectValueViewController> SelectValueViewController::viewController()
 {
     registerScene();
-    auto scene = Storyboard::storyboardWithName(QStringLiteral("Main"))
-                     .instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<SelectValueViewController>(static_cast<SelectValueViewController*>(scene.release()));
+    return Storyboard::storyboardWithName(QStringLiteral("Main"))
+        .instantiateViewController<SelectValueViewController>(kSceneIdentifier);
 }
 
 void SelectValueViewController::viewDidLoad()

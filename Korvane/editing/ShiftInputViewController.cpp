@@ -81,8 +81,7 @@ void ShiftInputViewController::registerScene()
 std::unique_ptr<ShiftInputViewController> ShiftInputViewController::viewController()
 {
     registerScene();
-    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<ShiftInputViewController>(static_cast<ShiftInputViewController*>(scene.release()));
+    return mainStoryboard().instantiateViewController<ShiftInputViewController>(kSceneIdentifier);
 }
 
 KVNUser* ShiftInputViewController::user()

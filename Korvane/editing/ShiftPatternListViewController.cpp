@@ -74,9 +74,7 @@ void ShiftPatternListViewController::registerScene()
 std::unique_ptr<ShiftPatternListViewController> ShiftPatternListViewController::viewController()
 {
     registerScene();
-    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<ShiftPatternListViewController>(
-        static_cast<ShiftPatternListViewController*>(scene.release()));
+    return mainStoryboard().instantiateViewController<ShiftPatternListViewController>(kSceneIdentifier);
 }
 
 void ShiftPatternListViewController::loadView()

@@ -134,8 +134,7 @@ void SettingsViewController::registerScene()
 std::unique_ptr<SettingsViewController> SettingsViewController::viewController()
 {
     registerScene();
-    auto scene = mainStoryboard().instantiateViewControllerWithIdentifier(kSceneIdentifier);
-    return std::unique_ptr<SettingsViewController>(static_cast<SettingsViewController*>(scene.release()));
+    return mainStoryboard().instantiateViewController<SettingsViewController>(kSceneIdentifier);
 }
 
 std::optional<IndexPath> SettingsViewController::indexPathForRowWithIdentifier(const QString& identifier)

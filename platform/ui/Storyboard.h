@@ -33,6 +33,13 @@ public:
     // A new screen of the scene, knowing its storyboard and identifier; nullptr (and a
     // log line) for an unknown identifier.
     std::unique_ptr<ViewController> instantiateViewControllerWithIdentifier(const QString& identifier);
+    // The scene as the class its factory makes (the caller names the class of its own scene).
+    template <class Scene>
+    std::unique_ptr<Scene> instantiateViewController(const QString& identifier)
+    {
+        return std::unique_ptr<Scene>(
+            static_cast<Scene*>(instantiateViewControllerWithIdentifier(identifier).release()));
+    }
     std::unique_ptr<ViewController> instantiateInitialViewController();
 
     void registerSegue(const QString& identifier, const QString& destinationScene, SegueKind kind);

@@ -10,12 +10,11 @@
 #include <optional>
 #include <vector>
 
-// What the notification centre holds once its writes are stored: the centre answers on its
-// own queue, so the main queue is pumped until the answer is in.
+// What the notification centre answers for its pending requests: it answers on its own
+// queue, so the main queue is pumped until the answer is in.
 inline std::vector<NotificationRequest> pendingNotificationRequests()
 {
     UserNotificationCenter& center = UserNotificationCenter::current();
-    center.waitUntilStored();
     std::mutex mutex;
     std::optional<std::vector<NotificationRequest>> answer;
     center.getPendingNotificationRequests([&](std::vector<NotificationRequest> requests) {

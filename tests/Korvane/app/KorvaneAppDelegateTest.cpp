@@ -110,7 +110,11 @@ protected:
         KorvaneStoreFixture::TearDown();
     }
 
-    static std::vector<NotificationRequest> pending() { return pendingNotificationRequests(); }
+    static std::vector<NotificationRequest> pending()
+    {
+        UserNotificationCenter::current().waitUntilStored();
+        return pendingNotificationRequests();
+    }
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = files.filePath(name);

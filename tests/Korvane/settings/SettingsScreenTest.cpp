@@ -303,6 +303,7 @@ TEST_F(SettingsScreenTest, NoteNotificationsSwitchedOnAnnounceTomorrowsNoteInThe
     open();
     pickInSheet(QStringLiteral("NoteNotification"), QStringLiteral("On"), QStringLiteral("Note Notifications"));
     LocalNotificationManager::shared().scheduleShiftAndNoteNotifications();
+    center.waitUntilStored();
     QStringList announced;
     for (const NotificationRequest& request : pendingNotificationRequests())
         announced << request.identifier + " " + request.content.body;

@@ -47,7 +47,11 @@ protected:
         return pattern;
     }
 
-    static std::vector<NotificationRequest> pending() { return pendingNotificationRequests(); }
+    static std::vector<NotificationRequest> pending()
+    {
+        UserNotificationCenter::current().waitUntilStored();
+        return pendingNotificationRequests();
+    }
     std::vector<NotificationRequest> backgroundPass()
     {
         manager.scheduleShiftAndNoteNotifications();

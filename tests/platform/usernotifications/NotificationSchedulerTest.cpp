@@ -15,6 +15,7 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/platform/usernotifications/FakeNotificationService.h"
+#include "tests/support/PendingNotificationRequests.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 
@@ -74,20 +74,7 @@ protected:
     }
 
     // The pending requests as the centre answers them.
-    std::vector<NotificationRequest> pending()
-    {
-        std::mutex mutex;
-        std::optional<std::vector<NotificationRequest>> answer;
-        center.getPendingNotificationRequests([&](std::vector<NotificationRequest> requests) {
-            std::lock_guard lock(mutex);
-            answer = std::move(requests);
-        });
-        EXPECT_TRUE(DispatchQueue::main().runUntil([&] {
-            std::lock_guard lock(mutex);
-            return answer.has_value();
-        }));
-        return answer.value_or(std::vector<NotificationRequest>{});
-    }
+    static std::vector<NotificationRequest> pending() { return pendingNotificationRequests(); }
     QStringList pendingIdentifiers()
     {
         QStringList identifiers;
