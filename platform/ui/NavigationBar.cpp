@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMargin = 8;
 
@@ -137,8 +139,17 @@ void NavigationBar::layoutSubviews()
     title_->setGeometry(side, 0, std::max(0, width() - 2 * side), h);
 }
 
+// Qt's raster engine hands an antialiased fill of about a hundred spans or more (a hairline
+// across the bar is one span per pixel) to painting threads, and the first such fill waits
+// for those threads to start: the first frame paid for it. The hairline is drawn in shorter
+// runs that meet at whole pixels with flat ends, which gives the same pixels on this thread.
 void NavigationBar::drawRect(QPainter& painter, const QRectF&)
 {
-    painter.setPen(QPen(SystemColor::separator(), 0.5));
-    painter.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
+    constexpr int kHairlineRun = 64;
+    QPen hairline(SystemColor::separator(), 0.5);
+    hairline.setCapStyle(Qt::FlatCap);
+    painter.setPen(hairline);
+    const double y = height() - 0.25;
+    for (int x = 0; x < width(); x += kHairlineRun)
+        painter.drawLine(QPointF(x, y), QPointF(std::min(x + kHairlineRun, width()), y));
 }
