@@ -4,7 +4,8 @@
 // other on the offscreen platform, so the ratio compares like with like under the same load.
 // Reported time: korvane's; counters: minimal_ms and ratio (korvane / minimal; goal <= 1.5).
 // Homes: a fresh one per iteration (a first launch), and one with 100 years of daily shifts
-// (36,530 entries), built once before the timing.
+// (36,530 entries) whose user has answered the consent form, as a user with that much data
+// has, built once before the timing.
 #include "Korvane/data/model/KVNCompany.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNEvent.h"
@@ -12,6 +13,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/ConsentInformation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -74,7 +76,8 @@ void runBesideMinimal(benchmark::State& state, const std::function<std::shared_p
 }
 
 // The owner with one pattern and a shift on each of kEntries days from 50 years back, written
-// with a store stack of its own that is closed before korvane opens the file.
+// with a store stack of its own that is closed before korvane opens the file, and the consent
+// form answered.
 void populate(const QString& home)
 {
     const QByteArray previous = qgetenv("KORVANE_HOME");
@@ -111,6 +114,7 @@ void populate(const QString& home)
         }
         context->save();
     }
+    ConsentInformation::shared().recordAnswer(true);
     qputenv("KORVANE_HOME", previous);
 }
 
