@@ -4,7 +4,7 @@ namespace {
 thread_local const SerialQueue* currentQueue = nullptr;
 }
 
-SerialQueue::SerialQueue(QString label) : label_(std::move(label)), thread_([this] { run(); }) {}
+SerialQueue::SerialQueue(QString label) : label_(std::move(label)) {}
 
 SerialQueue::~SerialQueue()
 {
@@ -13,7 +13,8 @@ SerialQueue::~SerialQueue()
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void SerialQueue::run()
@@ -33,11 +34,15 @@ void SerialQueue::run()
     }
 }
 
+// The worker starts with the first work: a queue that a start only makes (the store's, the
+// sync's) costs the first frame no thread.
 void SerialQueue::async(Work work)
 {
     {
         std::lock_guard lock(mutex_);
         work_.push_back(std::move(work));
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
 }

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-// A queue with a worker thread of its own: work runs one item at a time, in order.
-// Destroying the queue finishes the work already queued.
+// A queue with a worker thread of its own, started with the first work: work runs one item
+// at a time, in order. Destroying the queue finishes the work already queued.
 class SerialQueue : public DispatchQueue {
 public:
     explicit SerialQueue(QString label);
