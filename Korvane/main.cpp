@@ -11,6 +11,8 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserDefaultsWriteBatch.h"
 #include "platform/services/AppSettingsPanel.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
@@ -116,15 +118,20 @@ int main(int argc, char** argv)
     Window window;
     window.setWindowTitle(QApplication::applicationName());
     MainCalendarViewController* shown = nullptr;
-    window.setRootViewController(makeRootViewController(shown));
     KorvaneAppDelegate delegate;
-    delegate.setWindow(&window);
-    // A screenshot only draws the window: it is no launch (no services, no launch count).
-    if (takesScreenshot)
-        delegate.updateUserInterfaceStyle();
-    else
-        delegate.didFinishLaunching();
-    window.makeKeyAndVisible();
+    {
+        // The settings a start makes (first-run values, markers, launch counts) are written
+        // together once the window is up, before its first frame, not one file sync each.
+        const UserDefaultsWriteBatch settingsOfTheStart(UserDefaults::standardUserDefaults());
+        window.setRootViewController(makeRootViewController(shown));
+        delegate.setWindow(&window);
+        // A screenshot only draws the window: it is no launch (no services, no launch count).
+        if (takesScreenshot)
+            delegate.updateUserInterfaceStyle();
+        else
+            delegate.didFinishLaunching();
+        window.makeKeyAndVisible();
+    }
     KVNStoreOpenAlert::presentIfStoreFailed(*window.rootViewController(), KVNCoreDataManager::sharedManager());
 
     if (takesScreenshot)

@@ -105,12 +105,37 @@ QVariant UserDefaults::valueForKey(const QString& key) const
 }
 
 // Every change is written through at once, so a setting survives a process that
-// is killed before anyone calls synchronize().
+// is killed before anyone calls synchronize(); under a write batch, when the batch ends.
 void UserDefaults::setValue(const QString& key, const QVariant& value)
 {
     {
         std::lock_guard lock(mutex_);
         loaded().insert(key, value);
+        if (deferWrite())
+            return;
+    }
+    synchronize();
+}
+
+bool UserDefaults::deferWrite()
+{
+    writePending_ = writePending_ || heldWrites_ > 0;
+    return heldWrites_ > 0;
+}
+
+void UserDefaults::holdWrites()
+{
+    std::lock_guard lock(mutex_);
+    ++heldWrites_;
+}
+
+void UserDefaults::releaseWrites()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (--heldWrites_ > 0 || !writePending_)
+            return;
+        writePending_ = false;
     }
     synchronize();
 }
@@ -205,6 +230,8 @@ void UserDefaults::removeObjectForKey(const QString& key)
     {
         std::lock_guard lock(mutex_);
         loaded().remove(key);
+        if (deferWrite())
+            return;
     }
     synchronize();
 }

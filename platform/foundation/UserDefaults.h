@@ -13,6 +13,7 @@
 // instance in the process shares the one in-memory map of its file. A missing
 // key reads as 0, false or none. A file that does not parse is logged, moved aside
 // ("standard.json.corrupt-<UTC time>", the newest three kept) and read as empty.
+// Setters write the file at once, or once at the end of a UserDefaultsWriteBatch.
 class UserDefaults {
 public:
     static UserDefaults& standardUserDefaults();
@@ -40,7 +41,13 @@ public:
     void reload();
 
 private:
+    friend class UserDefaultsWriteBatch;
+
     UserDefaults();
+    // With the lock held: whether the file write of a change waits for a batch to end.
+    bool deferWrite();
+    void holdWrites();
+    void releaseWrites();
     QVariant valueForKey(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     QString path() const;
@@ -48,5 +55,7 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::optional<QVariantMap> values_;
+    int heldWrites_ = 0;
+    bool writePending_ = false;
     QVariantMap& loaded() const;
 };

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UUID.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserDefaultsWriteBatch.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -120,6 +121,41 @@ TEST(UserDefaults, AnotherProcessReadsWhatThisOneWrote)
     reader.start("cat", {file.fileName()});
     ASSERT_TRUE(reader.waitForFinished());
     EXPECT_TRUE(reader.readAllStandardOutput().contains("from-parent"));
+}
+
+// Changes made under batches are read at once but reach the file only when the last batch
+// ends, in one write; batches without changes write nothing.
+TEST(UserDefaults, BatchedChangesReachTheFileWhenTheLastBatchEnds)
+{
+    TemporaryHome home;
+    auto& defaults = UserDefaults::standardUserDefaults();
+    const QString path = FileManager::preferencesDirectory() + "/standard.json";
+    {
+        const UserDefaultsWriteBatch unchanged(defaults);
+        EXPECT_FALSE(defaults.hasKey("font"));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    {
+        const UserDefaultsWriteBatch outer(defaults);
+        {
+            const UserDefaultsWriteBatch inner(defaults);
+            defaults.setString("font", "Helvetica");
+            defaults.setInteger("count", 1);
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(defaults.stringForKey("font"), "Helvetica");
+        defaults.removeObjectForKey("count");
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("Helvetica"));
+    EXPECT_FALSE(written.contains("count"));
+    defaults.setString("after", "x"); // outside a batch, written through again
+    defaults.reload();
+    EXPECT_EQ(defaults.stringForKey("after"), "x");
+    EXPECT_EQ(defaults.stringForKey("font"), "Helvetica");
 }
 
 TEST(NotificationCenter, DeliversByNameAndObjectUntilTheObserverGoes)
