@@ -149,8 +149,7 @@ void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, Ob
     pendingIndexes_[entityIndex].touch(primaryKey);
 }
 
-ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey,
-                                                     SharedRow row)
+ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row)
 {
     auto& slot = objects_[primaryKey];
     if (!slot) {

@@ -252,9 +252,8 @@ TEST_F(StoreTest, SavedValuesStayApartFromLaterChangesOnEitherLevel)
     ASSERT_TRUE(stack.saveChain());
     EXPECT_EQ(column(path(), "SELECT name || ':' || rank FROM Member"), QStringList({"b:2"}));
     EXPECT_EQ(stringValue(parent->valueForKey("name")), "b");
-    stack.background.performAndWait([&] {
-        EXPECT_EQ(integerValue(child->valueForKey("rank")), 1) << "the child keeps the values it last read";
-    });
+    stack.background.performAndWait(
+        [&] { EXPECT_EQ(integerValue(child->valueForKey("rank")), 1) << "the child keeps the values it last read"; });
 }
 
 TEST_F(StoreTest, DeleteRulesCascadeAndNullify)
