@@ -11,6 +11,7 @@
 #include "bench/support/StoredYears.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -53,6 +54,24 @@ const QList<KVNShiftPattern*>& sequence(KVNDataController& data)
     return patterns;
 }
 
+// Deletes the person with its entries (the delete rule cascades) in a context of its own
+// that goes afterwards, so the round's entries are not left registered in the main
+// context: every round then starts from the same memory, not from one grown by the
+// objects of all the rounds before.
+void eraseWithEntries(KVNUser* person)
+{
+    KVNCoreDataManager& manager = KVNCoreDataManager::sharedManager();
+    {
+        ManagedObjectContext eraser(ManagedObjectContext::ConcurrencyType::PrivateQueue);
+        eraser.setParentContext(manager.managedObjectContext());
+        eraser.performAndWait([&] {
+            eraser.deleteObject(eraser.existingObject(KVNUser::entityName(), person->primaryKey()));
+            eraser.save();
+        });
+    }
+    manager.saveContextToPersistentStore();
+}
+
 void PlanFill_Store(benchmark::State& state)
 {
     StoredYears::ensure(int(state.range(0)));
@@ -71,8 +90,7 @@ void PlanFill_Store(benchmark::State& state)
             state.SkipWithError("the fill did not finish");
 
         state.PauseTiming();
-        data.deleteUser(person); // with its entries
-        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+        eraseWithEntries(person);
         state.ResumeTiming();
     }
     state.counters["days"] = double(kFirstDay.daysTo(kLastDay) + 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store/StoreValue.h"
+#include "platform/store/SharedRow.h"
 
 #include <QList>
 #include <QString>
@@ -49,7 +49,7 @@ private:
     ManagedObjectContext* context_ = nullptr;
     const EntityDescription* entity_ = nullptr;
     qint64 primaryKey_ = 0;
-    StoreRow snapshot_; // guarded by the context's lock
+    SharedRow snapshot_; // guarded by the context's lock
     bool deleted_ = false;
 };
 

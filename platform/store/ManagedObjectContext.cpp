@@ -5,7 +5,6 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
-#include "platform/store/RowPool.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,11 +43,12 @@ void mergeInto(ChangeLevel& level, qint64 primaryKey, ObjectChange&& incoming)
     case State::Updated:
         if (existing.state == State::Deleted)
             break; // deleted here first: the deletion stands
-        if (existing.values.size() < incoming.values.size())
-            existing.values.resize(incoming.values.size());
+        StoreRow& values = existing.values.edit();
+        if (values.size() < incoming.values.size())
+            values.resize(incoming.values.size());
         for (size_t i = 0; i < incoming.values.size(); ++i) {
             if (incoming.changed & (quint64(1) << i))
-                existing.values[i] = std::move(incoming.values[i]);
+                values[i] = incoming.values[i];
         }
         existing.changed |= incoming.changed;
         break;
@@ -149,7 +149,7 @@ void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, Ob
     pendingIndexes_[entityIndex].touch(primaryKey);
 }
 
-ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey, StoreRow row)
+ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row)
 {
     auto& slot = objects_[primaryKey];
     if (!slot) {
@@ -158,7 +158,7 @@ ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& e
         slot->entity_ = &entity;
         slot->primaryKey_ = primaryKey;
     }
-    RowPool::shared().give(std::exchange(slot->snapshot_, std::move(row)));
+    slot->snapshot_ = std::move(row);
     return slot.get();
 }
 
@@ -172,9 +172,9 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
         return nullptr;
     ensureChangeSetSize();
     const qint64 primaryKey = newPrimaryKey();
-    ObjectChange change{State::Inserted, entity->defaultRow(), allProperties(*entity)};
+    ObjectChange change{State::Inserted, SharedRow(entity->defaultRow()), allProperties(*entity)};
     // No snapshot until the insertion is saved: the change holds every value until then.
-    ManagedObject* object = registeredObject(*entity, primaryKey, StoreRow());
+    ManagedObject* object = registeredObject(*entity, primaryKey, SharedRow());
     const size_t entityIndex = static_cast<size_t>(entity->modelIndex());
     changes_[entityIndex].emplace(primaryKey, std::move(change));
     pendingIndexes_[entityIndex].touch(primaryKey);
@@ -269,9 +269,11 @@ void ManagedObjectContext::setValueOf(ManagedObject& object, int property, Store
     auto& level = changes_[entityIndex];
     auto change = level.find(object.primaryKey());
     if (change == level.end())
-        change = level.emplace(object.primaryKey(), ObjectChange{State::Updated, StoreRow(object.snapshot_.size()), 0})
+        change = level
+                     .emplace(object.primaryKey(),
+                              ObjectChange{State::Updated, SharedRow(StoreRow(object.snapshot_.size())), 0})
                      .first;
-    change->second.values[static_cast<size_t>(property)] = std::move(value);
+    change->second.values.edit()[static_cast<size_t>(property)] = std::move(value);
     change->second.changed |= quint64(1) << property;
     pendingIndexes_[entityIndex].touch(object.primaryKey());
 }
@@ -317,7 +319,7 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::executeFetchRequest(c
     QList<ManagedObject*> objects;
     objects.reserve(static_cast<qsizetype>(rows.size()));
     for (auto& row : rows)
-        objects.push_back(registeredObject(*entity, row.primaryKey, std::move(row.values)));
+        objects.push_back(registeredObject(*entity, row.primaryKey, SharedRow(std::move(row.values))));
     return objects;
 }
 
@@ -353,7 +355,7 @@ ManagedObject* ManagedObjectContext::objectFor(const EntityDescription& entity, 
     std::optional<StoreRow> row = rowFor(entity, primaryKey);
     if (!row)
         return nullptr;
-    return registeredObject(entity, primaryKey, std::move(*row));
+    return registeredObject(entity, primaryKey, SharedRow(std::move(*row)));
 }
 
 bool ManagedObjectContext::hasChanges() const
@@ -372,11 +374,12 @@ void ManagedObjectContext::settleSnapshots(bool changesMoveOn)
             ManagedObject& saved = *object->second;
             if (change.state == State::Deleted)
                 saved.deleted_ = true;
-            // An object inserted here has no snapshot yet: its change holds every value.
+            // An object inserted here has no snapshot yet: its change holds every value,
+            // which the snapshot shares when the change moves on.
             if (saved.snapshot_.empty())
-                saved.snapshot_ = changesMoveOn ? RowPool::shared().copyOf(change.values) : std::move(change.values);
+                saved.snapshot_ = changesMoveOn ? change.values : std::move(change.values);
             else if (change.state != State::Deleted)
-                applyChanged(saved.snapshot_, change);
+                applyChanged(saved.snapshot_.edit(), change);
         }
     }
 }
@@ -387,8 +390,6 @@ void ManagedObjectContext::dropChanges()
     // instead, or one large save would slow every later one. A small one is kept, so the
     // next change (a stamp saves one at a time) does not allocate its buckets anew.
     for (auto& level : changes_) {
-        for (auto& change : level)
-            RowPool::shared().give(std::move(change.second.values));
         if (level.bucket_count() <= kKeptLevelBuckets)
             level.clear();
         else
@@ -477,7 +478,7 @@ std::optional<StoreRow> ManagedObjectContext::rowFor(const EntityDescription& en
     if (change && change->state == State::Deleted)
         return std::nullopt;
     if (change && change->state == State::Inserted)
-        return change->values;
+        return *change->values;
     ObjectStoreLayer* parent = parentLayer();
     std::optional<StoreRow> row = parent ? parent->rowFor(entity, primaryKey) : std::nullopt;
     if (row && change)
@@ -537,8 +538,8 @@ bool ManagedObjectContext::rowsMatching(const EntityDescription& entity, const C
         if (change.state == State::Deleted || std::binary_search(seen.begin(), seen.end(), primaryKey))
             return;
         if (change.state == State::Inserted) {
-            if (predicate.matches(change.values))
-                overlaid.push_back({primaryKey, change.values});
+            if (predicate.matches(*change.values))
+                overlaid.push_back({primaryKey, *change.values});
             return;
         }
         // Unless the change touches what the predicate reads, the level below

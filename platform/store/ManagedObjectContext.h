@@ -92,7 +92,7 @@ private:
     StoreValue valueOf(const ManagedObject& object, int property) const;
     void setValueOf(ManagedObject& object, int property, StoreValue value);
     bool isDeletedHere(const ManagedObject& object) const;
-    ManagedObject* registeredObject(const EntityDescription& entity, qint64 primaryKey, StoreRow row);
+    ManagedObject* registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row);
     ManagedObject* objectFor(const EntityDescription& entity, qint64 primaryKey);
     QList<ManagedObject*> relatedObjects(const ManagedObject& object, int toManyProperty);
     bool prepare(const FetchRequest& request, const EntityDescription*& entity, CompiledPredicate& predicate,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/Predicate.h"
+#include "platform/store/SharedRow.h"
 #include "platform/store/StoreValue.h"
 
 #include <optional>
@@ -14,7 +15,9 @@ struct StoreError;
 struct ObjectChange {
     enum class State { Inserted, Updated, Deleted };
     State state = State::Updated;
-    StoreRow values; // all slots; only the bits of `changed` are meaningful for updates
+    // All slots; only the bits of `changed` are meaningful for updates. Shared with the
+    // snapshot of the object it was settled into, once saved one level up.
+    SharedRow values;
     quint64 changed = 0;
 };
 

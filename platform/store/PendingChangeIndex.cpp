@@ -118,7 +118,7 @@ void PendingChangeIndex::file(const Level& level, qint64 primaryKey)
     }
     FileKeys keys;
     for (const Index& index : indexes_) {
-        const auto key = index.inUse ? rowKey(index.properties, change->values) : size_t(0);
+        const auto key = index.inUse ? rowKey(index.properties, *change->values) : size_t(0);
         if (!key) {
             unfiled_.insert(primaryKey);
             return;

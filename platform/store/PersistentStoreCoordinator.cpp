@@ -161,17 +161,17 @@ public:
         return ScopedStatement(statement);
     }
 
+    // An absent value is left unbound: every use of a statement starts with its bindings
+    // cleared (`ScopedStatement`), and an unbound parameter is NULL. A row of the store
+    // is mostly absent texts, each of which would cost a call into SQLite per write.
     static void bind(sqlite3_stmt* statement, int index, const StoreValue& value)
     {
-        if (const auto* integer = std::get_if<qint64>(&value)) {
+        if (const auto* integer = std::get_if<qint64>(&value))
             sqlite3_bind_int64(statement, index, *integer);
-        } else if (const auto* real = std::get_if<double>(&value)) {
+        else if (const auto* real = std::get_if<double>(&value))
             sqlite3_bind_double(statement, index, *real);
-        } else if (const auto* text = std::get_if<QString>(&value)) {
+        else if (const auto* text = std::get_if<QString>(&value))
             sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * 2), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_null(statement, index);
-        }
     }
 
     static StoreValue column(sqlite3_stmt* statement, int index)

@@ -2,8 +2,15 @@
 
 RowPool& RowPool::shared()
 {
-    static RowPool pool;
-    return pool;
+    // Never destroyed: objects owned by static owners give their rows back after the end
+    // of main, when a pool destroyed before them would be written into.
+    union Immortal {
+        Immortal() : pool() {}
+        ~Immortal() {}
+        RowPool pool;
+    };
+    static Immortal immortal;
+    return immortal.pool;
 }
 
 StoreRow RowPool::take()

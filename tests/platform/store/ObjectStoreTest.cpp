@@ -227,6 +227,35 @@ TEST_F(StoreTest, ChildChangesWinOverTheParentsOnSave)
     EXPECT_EQ(column(path(), "SELECT name || ':' || rank FROM Member"), QStringList({"b:4"}));
 }
 
+// An object saved one level up shares its values with the change that moved up: a later
+// change on either level must not show on the other before it is saved there.
+TEST_F(StoreTest, SavedValuesStayApartFromLaterChangesOnEitherLevel)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* child = nullptr;
+    stack.background.performAndWait([&] {
+        child = member(stack.background, "a", 1);
+        ASSERT_TRUE(stack.background.save());
+    });
+    ASSERT_TRUE(child);
+    ManagedObject* parent = stack.main.existingObject("Member", child->primaryKey());
+    ASSERT_TRUE(parent);
+
+    parent->setValueForKey("rank", qint64(2));
+    stack.background.performAndWait([&] {
+        EXPECT_EQ(integerValue(child->valueForKey("rank")), 1) << "the parent's change leaked into the child";
+        child->setValueForKey("name", QStringLiteral("b"));
+    });
+    EXPECT_EQ(stringValue(parent->valueForKey("name")), "a") << "the child's unsaved change leaked into the parent";
+    EXPECT_EQ(integerValue(parent->valueForKey("rank")), 2);
+
+    ASSERT_TRUE(stack.saveChain());
+    EXPECT_EQ(column(path(), "SELECT name || ':' || rank FROM Member"), QStringList({"b:2"}));
+    EXPECT_EQ(stringValue(parent->valueForKey("name")), "b");
+    stack.background.performAndWait(
+        [&] { EXPECT_EQ(integerValue(child->valueForKey("rank")), 1) << "the child keeps the values it last read"; });
+}
+
 TEST_F(StoreTest, DeleteRulesCascadeAndNullify)
 {
     StoreStack stack(path(), model);
