@@ -1,6 +1,6 @@
 #include "Korvane/drawer/MainMenuCell.h"
 
-#include "platform/foundation/Bundle.h"
+#include "platform/ui/BundleImage.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TemplateImage.h"
 
@@ -24,7 +24,7 @@ MainMenuCell::MainMenuCell() : TableViewCell(Style::Value1, kReuseIdentifier), i
 void MainMenuCell::setIconName(const QString& name)
 {
     iconName_ = name;
-    const QPixmap image(Bundle::mainBundle().pathForResource(name, QStringLiteral("png")));
+    const QPixmap image = BundleImage::named(name);
     image_->setPixmap(image.isNull()
                           ? QPixmap()
                           : TemplateImage::tinted(image, tintColor())

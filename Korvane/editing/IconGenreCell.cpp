@@ -1,7 +1,7 @@
 #include "Korvane/editing/IconGenreCell.h"
 
 #include "Korvane/editing/EmojiLabel.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/ui/BundleImage.h"
 #include "platform/ui/TemplateImage.h"
 
 #include <QLabel>
@@ -25,7 +25,7 @@ IconGenreCell::IconGenreCell(QWidget* parent)
 
 void IconGenreCell::showTemplateImage(const QString& imageName)
 {
-    QPixmap image(Bundle::mainBundle().pathForResource(imageName, QStringLiteral("png")));
+    QPixmap image = BundleImage::named(imageName);
     image.setDevicePixelRatio(image.width() / kImageSide);
     iconImageView_->setPixmap(TemplateImage::tinted(image, tintColor()));
     iconImageView_->show();

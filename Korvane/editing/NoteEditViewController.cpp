@@ -11,13 +11,13 @@
 #include "Korvane/editing/IconSelectViewController.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/system/ApplicationNotification.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/BundleImage.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/KeyboardNotification.h"
 #include "platform/ui/RaisedButton.h"
@@ -305,10 +305,7 @@ void NoteEditViewController::updateEmojiButtons()
 void NoteEditViewController::showEmoji(RaisedButton* button, const QString& emoji)
 {
     button->setTitle(emoji, ControlState::Normal);
-    button->setImage(emoji.isEmpty()
-                         ? QPixmap(Bundle::mainBundle().pathForResource(kEmptyEmojiImageName, QStringLiteral("png")))
-                         : QPixmap(),
-                     ControlState::Normal);
+    button->setImage(emoji.isEmpty() ? BundleImage::named(kEmptyEmojiImageName) : QPixmap(), ControlState::Normal);
 }
 
 void NoteEditViewController::applyNoteColor()

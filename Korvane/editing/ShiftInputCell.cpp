@@ -2,7 +2,7 @@
 
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/editing/ShiftInputButton.h"
-#include "platform/foundation/Bundle.h"
+#include "platform/ui/BundleImage.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QPixmap>
@@ -15,7 +15,7 @@ const QMarginsF kButtonsInset(12, 8, 12, 8);
 // The erase button's mark: it has neither title nor pattern colour.
 QPixmap eraseImage()
 {
-    QPixmap image(Bundle::mainBundle().pathForResource(QStringLiteral("ic_erase"), QStringLiteral("png")));
+    QPixmap image = BundleImage::named(QStringLiteral("ic_erase"));
     image.setDevicePixelRatio(2);
     return image;
 }

@@ -1,7 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/BundleImage.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SystemColor.h"
 
@@ -73,10 +73,8 @@ QToolButton* NavigationBar::makeButton(BarButtonItem* item)
     auto* button = new QToolButton(this);
     styleButton(button);
     button->setProperty("barButtonItem", QVariant::fromValue<QObject*>(item));
-    const QString image = item->imageName().isEmpty()
-        ? QString()
-        : Bundle::mainBundle().pathForResource(item->imageName(), QStringLiteral("png"));
-    if (!image.isEmpty()) {
+    const QPixmap image = item->imageName().isEmpty() ? QPixmap() : BundleImage::named(item->imageName());
+    if (!image.isNull()) {
         button->setIcon(QIcon(image));
         button->setIconSize(QSize(24, 24));
     } else {
