@@ -55,29 +55,34 @@ void KVNEvent::setUser(const KVNUser* user)
     setObjectValue(Slot::user, user);
 }
 
+KVNEvent::TimeOfDay KVNEvent::startTimeOf(int type, KVNShiftPattern* pattern)
+{
+    // A shift without a pattern (only after inconsistent share data) starts at 00:00 too.
+    if (type != EventTypeShift || !pattern || pattern->isHoliday())
+        return {};
+    const DateComponents start = startCalendar().components(CalendarUnit::Hour | CalendarUnit::Minute,
+                                                            pattern->startDate());
+    return {start.hour.value_or(0), start.minute.value_or(0)};
+}
+
+std::optional<Date> KVNEvent::startDateOn(int year, int month, int day, TimeOfDay time)
+{
+    // Every field of the moment is given, so the components are built directly in the
+    // system time zone: the calendar's own, which spares the calendar switching zones
+    // for every entry.
+    DateComponents components;
+    components.year = year;
+    components.month = month;
+    components.day = day;
+    components.hour = time.hour;
+    components.minute = time.minute;
+    components.second = 0;
+    return startCalendar().dateFromComponents(components);
+}
+
 void KVNEvent::updateStartDate()
 {
-    const Calendar& calendar = startCalendar();
-    // Every field of the current moment is replaced below, so the components are
-    // built directly in the system time zone: the calendar's own, which spares the
-    // calendar switching zones for every entry.
-    DateComponents components;
-    components.year = year();
-    components.month = month();
-    components.day = day();
-    KVNShiftPattern* pattern = shiftPattern();
-    // A shift without a pattern (only after inconsistent share data) starts at 00:00 too.
-    if (type() != EventTypeShift || !pattern || pattern->isHoliday()) {
-        components.hour = 0;
-        components.minute = 0;
-    } else {
-        const DateComponents start = calendar.components(CalendarUnit::Hour | CalendarUnit::Minute,
-                                                         pattern->startDate());
-        components.hour = start.hour;
-        components.minute = start.minute;
-    }
-    components.second = 0;
-    if (const auto start = calendar.dateFromComponents(components))
+    if (const auto start = startDateOn(year(), month(), day(), startTimeOf(type(), shiftPattern())))
         setStartDate(*start);
 }
 
