@@ -62,7 +62,7 @@ QDate calendarDay(const Calendar& calendar, Date moment)
 }
 
 // A run of days is stamped under the shift-write lock and saved at once: a stamp on the
-// main thread waits for one run at most.
+// main thread waits for one run at most (a few hundred microseconds).
 constexpr int kDaysPerSave = 32;
 
 // What a new day of one pattern of the sequence gets.
@@ -192,8 +192,10 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
             const std::lock_guard lock(shiftWriteMutex());
             listHolds = listHolds && seenWrites == shiftWriteCount();
             const bool mirrored = calSyncManager_->shouldSync();
+            // A new day's mirror writes the calendar file: with mirrors, a run is one day.
+            const int runLength = mirrored ? 1 : kDaysPerSave;
             bool made = false;
-            for (int n = 0; n < kDaysPerSave && day <= lastDay; ++n, day = day.addDays(1)) {
+            for (int n = 0; n < runLength && day <= lastDay; ++n, day = day.addDays(1)) {
                 made = stampDay(day, sequence[k], mirrored) || made;
                 k = (k + 1) % sequence.size();
             }
