@@ -72,9 +72,9 @@ private:
     EntityPredicate<Entity> make(Comparison comparison, const T& value) const
     {
         if constexpr (std::is_enum_v<T> || std::integral<T>)
-            return EntityPredicate<Entity>(Predicate(name(), comparison, qint64(value), slot_));
+            return EntityPredicate<Entity>(name(), comparison, qint64(value), slot_);
         else
-            return EntityPredicate<Entity>(Predicate(name(), comparison, Key::toStoreValue(value), slot_));
+            return EntityPredicate<Entity>(name(), comparison, Key::toStoreValue(value), slot_);
     }
 
     int slot_;

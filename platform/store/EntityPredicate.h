@@ -10,17 +10,22 @@ class EntityPredicate : public Predicate {
 public:
     EntityPredicate() = default;
     explicit EntityPredicate(Predicate predicate) : Predicate(std::move(predicate)) {}
-
-    EntityPredicate operator&&(const EntityPredicate& other) const&
+    // One condition, made in place (what a typed key's comparison makes).
+    EntityPredicate(QString key, Comparison comparison, StoreValue value, int slot)
+        : Predicate(std::move(key), comparison, std::move(value), slot)
     {
-        return EntityPredicate(static_cast<const Predicate&>(*this) && other);
     }
+
+    // Joined in place: a chain of conditions moves its conditions once per link.
+    EntityPredicate operator&&(const EntityPredicate& other) const& { return EntityPredicate(*this) && other; }
     EntityPredicate operator&&(const EntityPredicate& other) &&
     {
-        return EntityPredicate(static_cast<Predicate&&>(*this) && other);
+        append(other);
+        return std::move(*this);
     }
     EntityPredicate operator&&(EntityPredicate&& other) &&
     {
-        return EntityPredicate(static_cast<Predicate&&>(*this) && static_cast<Predicate&&>(other));
+        append(std::move(other));
+        return std::move(*this);
     }
 };

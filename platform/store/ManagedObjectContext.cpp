@@ -5,10 +5,11 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/RowPool.h"
 
 #include <algorithm>
-#include <utility>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,20 @@ void applyChanged(StoreRow& row, const ObjectChange& change)
         if (change.changed & (quint64(1) << i))
             row[i] = change.values[i];
     }
+}
+
+// The value as the property keeps it: integers of their width, flags as 0 or 1.
+StoreValue storedForm(const PropertyDescription& description, StoreValue value)
+{
+    if (description.kind != PropertyDescription::Kind::Attribute || isNull(value))
+        return value;
+    switch (description.type) {
+    case AttributeType::Integer16: return qint64(static_cast<qint16>(integerValue(value)));
+    case AttributeType::Boolean: return qint64(integerValue(value) != 0 ? 1 : 0);
+    case AttributeType::Double: return doubleValue(value);
+    case AttributeType::String: break;
+    }
+    return value;
 }
 
 quint64 allProperties(const EntityDescription& entity)
@@ -162,23 +177,52 @@ ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& e
     return slot.get();
 }
 
-ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
+const EntityDescription* ManagedObjectContext::entityNamed(const QString& entityName) const
 {
-    std::lock_guard lock(mutex_);
     const ManagedObjectModel* m = model();
     const EntityDescription* entity = m ? m->entity(entityName) : nullptr;
     Q_ASSERT(entity);
-    if (!entity)
-        return nullptr;
+    return entity;
+}
+
+qint64 ManagedObjectContext::fileInsertion(const EntityDescription& entity, StoreRow row)
+{
     ensureChangeSetSize();
     const qint64 primaryKey = newPrimaryKey();
-    ObjectChange change{State::Inserted, SharedRow(entity->defaultRow()), allProperties(*entity)};
-    // No snapshot until the insertion is saved: the change holds every value until then.
-    ManagedObject* object = registeredObject(*entity, primaryKey, SharedRow());
-    const size_t entityIndex = static_cast<size_t>(entity->modelIndex());
-    changes_[entityIndex].emplace(primaryKey, std::move(change));
+    const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
+    changes_[entityIndex].emplace(primaryKey,
+                                  ObjectChange{State::Inserted, SharedRow(std::move(row)), allProperties(entity)});
     pendingIndexes_[entityIndex].touch(primaryKey);
-    return object;
+    return primaryKey;
+}
+
+ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
+{
+    std::lock_guard lock(mutex_);
+    const EntityDescription* entity = entityNamed(entityName);
+    if (!entity)
+        return nullptr;
+    // No snapshot until the insertion is saved: the change holds every value until then.
+    return registeredObject(*entity, fileInsertion(*entity, entity->defaultRow()), SharedRow());
+}
+
+qint64 ManagedObjectContext::insertNewObjectValues(const QString& entityName, const SlotValues& values)
+{
+    std::lock_guard lock(mutex_);
+    const EntityDescription* entity = entityNamed(entityName);
+    if (!entity)
+        return 0;
+    StoreRow row = entity->defaultRow();
+    for (const auto& [slot, value] : values) {
+        const bool stored = slot >= 0 && slot < entity->propertyCount() && entity->property(slot).isStored();
+        Q_ASSERT(stored);
+        if (!stored) {
+            RowPool::shared().give(std::move(row));
+            return 0;
+        }
+        row[static_cast<size_t>(slot)] = storedForm(entity->property(slot), value);
+    }
+    return fileInsertion(*entity, std::move(row));
 }
 
 QList<ManagedObject*> ManagedObjectContext::relatedObjects(const ManagedObject& object, int toManyProperty)
@@ -253,14 +297,7 @@ void ManagedObjectContext::setValueOf(ManagedObject& object, int property, Store
     Q_ASSERT(description.isStored());
     if (!description.isStored())
         return;
-    if (description.kind == PropertyDescription::Kind::Attribute && !isNull(value)) {
-        switch (description.type) {
-        case AttributeType::Integer16: value = qint64(static_cast<qint16>(integerValue(value))); break;
-        case AttributeType::Boolean: value = qint64(integerValue(value) != 0 ? 1 : 0); break;
-        case AttributeType::Double: value = doubleValue(value); break;
-        case AttributeType::String: break;
-        }
-    }
+    value = storedForm(description, std::move(value));
     std::lock_guard lock(mutex_);
     if (object.deleted_)
         return;

@@ -55,6 +55,13 @@ public:
     {
         return static_cast<T*>(insertNewObject(entityName));
     }
+    // Files the insertion of a new object with these values (an object reference: its
+    // primary key) over the entity's defaults,
+    // without making an object for it here: a writer that does not read the object back
+    // spares the object and, when the insertion is saved, the object's copy of the values.
+    // existingObject or a fetch makes one when asked. The new primary key; 0 (nothing
+    // inserted) when the entity or a slot is not one of the model's stored properties.
+    qint64 insertNewObjectValues(const QString& entityName, const SlotValues& values);
     // Applies the delete rules of the object's relations, then marks it deleted.
     void deleteObject(ManagedObject* object);
 
@@ -89,6 +96,9 @@ private:
 
     ObjectStoreLayer* parentLayer() const;
     const ManagedObjectModel* model() const;
+    const EntityDescription* entityNamed(const QString& entityName) const;
+    // Records a new object's values as an insertion; its new primary key.
+    qint64 fileInsertion(const EntityDescription& entity, StoreRow row);
     StoreValue valueOf(const ManagedObject& object, int property) const;
     void setValueOf(ManagedObject& object, int property, StoreValue value);
     bool isDeletedHere(const ManagedObject& object) const;

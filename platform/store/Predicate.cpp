@@ -4,7 +4,6 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreError.h"
 
-
 Predicate::Predicate(QString key, Comparison comparison, StoreValue value, int slotHint)
 {
     conditions_.push_back({std::move(key), comparison, std::move(value), slotHint});
@@ -17,16 +16,26 @@ Predicate Predicate::operator&&(const Predicate& other) const&
 
 Predicate Predicate::operator&&(const Predicate& other) &&
 {
-    for (const Condition& condition : other.conditions_)
-        conditions_.push_back(condition);
+    append(other);
     return std::move(*this);
 }
 
 Predicate Predicate::operator&&(Predicate&& other) &&
 {
+    append(std::move(other));
+    return std::move(*this);
+}
+
+void Predicate::append(const Predicate& other)
+{
+    for (const Condition& condition : other.conditions_)
+        conditions_.push_back(condition);
+}
+
+void Predicate::append(Predicate&& other)
+{
     for (Condition& condition : other.conditions_)
         conditions_.push_back(std::move(condition));
-    return std::move(*this);
 }
 
 StoreValue Key::toStoreValue(const ManagedObject* object)

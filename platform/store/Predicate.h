@@ -44,6 +44,11 @@ public:
     const Conditions& conditions() const { return conditions_; }
     bool isEmpty() const { return conditions_.empty(); }
 
+protected:
+    // Adds the other's conditions to these.
+    void append(const Predicate& other);
+    void append(Predicate&& other);
+
 private:
     Conditions conditions_;
 };

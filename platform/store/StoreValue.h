@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <QtGlobal>
 
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,6 +15,10 @@ using StoreValue = std::variant<std::monostate, qint64, double, QString>;
 
 // The values of one object, one slot per property of its entity, in declaration order.
 using StoreRow = std::vector<StoreValue>;
+
+// A property slot of an entity and its value, for giving an object's values at once.
+using SlotValue = std::pair<int, StoreValue>;
+using SlotValues = QVarLengthArray<SlotValue, 24>;
 
 inline bool isNull(const StoreValue& value)
 {

@@ -31,7 +31,7 @@ public:
 private:
     EntityPredicate<Entity> make(Comparison comparison, const Destination* object) const
     {
-        return EntityPredicate<Entity>(Predicate(name(), comparison, Key::toStoreValue(object), slot_));
+        return EntityPredicate<Entity>(name(), comparison, Key::toStoreValue(object), slot_);
     }
 
     int slot_;

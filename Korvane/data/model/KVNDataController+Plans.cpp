@@ -61,6 +61,17 @@ QDate calendarDay(const Calendar& calendar, Date moment)
     return QDate(day.year.value_or(0), day.month.value_or(0), day.day.value_or(0));
 }
 
+// A run of days is stamped under the shift-write lock and saved at once: a stamp on the
+// main thread waits for one run at most (a few hundred microseconds).
+constexpr int kDaysPerSave = 32;
+
+// What a new day of one pattern of the sequence gets.
+struct DayStamp {
+    KVNShiftPattern* pattern;
+    KVNEvent::TimeOfDay start;
+    SlotValues values;
+};
+
 // What the fill needs to know of its arguments, read on the caller's context so that
 // the work on the background context can find the same objects again.
 struct PlanRequest {
@@ -130,16 +141,21 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
         KVNUser* user = userWithUUID(userUUID);
         if (!user)
             return;
-        QList<KVNShiftPattern*> sequence;
-        for (const QString& uuid : patternUUIDs)
-            sequence.append(uuid.isEmpty() ? nullptr : shiftPatternWithUUID(uuid)); // deleted meanwhile: none
+        // What a day of each pattern gets is read once: the walk's view of a pattern does
+        // not change while it runs.
+        QList<DayStamp> sequence;
+        for (const QString& uuid : patternUUIDs) {
+            KVNShiftPattern* pattern = uuid.isEmpty() ? nullptr : shiftPatternWithUUID(uuid); // deleted meanwhile: none
+            sequence.append({pattern, KVNEvent::startTimeOf(KVNEvent::EventTypeShift, pattern),
+                             shiftValues(pattern, pattern ? pattern->duration() : 0)});
+        }
 
         // The range's entries are read with one query instead of one per day. The list
         // holds while no shift entry is made or deleted but by this walk; once one is (a
-        // stamp or an erase on the main thread), each remaining day is found again alone.
-        // Each day's find and stamp hold the shift-write lock, so such an edit falls
-        // between two days and is seen: a day is never doubled, nor an update lost on an
-        // entry erased meanwhile.
+        // stamp or an erase on the main thread, another fill), each remaining day is found
+        // again alone. The walk holds the shift-write lock over a run of days until the
+        // run is saved one level up, so such an edit falls between two runs and is seen:
+        // a day is never doubled, nor an update lost on an entry erased meanwhile.
         QHash<qint64, KVNEvent*> existing;
         quint64 seenWrites = 0;
         {
@@ -153,18 +169,40 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
         }
         bool listHolds = true;
 
+        // Stamps one day; whether it made a new entry.
+        const auto stampDay = [&](QDate day, const DayStamp& stamp, bool mirrored) {
+            int year = 0, month = 0, dayOfMonth = 0;
+            day.getDate(&year, &month, &dayOfMonth);
+            KVNEvent* event = listHolds ? existing.value(dayKey(year, month, dayOfMonth))
+                                        : shiftEventWithUser(user, year, month, dayOfMonth);
+            if (event) {
+                updateShiftEvent(event, stamp.pattern);
+                return false;
+            }
+            const qint64 created = insertDayEvent(KVNEvent::EventTypeShift, user, year, month, dayOfMonth, stamp.start,
+                                                  stamp.values);
+            if (mirrored)
+                calSyncManager_->createCalEventWithKVNEvent(
+                    static_cast<KVNEvent*>(managedObjectContext()->existingObject(KVNEvent::entityName(), created)));
+            return true;
+        };
+
         qsizetype k = 0;
-        for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+        for (QDate day = firstDay; day <= lastDay;) {
             const std::lock_guard lock(shiftWriteMutex());
             listHolds = listHolds && seenWrites == shiftWriteCount();
-            KVNEvent* event = listHolds ? existing.value(dayKey(day.year(), day.month(), day.day()))
-                                        : shiftEventWithUser(user, day.year(), day.month(), day.day());
-            if (event)
-                updateShiftEvent(event, sequence[k]);
-            else
-                createShiftEventWithUser(user, sequence[k], day.year(), day.month(), day.day());
-            seenWrites = shiftWriteCount(); // this walk's own entry: on a day it has left behind
-            k = (k + 1) % sequence.size();
+            const bool mirrored = calSyncManager_->shouldSync();
+            // A new day's mirror writes the calendar file: with mirrors, a run is one day.
+            const int runLength = mirrored ? 1 : kDaysPerSave;
+            bool made = false;
+            for (int n = 0; n < runLength && day <= lastDay; ++n, day = day.addDays(1)) {
+                made = stampDay(day, sequence[k], mirrored) || made;
+                k = (k + 1) % sequence.size();
+            }
+            save();
+            if (made)
+                ++shiftWriteCount();
+            seenWrites = shiftWriteCount(); // this walk's own entries: on days it has left behind
         }
     });
 }

@@ -35,6 +35,12 @@ double now()
     return Date::now().timeIntervalSinceReferenceDate();
 }
 
+// A text as a setter stores it: a null text is no value.
+StoreValue text(const QString& value)
+{
+    return value.isNull() ? StoreValue() : StoreValue(value);
+}
+
 using EventKey = KVNEvent::Key;
 
 FetchRequest eventRequest(const EntityPredicate<KVNEvent>& predicate)
@@ -177,42 +183,56 @@ KVNEvent* KVNDataController::createShiftEventWithUser(KVNUser* user, KVNShiftPat
 {
     const std::lock_guard lock(shiftWriteMutex());
     ++shiftWriteCount();
-    return createDayEvent(KVNEvent::EventTypeShift, user, year, month, day, sync, [&](KVNEvent& created) {
-        created.setShiftPattern(shiftPattern);
-        created.setDuration(shiftPattern ? shiftPattern->duration() : 0);
-        created.setIsAllday(false);
+    const auto [start, values] = onContext([&] {
+        const auto patternLock = managedObjectContext()->scopedLock();
+        return std::pair(KVNEvent::startTimeOf(KVNEvent::EventTypeShift, shiftPattern),
+                         shiftValues(shiftPattern, shiftPattern ? shiftPattern->duration() : 0));
     });
+    return createDayEvent(KVNEvent::EventTypeShift, user, year, month, day, sync, start, values);
 }
 
 KVNEvent* KVNDataController::createNoteEventWithUser(KVNUser* user, int year, int month, int day, int iconType,
                                                      const QString& icon, int iconType2, const QString& icon2,
                                                      const QString& note, bool sync)
 {
-    return createDayEvent(KVNEvent::EventTypeNote, user, year, month, day, sync, [&](KVNEvent& created) {
-        created.setDuration(1440);
-        created.setIsAllday(true);
-        created.setIcon(icon);
-        created.setIconType(iconType);
-        created.setIcon2(icon2);
-        created.setIconType2(iconType2);
-        created.setNote(note);
-    });
+    using Slot = KVNEvent::Slot;
+    const SlotValues values{{Slot::duration, qint64(1440)}, {Slot::isAllday, qint64(1)},
+                            {Slot::icon, text(icon)},       {Slot::iconType, qint64(iconType)},
+                            {Slot::icon2, text(icon2)},     {Slot::iconType2, qint64(iconType2)},
+                            {Slot::note, text(note)}};
+    return createDayEvent(KVNEvent::EventTypeNote, user, year, month, day, sync, {}, values);
+}
+
+SlotValues KVNDataController::shiftValues(const KVNShiftPattern* shiftPattern, int duration)
+{
+    using Slot = KVNEvent::Slot;
+    return {{Slot::shiftPattern, shiftPattern ? StoreValue(shiftPattern->primaryKey()) : StoreValue()},
+            {Slot::duration, qint64(duration)},
+            {Slot::isAllday, qint64(0)}};
+}
+
+qint64 KVNDataController::insertDayEvent(int type, KVNUser* user, int year, int month, int day,
+                                         KVNEvent::TimeOfDay start, SlotValues values)
+{
+    using Slot = KVNEvent::Slot;
+    const double created = now();
+    const SlotValue dayValues[] = {
+        {Slot::type, qint64(type)},  {Slot::user, user ? StoreValue(user->primaryKey()) : StoreValue()},
+        {Slot::year, qint64(year)},  {Slot::month, qint64(month)},
+        {Slot::day, qint64(day)},    {Slot::createDate, created},
+        {Slot::updateDate, created}, {Slot::googleSyncDate, 0.0}};
+    values.append(dayValues, qsizetype(std::size(dayValues)));
+    if (const auto moment = KVNEvent::startDateOn(year, month, day, start))
+        values.append({Slot::startDateTime, moment->timeIntervalSinceReferenceDate()});
+    return managedObjectContext()->insertNewObjectValues(KVNEvent::entityName(), values);
 }
 
 KVNEvent* KVNDataController::createDayEvent(int type, KVNUser* user, int year, int month, int day, bool sync,
-                                            const std::function<void(KVNEvent&)>& fill)
+                                            KVNEvent::TimeOfDay start, const SlotValues& values)
 {
     KVNEvent* event = onContext([&] {
-        const auto lock = managedObjectContext()->scopedLock();
-        KVNEvent* created = createEvent();
-        created->setType(type);
-        created->setUser(user);
-        created->setYear(year);
-        created->setMonth(month);
-        created->setDay(day);
-        fill(*created);
-        created->updateStartDate();
-        return created;
+        const qint64 created = insertDayEvent(type, user, year, month, day, start, values);
+        return static_cast<KVNEvent*>(managedObjectContext()->existingObject(KVNEvent::entityName(), created));
     });
     // The mirror is made at once so that its identifier is saved with the entry.
     if (sync && calSyncManager_->shouldSync())

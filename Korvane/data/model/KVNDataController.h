@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Korvane/data/model/KVNEvent.h"
 #include "platform/foundation/Date.h"
 #include "platform/store/EntityPredicate.h"
 #include "platform/store/FetchRequest.h"
@@ -20,7 +21,6 @@
 
 class KVNCalSyncManager;
 class KVNCompany;
-class KVNEvent;
 class KVNShiftPattern;
 class KVNUser;
 class ManagedObjectContext;
@@ -183,10 +183,17 @@ private:
     template <class Work>
     auto onContext(Work&& work) -> decltype(work());
     KVNEvent* fetchSingleEvent(const EntityPredicate<KVNEvent>& predicate);
-    // A new entry of a person's day, filled in, its start computed, mirrored when asked and
+    // The values of a shift entry of the pattern (none: no pattern) beyond its day.
+    static SlotValues shiftValues(const KVNShiftPattern* shiftPattern, int duration);
+    // Files a new entry of a person's day with the values of its kind and its start at that
+    // time of day, on the current context (the caller is on its queue); no object is made
+    // for it and nothing is saved. Its primary key.
+    qint64 insertDayEvent(int type, KVNUser* user, int year, int month, int day, KVNEvent::TimeOfDay start,
+                          SlotValues values);
+    // A new entry of a person's day as insertDayEvent files it, mirrored when asked and
     // sync is on, saved one level up.
     KVNEvent* createDayEvent(int type, KVNUser* user, int year, int month, int day, bool sync,
-                             const std::function<void(KVNEvent&)>& fill);
+                             KVNEvent::TimeOfDay start, const SlotValues& values);
     void saveContext();
     // Numbers the objects' positions 0, 1, 2, ... in the list's order and saves.
     template <class Positioned>

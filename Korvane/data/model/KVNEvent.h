@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 class KVNShiftPattern;
 class KVNUser;
 
@@ -92,6 +94,15 @@ public:
     KVNUser* user() const;
     void setUser(const KVNUser* user);
 
+    struct TimeOfDay {
+        int hour = 0;
+        int minute = 0;
+    };
+    // The time of day an entry of that kind starts at: the pattern's start for a shift
+    // with a working pattern, else 00:00.
+    static TimeOfDay startTimeOf(int type, KVNShiftPattern* pattern);
+    // That time of day on that day, in the device's current time zone.
+    static std::optional<Date> startDateOn(int year, int month, int day, TimeOfDay time);
     // Recomputes startDateTime from the day and the pattern's start time, in the
     // device's current time zone (00:00 for notes, holidays and days off).
     void updateStartDate();

@@ -158,6 +158,44 @@ TEST_F(StoreTest, FetchesSeeUnsavedChangesOfEveryLevelBelow)
     EXPECT_FALSE(stack.store.hasChanges());
 }
 
+// An insertion given its values at once is a pending insert like any other: fetches and
+// counts see it, an object for it is made when asked, values take the property's own
+// form, and it reaches the file with the chain.
+TEST_F(StoreTest, InsertionWithItsValuesAtOnceActsAsAnInsertedObject)
+{
+    StoreStack stack(path(), model);
+    ManagedObject* a = member(stack.main, "A");
+    ASSERT_TRUE(stack.saveChain());
+    const EntityDescription& entryEntity = *model.entity("Entry");
+    const int kind = entryEntity.indexOfProperty("kind");
+    const int day = entryEntity.indexOfProperty("day");
+    const int start = entryEntity.indexOfProperty("start");
+    const int text = entryEntity.indexOfProperty("text");
+    const int owner = entryEntity.indexOfProperty("member");
+
+    qint64 inserted = 0;
+    stack.background.performAndWait([&] {
+        inserted = stack.background.insertNewObjectValues("Entry",
+                                                          {{kind, qint64(70000)},
+                                                           {day, qint64(3)},
+                                                           {start, qint64(40)},
+                                                           {text, QString("v")},
+                                                           {owner, a->primaryKey()}});
+        ASSERT_NE(inserted, 0);
+        EXPECT_EQ(texts(stack.background.executeFetchRequest(entries(Key("day") == 3 && Key("member") == a)), "text"),
+                  QStringList({"v"}));
+        ManagedObject* object = stack.background.existingObject("Entry", inserted);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->valueForKey("kind"), StoreValue(qint64(qint16(70000)))) << "an Integer16 keeps 16 bits";
+        EXPECT_EQ(object->valueForKey("start"), StoreValue(40.0)) << "a Double is a double";
+        object->setValueForKey("text", QString("w"));
+    });
+    EXPECT_EQ(stack.main.countForFetchRequest(entries(Key("day") == 3)), 0) << "not saved up yet";
+
+    ASSERT_TRUE(stack.saveChain());
+    EXPECT_EQ(column(path(), "SELECT text FROM Entry"), QStringList({"w"}));
+}
+
 // A fetch whose conditions cover a declared index finds a context's pending inserts by
 // their filed values: the filing follows every change made after an earlier fetch, here
 // and saved from a child, and changed objects from the file are still seen.
