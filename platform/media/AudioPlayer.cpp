@@ -1,6 +1,7 @@
 #include "platform/media/AudioPlayer.h"
 
-#include "platform/media/MediaAudioPlayer.h"
+#include "platform/media/MediaEngine.h"
+#include "platform/media/MediaModule.h"
 
 namespace {
 AudioPlayer::Factory& replacedFactory()
@@ -14,7 +15,11 @@ std::unique_ptr<AudioPlayer> AudioPlayer::playerWithContentsOfFile(const QString
 {
     if (const Factory& factory = replacedFactory())
         return factory(path, error);
-    return MediaAudioPlayer::make(path, error);
+    if (MediaEngine* engine = MediaModule::engine())
+        return engine->makeAudioPlayer(path, error);
+    if (error)
+        *error = QStringLiteral("There is no audio output.");
+    return nullptr;
 }
 
 void AudioPlayer::setFactory(Factory factory)

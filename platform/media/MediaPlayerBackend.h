@@ -27,7 +27,8 @@ public:
 
     virtual ~MediaPlayerBackend() = default;
 
-    // The QtMultimedia player (its FFmpeg backend, see QtMediaPlayerBackend).
+    // The QtMultimedia player (its FFmpeg backend, see qt/QtMediaPlayerBackend), or one whose
+    // items all fail when the media engine cannot be loaded.
     static std::unique_ptr<MediaPlayerBackend> makeDefault();
 
     virtual void setEvents(Events events) = 0;

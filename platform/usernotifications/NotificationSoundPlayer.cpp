@@ -2,15 +2,12 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/MediaEngine.h"
+#include "platform/media/MediaModule.h"
 #include "platform/usernotifications/CafAudioFile.h"
 #include "platform/usernotifications/NotificationContent.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QFileInfo>
-#include <QMediaDevices>
 
 #include <algorithm>
 #include <array>
@@ -74,35 +71,15 @@ bool NotificationSoundPlayer::play(const QString& name)
     if (name.isEmpty())
         return false;
     requested_.append(name);
-    stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    sound_.reset();
+    MediaEngine* engine = MediaModule::engine();
+    if (!engine || !engine->hasAudioOutput())
         return false;
-    Pcm pcm = soundNamed(name);
-    QAudioFormat format;
-    format.setSampleRate(pcm.sampleRate);
-    format.setChannelCount(pcm.channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) {
+    const Pcm pcm = soundNamed(name);
+    sound_ = engine->playSamples(pcm.sampleRate, pcm.channels, pcm.samples);
+    if (!sound_) {
         Log::write(QStringLiteral("notification sound %1: the audio output cannot play it").arg(name));
         return false;
     }
-    buffer_ = std::make_unique<QBuffer>();
-    buffer_->setData(pcm.samples);
-    buffer_->open(QIODevice::ReadOnly);
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::IdleState)
-            sink_->stop();
-    });
-    sink_->start(buffer_.get());
     return true;
-}
-
-void NotificationSoundPlayer::stop()
-{
-    if (sink_)
-        sink_->stop();
-    sink_.reset();
-    buffer_.reset();
 }

@@ -1,24 +1,21 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QAudioSink;
-class QBuffer;
+class SampledSound;
 
 // Plays a notification's sound on the default audio output: the system's own short chime
 // for NotificationContent::defaultSound, or a CAF sound file of the bundle by its file name
 // ("Clock-Alarm01.caf"); a file that is missing or unreadable plays the chime, as the phone
 // platform does. One sound at a time: a new one stops the one playing. Without an audio
 // device nothing plays and nothing fails.
-class NotificationSoundPlayer : public QObject {
-    Q_OBJECT
+class NotificationSoundPlayer {
 public:
     static NotificationSoundPlayer& shared();
-    ~NotificationSoundPlayer() override;
+    ~NotificationSoundPlayer();
 
     // Empty: silent. Returns whether the sound went to an audio device.
     bool play(const QString& name);
@@ -27,9 +24,7 @@ public:
 
 private:
     NotificationSoundPlayer() = default;
-    void stop();
 
     QStringList requested_;
-    std::unique_ptr<QAudioSink> sink_;
-    std::unique_ptr<QBuffer> buffer_;
+    std::unique_ptr<SampledSound> sound_;
 };

@@ -1,4 +1,4 @@
-#include "platform/media/QtMediaPlayerBackend.h"
+#include "platform/media/qt/QtMediaPlayerBackend.h"
 
 #include <QVideoFrame>
 

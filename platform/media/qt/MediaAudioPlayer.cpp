@@ -1,4 +1,4 @@
-#include "platform/media/MediaAudioPlayer.h"
+#include "platform/media/qt/MediaAudioPlayer.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
