@@ -29,27 +29,48 @@ void SerialQueue::run()
                 return;
             next = std::move(work_.front());
             work_.pop_front();
+            running_ = true;
         }
         next();
+        next = nullptr; // what the work holds goes before the queue counts as idle
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+            ++finished_;
+        }
+        finishedOne_.notify_all();
     }
 }
 
 // The worker starts with the first work: a queue that a start only makes (the store's, the
 // sync's) costs the first frame no thread.
+quint64 SerialQueue::enqueue(Work work)
+{
+    std::lock_guard lock(mutex_);
+    work_.push_back(std::move(work));
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    return ++queued_;
+}
+
 void SerialQueue::async(Work work)
 {
-    {
-        std::lock_guard lock(mutex_);
-        work_.push_back(std::move(work));
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
-    }
+    enqueue(std::move(work));
     wake_.notify_one();
 }
 
+// Returns once the work has finished on the worker and the queue has counted it, so a
+// queue that nothing else was given since is idle when sync returns.
 void SerialQueue::sync(const Work& work)
 {
-    runAndWait(work);
+    if (isCurrent()) {
+        work();
+        return;
+    }
+    const quint64 ticket = enqueue([&work] { work(); });
+    wake_.notify_one();
+    std::unique_lock lock(mutex_);
+    finishedOne_.wait(lock, [&] { return finished_ >= ticket; });
 }
 
 bool SerialQueue::isCurrent() const
@@ -60,4 +81,10 @@ bool SerialQueue::isCurrent() const
 void SerialQueue::drain()
 {
     sync([] {});
+}
+
+bool SerialQueue::isIdle()
+{
+    std::lock_guard lock(mutex_);
+    return work_.empty() && !running_;
 }

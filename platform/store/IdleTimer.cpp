@@ -8,6 +8,10 @@ IdleTimer::IdleTimer(std::chrono::milliseconds grace, std::function<bool()> onId
 void IdleTimer::arm()
 {
     std::lock_guard lock(mutex_);
+    // Armed already: the thread waits for the deadline, which touches move on by
+    // themselves; waking it would only cost it a turn on a core.
+    if (armed_)
+        return;
     armed_ = true;
     if (!thread_.joinable())
         thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });

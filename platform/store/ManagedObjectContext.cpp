@@ -389,10 +389,29 @@ ManagedObject* ManagedObjectContext::objectFor(const EntityDescription& entity, 
     auto registered = objects_.find(primaryKey);
     if (registered != objects_.end() && &registered->second->entity() == &entity)
         return isDeletedHere(*registered->second) ? nullptr : registered->second.get();
+    if (isInsertedHere(entity, primaryKey))
+        return registeredObject(entity, primaryKey, SharedRow()); // as insertNewObject: the change holds the values
     std::optional<StoreRow> row = rowFor(entity, primaryKey);
     if (!row)
         return nullptr;
     return registeredObject(entity, primaryKey, SharedRow(std::move(*row)));
+}
+
+bool ManagedObjectContext::mayHaveChanges() const
+{
+    // The queue first: work that ran before this point has filed its changes by now.
+    if (ownQueue_ && !ownQueue_->isIdle() && !ownQueue_->isCurrent())
+        return true;
+    return hasChanges();
+}
+
+bool ManagedObjectContext::isInsertedHere(const EntityDescription& entity, qint64 primaryKey) const
+{
+    const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
+    if (entityIndex >= changes_.size())
+        return false;
+    const auto change = changes_[entityIndex].find(primaryKey);
+    return change != changes_[entityIndex].end() && change->second.state == State::Inserted;
 }
 
 bool ManagedObjectContext::hasChanges() const

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 class DispatchQueue;
+class SerialQueue;
 class ManagedObject;
 class ManagedObjectModel;
 class PersistentStoreCoordinator;
@@ -78,6 +79,11 @@ public:
     [[nodiscard]] std::unique_lock<RecursiveLock> scopedLock() const { return std::unique_lock(mutex_); }
 
     bool hasChanges() const;
+    // Whether a save on the context's queue could find anything to save: the context has
+    // changes, or work queued or running on its private queue may still make some.
+    // Checked from another thread, false means a save would do nothing, without going
+    // to the queue's thread and back.
+    bool mayHaveChanges() const;
     // Moves the changes one level up. On failure they stay here for the next save.
     bool save(StoreError* error = nullptr);
 
@@ -102,6 +108,8 @@ private:
     StoreValue valueOf(const ManagedObject& object, int property) const;
     void setValueOf(ManagedObject& object, int property, StoreValue value);
     bool isDeletedHere(const ManagedObject& object) const;
+    // Whether the object was inserted in this context and not saved yet.
+    bool isInsertedHere(const EntityDescription& entity, qint64 primaryKey) const;
     ManagedObject* registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row);
     ManagedObject* objectFor(const EntityDescription& entity, qint64 primaryKey);
     QList<ManagedObject*> relatedObjects(const ManagedObject& object, int toManyProperty);
@@ -118,7 +126,7 @@ private:
     void takeChanges(ChangeSet&& changes);
 
     ConcurrencyType type_;
-    std::unique_ptr<DispatchQueue> ownQueue_;
+    std::unique_ptr<SerialQueue> ownQueue_;
     DispatchQueue* queue_ = nullptr;
     ManagedObjectContext* parentContext_ = nullptr;
     PersistentStoreCoordinator* coordinator_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -684,8 +685,8 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
     switch (change.state) {
     case ObjectChange::State::Deleted:
         return step(
-            db, viewOf(shapeKey('D', entity)), [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); },
-            {primaryKey}, error);
+            db, viewOf(shapeKey('D', entity)),
+            [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); }, {primaryKey}, error);
     case ObjectChange::State::Inserted: {
         const ShapeKey key = shapeKey('I', entity);
         const QByteArray shape = viewOf(key);
@@ -740,6 +741,21 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
     return true;
 }
 
+// The level's changes by ascending primary key, in `ordered`. Keys grow as objects are
+// made, so new rows then go to the end of the table's B-tree and of its indexes, where
+// SQLite appends without a search from the root and fills its pages whole; in the
+// level's own order (its hash table's) every row would be a search and a page split.
+const std::vector<const ChangeLevel::value_type*>& inKeyOrder(const ChangeLevel& level,
+                                                              std::vector<const ChangeLevel::value_type*>& ordered)
+{
+    ordered.clear();
+    ordered.reserve(level.size());
+    for (const auto& change : level)
+        ordered.push_back(&change);
+    std::sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    return ordered;
+}
+
 } // namespace
 
 bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreError* error)
@@ -754,10 +770,11 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
     StoreTransaction transaction(connection_->handle());
     if (!transaction.isActive())
         return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));
+    std::vector<const ChangeLevel::value_type*> ordered;
     for (size_t index = 0; index < changes.size() && index < model_.entities().size(); ++index) {
         const EntityDescription& entity = model_.entities()[index];
-        for (const auto& [primaryKey, change] : changes[index]) {
-            if (!writeChange(*connection_, entity, primaryKey, change, error))
+        for (const ChangeLevel::value_type* change : inKeyOrder(changes[index], ordered)) {
+            if (!writeChange(*connection_, entity, change->first, change->second, error))
                 return false;
         }
     }

@@ -174,7 +174,8 @@ void KVNCoreDataManager::migrate()
 
 void KVNCoreDataManager::saveContext(ManagedObjectContext* context)
 {
-    if (!context)
+    // A context with nothing to save is not worth a trip to its queue's thread and back.
+    if (!context || !context->mayHaveChanges())
         return;
     performAndWaitOn(context, [context] { saveHere(context); });
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,26 @@ TEST(SerialQueue, DestructionFinishesQueuedWork)
             queue.async([&] { ++done; });
     }
     EXPECT_EQ(done, 10);
+}
+
+// Idle means that everything queued so far has run: not while work waits, nor while
+// the last of it still runs.
+TEST(SerialQueue, IsIdleOnlyOnceAllQueuedWorkHasRun)
+{
+    SerialQueue queue("test.idle");
+    EXPECT_TRUE(queue.isIdle()) << "a new queue";
+    std::promise<void> release;
+    std::promise<void> started;
+    queue.async([&] {
+        started.set_value();
+        release.get_future().wait();
+    });
+    queue.async([] {});
+    started.get_future().wait();
+    EXPECT_FALSE(queue.isIdle()) << "work runs and more waits";
+    release.set_value();
+    queue.drain();
+    EXPECT_TRUE(queue.isIdle());
 }
 
 TEST(MainQueue, WorkPostedFromAnotherThreadRunsOnTheMainThread)

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <future>
+
 #include <sqlite3.h>
 
 namespace {
@@ -156,6 +158,29 @@ TEST_F(StoreTest, FetchesSeeUnsavedChangesOfEveryLevelBelow)
     ASSERT_TRUE(stack.saveChain());
     EXPECT_EQ(column(path(), "SELECT text FROM Entry ORDER BY start"), QStringList({"e6", "e1", "e3"}));
     EXPECT_FALSE(stack.store.hasChanges());
+}
+
+// A save chain skips a private context only when a save there would find nothing: no
+// changes, and no work queued on its queue that could still make some.
+TEST_F(StoreTest, ContextMayHaveChangesWhileWorkIsQueuedOrChangesArePending)
+{
+    StoreStack stack(path(), model);
+    EXPECT_FALSE(stack.background.mayHaveChanges());
+    EXPECT_FALSE(stack.main.mayHaveChanges());
+
+    std::promise<void> release;
+    stack.background.perform([&] { release.get_future().wait(); });
+    stack.background.perform([&] { member(stack.background, "A"); });
+    EXPECT_FALSE(stack.background.hasChanges());
+    EXPECT_TRUE(stack.background.mayHaveChanges()) << "queued work may still change it";
+    release.set_value();
+    stack.background.performAndWait([] {});
+    EXPECT_TRUE(stack.background.mayHaveChanges()) << "the queued work made a change";
+    stack.background.performAndWait([&] { EXPECT_TRUE(stack.background.mayHaveChanges()) << "asked on its queue"; });
+
+    ASSERT_TRUE(stack.background.save());
+    EXPECT_FALSE(stack.background.mayHaveChanges());
+    EXPECT_TRUE(stack.main.mayHaveChanges()) << "the change moved up";
 }
 
 // An insertion given its values at once is a pending insert like any other: fetches and
