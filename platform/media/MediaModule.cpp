@@ -1,11 +1,7 @@
 #include "platform/media/MediaModule.h"
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/ModuleLoader.h"
 #include "platform/media/MediaEngine.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QPluginLoader>
 
 MediaEngine* MediaModule::engine()
 {
@@ -15,21 +11,10 @@ MediaEngine* MediaModule::engine()
 
 MediaEngine* MediaModule::load(const QStringList& candidates)
 {
-    for (const QString& path : candidates) {
-        if (!QFileInfo::exists(path))
-            continue;
-        // Never unloaded: what the engine made may live until the process ends.
-        QPluginLoader loader(path);
-        if (auto* engine = qobject_cast<MediaEngine*>(loader.instance()))
-            return engine;
-        Log::write(QStringLiteral("media module %1 cannot be loaded: %2").arg(path, loader.errorString()));
-    }
-    Log::write(QStringLiteral("no media module loads (looked for %1): nothing plays").arg(candidates.join(", ")));
-    return nullptr;
+    return ModuleLoader::load<MediaEngine>(candidates, QStringLiteral("media"), QStringLiteral("nothing plays"));
 }
 
 QStringList MediaModule::candidates()
 {
-    const QString built = QStringLiteral(PLATFORM_MEDIA_ENGINE_MODULE);
-    return {QCoreApplication::applicationDirPath() + '/' + QFileInfo(built).fileName(), built};
+    return ModuleLoader::candidates(QStringLiteral(PLATFORM_MEDIA_ENGINE_MODULE));
 }

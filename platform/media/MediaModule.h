@@ -4,9 +4,7 @@
 
 class MediaEngine;
 
-// Opens the media engine's module (platform/media/qt) on first use. Its file is looked
-// for next to the executable, then where the build made it (for programs run from
-// other folders, such as the tests); no outside input names it.
+// Opens the media engine's module (platform/media/qt) on first use, through ModuleLoader.
 class MediaModule {
 public:
     // The engine, loaded on the first call; nullptr, logged, when no module file loads.

@@ -2,12 +2,11 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/system/NetworkEngine.h"
+#include "platform/system/NetworkModule.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QTimer>
 
 namespace {
 
@@ -38,19 +37,13 @@ QString SingleInstance::socketName()
 
 bool SingleInstance::sendToRunningInstance(const QList<QUrl>& urls)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName());
-    if (!socket.waitForConnected(kConnectMilliseconds))
+    NetworkEngine* engine = NetworkModule::engine();
+    if (!engine)
         return false;
     QByteArray message;
     for (const QUrl& url : urls.mid(0, kMaxUrls))
         message += url.toEncoded().left(kMaxUrlLength) + '\n';
-    socket.write(message);
-    socket.flush();
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kMessageMilliseconds);
-    return true;
+    return engine->sendLocalMessage(socketName(), message, kConnectMilliseconds, kMessageMilliseconds);
 }
 
 SingleInstance::SingleInstance() = default;
@@ -58,33 +51,20 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::listen(Received received)
 {
-    received_ = std::move(received);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->setMaxPendingConnections(4);
-    if (!server_->listen(socketName())) {
-        // A socket left by a killed instance: nobody answers on it, so it is taken over.
-        QLocalServer::removeServer(socketName());
-        if (!server_->listen(socketName())) {
-            Log::write(QStringLiteral("single instance: cannot listen: %1").arg(server_->errorString()));
-            return false;
-        }
+    NetworkEngine* engine = NetworkModule::engine();
+    if (!engine) {
+        Log::write(QStringLiteral("single instance: cannot listen without the network module"));
+        return false;
     }
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::readConnection);
-    return true;
-}
-
-void SingleInstance::readConnection()
-{
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        socket->setReadBufferSize(kMaxMessageBytes);
-        // A sender that neither finishes nor stops is cut off.
-        QTimer::singleShot(kMessageMilliseconds, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
-            const QByteArray message = socket->readAll().left(kMaxMessageBytes);
-            socket->deleteLater();
-            if (received_)
-                received_(parseMessage(message));
-        });
-    }
+    QString error;
+    server_ = engine->listenLocal(
+        socketName(), kMaxMessageBytes, kMessageMilliseconds,
+        [received = std::move(received)](const QByteArray& message) {
+            if (received)
+                received(parseMessage(message));
+        },
+        &error);
+    if (!server_)
+        Log::write(QStringLiteral("single instance: cannot listen: %1").arg(error));
+    return server_ != nullptr;
 }

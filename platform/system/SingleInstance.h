@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
-
 // One running instance per home folder. A second start hands its opened files and links to
 // the running one over a local socket that only this user can connect to, and ends; the
 // running one gets them on the main thread. What arrives is untrusted: at most kMaxUrls
@@ -33,8 +31,6 @@ public:
     bool listen(Received received);
 
 private:
-    void readConnection();
-
-    std::unique_ptr<QLocalServer> server_;
-    Received received_;
+    // The listening socket, made by the network module.
+    std::unique_ptr<QObject> server_;
 };

@@ -4,15 +4,11 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/system/NetworkEngine.h"
+#include "platform/system/NetworkModule.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QSslConfiguration>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -24,16 +20,6 @@ SerialQueue& delegateQueue()
 {
     static SerialQueue queue("HolidayUtil.delegate");
     return queue;
-}
-
-// One network manager for the process, living on the main thread with the
-// application as parent, so it goes with the application.
-QNetworkAccessManager& sharedSession()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
 }
 
 struct CalendarName {
@@ -49,7 +35,7 @@ std::optional<CalendarName> calendarNameFromIdentifier(const QString& identifier
     return CalendarName{parts[0], parts[1]};
 }
 
-QNetworkRequest holidayRequest(const HolidayServiceSettings& settings, const CalendarName& name)
+HttpRequest holidayRequest(const HolidayServiceSettings& settings, const CalendarName& name)
 {
     // Every character outside the unreserved set is percent-encoded, the suffix's
     // "#" and "@" among them, so no part of the name can leave the path segment.
@@ -65,16 +51,13 @@ QNetworkRequest holidayRequest(const HolidayServiceSettings& settings, const Cal
     query.addQueryItem("singleEvents", "true");
     url.setQuery(query);
 
-    QNetworkRequest request(url);
+    HttpRequest request;
+    request.url = url;
     if (!settings.referer.isEmpty())
-        request.setRawHeader("referer", settings.referer.toUtf8());
-    request.setTransferTimeout(int(settings.timeoutSeconds * 1000));
-    // The key travels in the address: never follow it to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!settings.caCertificatesFile.isEmpty() && !tls.addCaCertificates(settings.caCertificatesFile))
-        Log::write("holiday service: no CA certificate could be read from the configured file");
-    request.setSslConfiguration(tls);
+        request.headers.append({"referer", settings.referer.toUtf8()});
+    request.timeoutMilliseconds = int(settings.timeoutSeconds * 1000);
+    request.extraCaCertificatesFile = settings.caCertificatesFile;
+    request.maximumBodyBytes = HolidayUtil::kMaximumAnswerBytes;
     return request;
 }
 
@@ -103,43 +86,39 @@ std::optional<QList<QJsonObject>> itemsOfAnswer(const QJsonDocument& answer)
     return objects;
 }
 
-void readAnswer(QNetworkReply* reply, bool tooLarge, HolidayUtil::Block block)
+void readAnswer(const HttpAnswer& answer, HolidayUtil::Block block)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (tooLarge)
+    if (answer.error == HttpAnswer::Error::Unavailable)
+        return finish(std::move(block), std::nullopt, downloadError("this program cannot use the network"));
+    if (answer.error == HttpAnswer::Error::TooLarge)
         return finish(std::move(block), std::nullopt, downloadError("the answer is too large"));
-    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+    if (answer.error == HttpAnswer::Error::TimedOut)
         return finish(std::move(block), std::nullopt, downloadError("the server did not answer in time"));
     // An error status carries the service's complaint, not holidays: a failed download.
-    if (status >= 400)
-        return finish(std::move(block), std::nullopt, downloadError(QString("HTTP status %1").arg(status)));
-    if (reply->error() != QNetworkReply::NoError)
+    if (answer.status >= 400)
+        return finish(std::move(block), std::nullopt, downloadError(QString("HTTP status %1").arg(answer.status)));
+    if (answer.error != HttpAnswer::Error::None)
         return finish(std::move(block), std::nullopt,
-                      downloadError(QString("network error %1").arg(int(reply->error()))));
+                      downloadError(QString("network error %1").arg(answer.failureCode)));
 
     QJsonParseError parseError;
-    const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return finish(
             std::move(block), std::nullopt,
             HolidayError{HolidayError::Kind::Parse, "The holiday answer is not JSON: " + parseError.errorString()});
-    finish(std::move(block), itemsOfAnswer(answer), std::nullopt);
+    finish(std::move(block), itemsOfAnswer(document), std::nullopt);
 }
 
-void send(const QNetworkRequest& request, HolidayUtil::Block block)
+void send(const HttpRequest& request, HolidayUtil::Block block)
 {
-    QNetworkReply* reply = sharedSession().get(request);
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-        if (received > HolidayUtil::kMaximumAnswerBytes && !*tooLarge) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, block = std::move(block)] {
-        reply->deleteLater();
-        readAnswer(reply, *tooLarge, block);
-    });
+    NetworkEngine* engine = NetworkModule::engine();
+    if (!engine)
+        return readAnswer(HttpAnswer{0, HttpAnswer::Error::Unavailable, 0, {}}, std::move(block));
+    const bool certificatesRead = engine->get(
+        request, [block = std::move(block)](const HttpAnswer& answer) { readAnswer(answer, block); });
+    if (!certificatesRead)
+        Log::write("holiday service: no CA certificate could be read from the configured file");
 }
 }
 
@@ -151,7 +130,7 @@ void HolidayUtil::getHolidayAtCountry(const QString& identifier, Block block)
         return finish(std::move(block), std::nullopt, downloadError("no holiday calendar is named by the region"));
     if (!settings.isUsable())
         return finish(std::move(block), std::nullopt, downloadError("the holiday service is not configured"));
-    const QNetworkRequest request = holidayRequest(settings, *name);
+    const HttpRequest request = holidayRequest(settings, *name);
     DispatchQueue::main().async([request, block = std::move(block)]() mutable { send(request, std::move(block)); });
 }
 
