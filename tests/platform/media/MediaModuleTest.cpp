@@ -1,6 +1,7 @@
 #include "platform/media/MediaModule.h"
 
 #include "platform/media/MediaEngine.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -24,10 +25,7 @@ TEST(MediaModuleTest, AModuleThatCannotLoadGivesNoEngineAndIsLogged)
 {
     QTemporaryDir folder;
     const QString broken = folder.filePath(QStringLiteral("libbroken.so"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a shared object");
-    file.close();
+    ASSERT_TRUE(DamagedFile::write(broken, "not a shared object"));
     const QString missing = folder.filePath(QStringLiteral("libmissing.so"));
     LogCapture log;
     EXPECT_EQ(MediaModule::load({missing, broken}), nullptr);

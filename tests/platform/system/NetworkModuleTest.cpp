@@ -2,9 +2,9 @@
 
 #include "platform/system/NetworkModule.h"
 #include "platform/system/NetworkEngine.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,10 +24,7 @@ TEST(NetworkModuleTest, AModuleThatCannotLoadGivesNoEngineAndIsLogged)
 {
     QTemporaryDir folder;
     const QString broken = folder.filePath(QStringLiteral("libbroken.so"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a shared object");
-    file.close();
+    ASSERT_TRUE(DamagedFile::write(broken, "not a shared object"));
     const QString missing = folder.filePath(QStringLiteral("libmissing.so"));
     const QString other = QStringLiteral(OTHER_MODULE);
     LogCapture log;
