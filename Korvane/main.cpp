@@ -9,6 +9,7 @@
 #include "Korvane/shell/KVNStoreOpenAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/StartupWork.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -17,6 +18,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
+#include "platform/ui/FontDatabasePreload.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -82,7 +84,12 @@ int writeScreenshot(Window& window, MainCalendarViewController& screen, const QS
 
 int main(int argc, char** argv)
 {
+    // Both run beside the application object's construction: the store's opening (on a
+    // first start its making, synced to disk) and the reading of the installed fonts.
+    const StartupWork openingStore([] { KVNCoreDataManager::sharedManager().persistentStoreCoordinator(); });
+    FontDatabasePreload fonts;
     QApplication app(argc, argv);
+    fonts.applicationMade();
     const Bundle& bundle = Bundle::mainBundle();
     QApplication::setApplicationName(bundle.objectForInfoDictionaryKey("CFBundleDisplayName").toString());
     QApplication::setApplicationVersion(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").toString());

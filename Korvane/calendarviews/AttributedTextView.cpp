@@ -27,6 +27,10 @@ QString AttributedTextView::text() const
 
 double AttributedTextView::textHeightForWidth(double width) const
 {
+    // An empty document still measures one line of the default font, loading that font
+    // for nothing.
+    if (segments_.empty())
+        return 0;
     std::unique_ptr<QTextDocument> measured(document_.clone());
     measured->setTextWidth(width);
     return measured->size().height();

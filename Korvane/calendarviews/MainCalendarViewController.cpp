@@ -100,6 +100,9 @@ protected:
         constexpr double reviewMargin = 16;
         review_->setFrame(QRectF(reviewMargin, adTop - reviewBottom_ - ReviewBannerView::kHeight,
                                  all.width() - 2 * reviewMargin, ReviewBannerView::kHeight));
+        // Below the screen it is hidden too: a start neither lays out nor styles a card
+        // nobody sees.
+        review_->setVisible(reviewBottom_ != MainCalendarViewController::kReviewViewHidden);
         review_->raise();
     }
 

@@ -84,6 +84,32 @@ TEST_F(StartupTest, AFirstStartSavesTheOwnerAndLeavesTheDeviceCalendarsAlone)
         << "without calendar sync the device calendars are not touched";
 }
 
+// The store's opening runs beside the application object's construction; a start that the
+// command line ends at once must wait for it, so the process ends normally and leaves a
+// whole store file (the first start's making is not cut short), never a partial one.
+TEST(QuickEndTest, AStartTheCommandLineEndsLeavesAWholeStore)
+{
+    const struct {
+        const char* argument;
+        int exitCode;
+    } cases[] = {{"--version", 0}, {"--help", 0}, {"--no-such-option", 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.argument);
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVANE_HOME"), home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess korvane;
+        korvane.setProcessEnvironment(environment);
+        korvane.start(QStringLiteral(KORVANE_EXECUTABLE), {QString::fromLatin1(test.argument)});
+        ASSERT_TRUE(korvane.waitForFinished(60000));
+        EXPECT_EQ(korvane.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(korvane.exitCode(), test.exitCode);
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("group/MainData.sqlite.creating"))));
+        EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("group/MainData.sqlite"))).size() > 0);
+    }
+}
+
 TEST_F(StartupTest, ALaterStartRewritesNoSettings)
 {
     ASSERT_EQ(start(), 0);

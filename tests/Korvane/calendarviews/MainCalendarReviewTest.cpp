@@ -51,6 +51,7 @@ TEST_F(MainCalendarReviewTest, UnderFiftyLaunchesTheBannerNeverComes)
     EXPECT_EQ(screen->reviewViewType(), std::nullopt);
     EXPECT_EQ(screen->reviewViewBottomConstraint(), MainCalendarViewController::kReviewViewHidden);
     EXPECT_GE(screen->reviewView()->geometry().top(), screen->view()->height()) << "below the screen";
+    EXPECT_FALSE(screen->reviewView()->isVisible()) << "and hidden, neither laid out nor drawn";
 }
 
 TEST_F(MainCalendarReviewTest, FromFiftyLaunchesTheFirstQuestionComesFiveSecondsAfterLoading)
@@ -111,6 +112,7 @@ TEST_F(MainCalendarReviewTest, EachAnswerLeadsToTheNextQuestionOrClosesTheBanner
         EXPECT_EQ(screen->reviewViewType(), c.stage) << c.name;
         EXPECT_EQ(banner(), c.texts) << c.name;
         EXPECT_EQ(screen->reviewViewBottomConstraint(), c.constraint) << c.name;
+        EXPECT_EQ(screen->reviewView()->isVisible(), c.constraint == shown) << c.name;
         EXPECT_EQ(defaults().stringForKey(ReviewManager::reviewViewShownVersionKey()),
                   c.shownVersionWritten ? std::optional<QString>(QStringLiteral("100")) : std::nullopt)
             << c.name;

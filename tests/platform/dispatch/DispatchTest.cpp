@@ -1,6 +1,7 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/StartupWork.h"
 #include "platform/dispatch/VirtualTime.h"
 
 #include <QThread>
@@ -8,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +146,27 @@ TEST(VirtualTime, WorkBoundToADestroyedObjectIsDropped)
     }
     time.advance(1);
     EXPECT_FALSE(ran);
+}
+
+// The work outlasts its start on purpose: whoever ends the work's owner must find it done.
+TEST(StartupWork, IsFinishedOnceWaitedForOrGone)
+{
+    std::atomic<bool> finished = false;
+    const auto slowWork = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        finished = true;
+    };
+    {
+        StartupWork work(slowWork);
+        work.wait();
+        EXPECT_TRUE(finished);
+        work.wait(); // a second wait, then the destructor's, return at once
+    }
+    finished = false;
+    {
+        const StartupWork work(slowWork);
+    }
+    EXPECT_TRUE(finished);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Work a start begins on a thread of its own before the application object exists, so that
+// it runs beside the object's construction (reading the installed fonts, opening the store).
+// It is waited for when this object goes, and also when the application object goes or Qt
+// ends the process before `main`'s objects go (the command line's --help, --version or an
+// unknown option end the process from inside the parser, after the application's post
+// routines): the work never runs on while the process tears down what it uses.
+class StartupWork {
+public:
+    explicit StartupWork(std::function<void()> work);
+    StartupWork(const StartupWork&) = delete;
+    StartupWork& operator=(const StartupWork&) = delete;
+    ~StartupWork();
+
+    // Returns once the work has finished.
+    void wait();
+
+private:
+    std::mutex joining_;
+    std::thread thread_;
+};
