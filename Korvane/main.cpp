@@ -85,8 +85,12 @@ int writeScreenshot(Window& window, MainCalendarViewController& screen, const QS
 int main(int argc, char** argv)
 {
     // Both run beside the application object's construction: the store's opening (on a
-    // first start its making, synced to disk) and the reading of the installed fonts.
-    const StartupWork openingStore([] { KVNCoreDataManager::sharedManager().persistentStoreCoordinator(); });
+    // first start its making, synced to disk) with the first screen's texts, and the
+    // reading of the installed fonts.
+    const StartupWork openingStore([] {
+        KVNCoreDataManager::sharedManager().persistentStoreCoordinator();
+        MainCalendarViewController::preloadTexts();
+    });
     FontDatabasePreload fonts;
     QApplication app(argc, argv);
     fonts.applicationMade();

@@ -47,6 +47,8 @@ namespace {
 const QString kAdIsReady = QStringLiteral("AdIsReady");
 constexpr double kInterstitialDelaySeconds = 0.5;
 
+const QString kDayMonthSkeleton = QStringLiteral("dM");
+
 Storyboard& mainStoryboard()
 {
     return Storyboard::storyboardWithName(QStringLiteral("Main"));
@@ -409,11 +411,19 @@ void MainCalendarViewController::appendHoliday(std::vector<TextSegment>& title, 
     title.push_back({QLatin1Char(' ') + holiday->note(), SystemColor::systemRed(), font});
 }
 
+void MainCalendarViewController::preloadTexts()
+{
+    DateFormatter::dateFormatFromTemplate(kDayMonthSkeleton, Locale::current());
+    DateUtil::weekdaySymbolList(WeekdaySymbolStyle::Short);
+    ViewControllerConveniences::monthTitle(Date::now());
+    ViewControllerConveniences::localized("NoNotePleaseTapToEditNote");
+}
+
 const DateFormatter& MainCalendarViewController::dayMonthFormatter()
 {
     const Locale locale = Locale::current();
     if (!dayMonthFormatter_ || dayMonthFormatter_->locale() != locale) {
-        dayMonthFormatter_.emplace(DateFormatter::dateFormatFromTemplate(QStringLiteral("dM"), locale));
+        dayMonthFormatter_.emplace(DateFormatter::dateFormatFromTemplate(kDayMonthSkeleton, locale));
         dayMonthFormatter_->setLocale(locale);
         dayMonthFormatter_->setTimeZone(calendar_.timeZone());
     }

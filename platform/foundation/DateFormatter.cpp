@@ -7,6 +7,8 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 
+#include <QHash>
+
 #include <mutex>
 
 // The ICU formatter is built on first use after any change, and used under a lock
@@ -36,8 +38,26 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style, bool relative)
     return relative ? icu::DateFormat::EStyle(result | icu::DateFormat::kRelative) : result;
 }
 
-QStringList symbols(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
-                    icu::DateFormatSymbols::DtWidthType width, bool weekdays)
+// Names and patterns depend only on what they are asked with, and ICU makes each anew at a
+// cost (a symbol set or a pattern generator per call): each answer is kept for the process.
+template <typename Answer, typename Make>
+Answer kept(const QString& key, const Make& make)
+{
+    static std::mutex mutex;
+    static QHash<QString, Answer> answers;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = answers.constFind(key); found != answers.constEnd())
+            return *found;
+    }
+    const Answer answer = make();
+    const std::lock_guard lock(mutex);
+    answers.insert(key, answer);
+    return answer;
+}
+
+QStringList madeSymbols(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
+                        icu::DateFormatSymbols::DtWidthType width, bool weekdays)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::DateFormatSymbols data(icuLocale(locale), "gregorian", status);
@@ -49,6 +69,13 @@ QStringList symbols(const Locale& locale, icu::DateFormatSymbols::DtContextType 
     for (int32_t i = weekdays ? 1 : 0; i < count; ++i)
         result << icutext::fromIcu(list[i]);
     return result;
+}
+
+QStringList symbols(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
+                    icu::DateFormatSymbols::DtWidthType width, bool weekdays)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(locale.identifier()).arg(context).arg(width).arg(weekdays);
+    return kept<QStringList>(key, [&] { return madeSymbols(locale, context, width, weekdays); });
 }
 
 QString amPmSymbol(const Locale& locale, int32_t index, const QString& fallback)
@@ -284,11 +311,13 @@ QString DateFormatter::pmSymbol() const
 
 QString DateFormatter::dateFormatFromTemplate(const QString& skeleton, const Locale& locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
-    if (U_FAILURE(status))
-        return skeleton;
-    const icu::UnicodeString pattern = generator->getBestPattern(icutext::toIcu(skeleton), status);
-    return U_FAILURE(status) ? skeleton : icutext::fromIcu(pattern);
+    return kept<QString>(QStringLiteral("%1|%2").arg(locale.identifier(), skeleton), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
+        if (U_FAILURE(status))
+            return skeleton;
+        const icu::UnicodeString pattern = generator->getBestPattern(icutext::toIcu(skeleton), status);
+        return U_FAILURE(status) ? skeleton : icutext::fromIcu(pattern);
+    });
 }
