@@ -19,6 +19,7 @@
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
 #include "platform/ui/FontDatabasePreload.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -62,15 +63,25 @@ void bringForward(Window& window)
     window.activateWindow();
 }
 
-// Waits until the month is on the screen, lets every transition finish (what they change is
-// drawn before the wait ends) and writes what the window shows as a PNG: a part never drawn
-// is missing from it as it is from the screen. The month is drawn once, with the window.
+// What the window shows on top once the start's posted work has run: the month, or the
+// screen presented over it (a first start's consent form), which Qt draws without the
+// month it covers.
+QWidget& topmostDrawing(MainCalendarViewController& screen, double timeoutSeconds)
+{
+    DispatchQueue::main().runPostedWork(timeoutSeconds);
+    if (ViewController* presented = Presenter::shared().topPresented<ViewController>())
+        return *presented->view();
+    return *screen.pageViewController()->currentCalendarViewController()->calendarView();
+}
+
+// Waits until the top of the window is on the screen, lets every transition finish (what
+// they change is drawn before the wait ends) and writes what the window shows as a PNG: a
+// part never drawn is missing from it as it is from the screen. The window is drawn once.
 int writeScreenshot(Window& window, MainCalendarViewController& screen, const QString& path)
 {
     constexpr double kPaintTimeoutSeconds = 10;
-    KVNMonthlyCalendarView& month = *screen.pageViewController()->currentCalendarViewController()->calendarView();
-    if (!WindowCapture::paintAndWait(month, kPaintTimeoutSeconds))
-        Log::write(QStringLiteral("The month was not drawn within %1 s").arg(kPaintTimeoutSeconds));
+    if (!WindowCapture::paintAndWait(topmostDrawing(screen, kPaintTimeoutSeconds), kPaintTimeoutSeconds))
+        Log::write(QStringLiteral("The window was not drawn within %1 s").arg(kPaintTimeoutSeconds));
     DispatchQueue::main().runUntilIdle();
     const QImage image = WindowCapture::shownImage(window);
     if (image.isNull() || !image.save(path, "PNG")) {

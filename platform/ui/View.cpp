@@ -33,6 +33,7 @@ void View::setFrame(const QRectF& frame)
 {
     frame_ = frame;
     setGeometry(frame.toRect());
+    updateOpaquePainting();
 }
 
 QRectF View::bounds() const
@@ -63,7 +64,17 @@ void View::syncFrameFromGeometry()
 void View::setBackgroundColor(std::optional<QColor> color)
 {
     backgroundColor_ = color;
+    updateOpaquePainting();
     update();
+}
+
+// Qt paints nothing under a widget marked as painting all of its own pixels: a screen
+// presented over another is then drawn alone, not over a repaint of what it hides.
+void View::updateOpaquePainting()
+{
+    const bool fillsItsRect = backgroundColor_ && backgroundColor_->alpha() == 255 && cornerRadius_ <= 0
+        && frame_.size() == QSizeF(size());
+    setAttribute(Qt::WA_OpaquePaintEvent, fillsItsRect);
 }
 
 QColor View::tintColor() const
@@ -87,6 +98,7 @@ void View::setCornerRadius(double radius)
 {
     cornerRadius_ = radius;
     clipsToBounds_ = radius > 0;
+    updateOpaquePainting();
     update();
 }
 
@@ -213,6 +225,7 @@ void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     syncFrameFromGeometry();
+    updateOpaquePainting();
     // Measured from the size of the last pass: Qt may deliver a hidden widget's resizes
     // as one event without its old size.
     resizeSubviews(frame_.size() - autoresizedSize_);

@@ -111,6 +111,7 @@ protected:
 
 private:
     void syncFrameFromGeometry();
+    void updateOpaquePainting();
     void resizeSubviews(QSizeF delta);
     // Whether a recognizer acted on the taps.
     bool recognizeTaps(int tapCount);

@@ -28,10 +28,10 @@ protected:
         QProcess korvane;
         korvane.setProcessEnvironment(environment);
         korvane.setStandardOutputFile(QProcess::nullDevice());
-        korvane.setStandardErrorFile(QProcess::nullDevice());
         korvane.start(QStringLiteral(KORVANE_EXECUTABLE), {QStringLiteral("--screenshot"), screenshot()});
         if (!korvane.waitForFinished(60000) || korvane.exitStatus() != QProcess::NormalExit)
             return -1;
+        log = QString::fromUtf8(korvane.readAllStandardError());
         return korvane.exitCode();
     }
 
@@ -56,6 +56,7 @@ protected:
     }
 
     QTemporaryDir home;
+    QString log; // what the last start wrote to its log
 };
 
 // What a file is on disk: a rewrite, atomic or not, changes the inode or the time.
@@ -79,6 +80,7 @@ TEST_F(StartupTest, AFirstStartSavesTheOwnerAndLeavesTheDeviceCalendarsAlone)
 {
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(QFileInfo(screenshot()).size() > 0);
+    EXPECT_FALSE(log.contains(QStringLiteral("not drawn"))) << "the consent form over the month is waited for";
     EXPECT_EQ(savedOwners(), 1) << "the first-run data is in the store file";
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("group/calendars"))))
         << "without calendar sync the device calendars are not touched";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A view that counts its paints and, like a month grid, asks for a paint whenever it is
@@ -62,4 +64,35 @@ TEST_F(WindowCaptureTest, AShownWindowIsPaintedAgainWithItsChange)
     EXPECT_GT(shown->paints, paintsBefore);
     const QImage image = WindowCapture::shownImage(window);
     EXPECT_EQ(image.pixelColor(image.rect().center()), QColor(0, 0, 200));
+}
+
+// A view painting all of its pixels (an opaque background, square corners) over the whole of
+// another is drawn alone: Qt paints nothing it covers. One that lets what is under it show
+// through leaves it painted. Either way the capture of the window, whose own area the views
+// cover, ends with the window drawn.
+TEST_F(WindowCaptureTest, AViewThatCoversAnotherOpaquelyIsDrawnAlone)
+{
+    const struct {
+        const char* name;
+        QColor background;
+        double cornerRadius;
+        bool coveredIsPainted;
+    } cases[] = {
+        {"opaque", QColor(0, 150, 0), 0, false},
+        {"translucent", QColor(0, 150, 0, 128), 0, true},
+        {"rounded", QColor(0, 150, 0), 12, true},
+    };
+    shown->setBackgroundColor(QColor(200, 0, 0));
+    window.makeKeyAndVisible();
+    for (const auto& c : cases) {
+        const auto cover = std::make_unique<CountingView>();
+        cover->setBackgroundColor(c.background);
+        cover->setCornerRadius(c.cornerRadius);
+        window.addPresentedView(cover.get());
+        ASSERT_TRUE(WindowCapture::paintAndWait(*cover, 5)) << c.name;
+        const int coveredPaints = shown->paints;
+        ASSERT_TRUE(WindowCapture::paintAndWait(window, 5)) << c.name;
+        EXPECT_EQ(shown->paints > coveredPaints, c.coveredIsPainted) << c.name;
+        EXPECT_GT(cover->paints, 0) << c.name;
+    }
 }
