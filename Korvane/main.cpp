@@ -134,8 +134,10 @@ int main(int argc, char** argv)
         auto dataController = KVNDataController::dataController();
         dataController->defaultUser();
         dataController->save();
-        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     }
+    // What the start made (a first start's owner) is written to the file, with its syncs,
+    // while the window is built; the main thread's fetches see it meanwhile.
+    const StartupWork savingTheStart([] { KVNCoreDataManager::sharedManager().saveContextToPersistentStore(); });
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
