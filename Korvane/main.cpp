@@ -19,7 +19,6 @@
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
 #include "platform/ui/FontDatabasePreload.h"
-#include "platform/ui/Presenter.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -49,11 +48,9 @@ QList<QUrl> urlsFromArguments(const QStringList& arguments)
 
 // The window's root screen, made in this one place: the drawer with the main screen in the
 // navigation stack at its centre.
-std::unique_ptr<ViewController> makeRootViewController(MainCalendarViewController*& mainScreen)
+std::unique_ptr<ViewController> makeRootViewController()
 {
-    auto screen = MainCalendarViewController::viewController();
-    mainScreen = screen.get();
-    return MainDrawerController::withMainScreen(std::move(screen));
+    return MainDrawerController::withMainScreen(MainCalendarViewController::viewController());
 }
 
 void bringForward(Window& window)
@@ -63,24 +60,15 @@ void bringForward(Window& window)
     window.activateWindow();
 }
 
-// What the window shows on top once the start's posted work has run: the month, or the
-// screen presented over it (a first start's consent form), which Qt draws without the
-// month it covers.
-QWidget& topmostDrawing(MainCalendarViewController& screen, double timeoutSeconds)
-{
-    DispatchQueue::main().runPostedWork(timeoutSeconds);
-    if (ViewController* presented = Presenter::shared().topPresented<ViewController>())
-        return *presented->view();
-    return *screen.pageViewController()->currentCalendarViewController()->calendarView();
-}
-
-// Waits until the top of the window is on the screen, lets every transition finish (what
-// they change is drawn before the wait ends) and writes what the window shows as a PNG: a
-// part never drawn is missing from it as it is from the screen. The window is drawn once.
-int writeScreenshot(Window& window, MainCalendarViewController& screen, const QString& path)
+// Waits until the window is on the screen, lets every transition finish (what they change
+// is drawn before the wait ends) and writes what the window shows as a PNG: a part never
+// drawn is missing from it as it is from the screen. The window is drawn once, with what is
+// on top: the month, or a screen presented over it (a first start's consent form, presented
+// when its answer status is known), which Qt draws without the month it covers.
+int writeScreenshot(Window& window, const QString& path)
 {
     constexpr double kPaintTimeoutSeconds = 10;
-    if (!WindowCapture::paintAndWait(topmostDrawing(screen, kPaintTimeoutSeconds), kPaintTimeoutSeconds))
+    if (!WindowCapture::paintAndWait(window, kPaintTimeoutSeconds))
         Log::write(QStringLiteral("The window was not drawn within %1 s").arg(kPaintTimeoutSeconds));
     DispatchQueue::main().runUntilIdle();
     const QImage image = WindowCapture::shownImage(window);
@@ -141,13 +129,12 @@ int main(int argc, char** argv)
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
-    MainCalendarViewController* shown = nullptr;
     KorvaneAppDelegate delegate;
     {
         // The settings a start makes (first-run values, markers, launch counts) are written
         // together once the window is up, before its first frame, not one file sync each.
         const UserDefaultsWriteBatch settingsOfTheStart(UserDefaults::standardUserDefaults());
-        window.setRootViewController(makeRootViewController(shown));
+        window.setRootViewController(makeRootViewController());
         delegate.setWindow(&window);
         // A screenshot only draws the window: it is no launch (no services, no launch count).
         if (takesScreenshot)
@@ -159,7 +146,7 @@ int main(int argc, char** argv)
     KVNStoreOpenAlert::presentIfStoreFailed(*window.rootViewController(), KVNCoreDataManager::sharedManager());
 
     if (takesScreenshot)
-        return writeScreenshot(window, *shown, parser.value(screenshot));
+        return writeScreenshot(window, parser.value(screenshot));
     ApplicationLifeCycle lifeCycle(delegate);
     SingleInstance instance;
     instance.listen([&](const QList<QUrl>& urls) {

@@ -1,6 +1,7 @@
 #include "platform/dispatch/StartupWork.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -32,9 +33,18 @@ void waitForAll()
         work->wait();
 }
 
+// Qt takes the first thread that asks for its thread data as its main thread, and work begun
+// before the application object may well ask first: the starting thread asks before the
+// work's thread exists.
+std::thread startedFromQtsMainThread(std::function<void()> work)
+{
+    QThread::currentThread();
+    return std::thread(std::move(work));
+}
+
 } // namespace
 
-StartupWork::StartupWork(std::function<void()> work) : thread_(std::move(work))
+StartupWork::StartupWork(std::function<void()> work) : thread_(startedFromQtsMainThread(std::move(work)))
 {
     const std::lock_guard lock(registry().mutex);
     registry().running.push_back(this);

@@ -81,6 +81,7 @@ TEST_F(StartupTest, AFirstStartSavesTheOwnerAndLeavesTheDeviceCalendarsAlone)
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(QFileInfo(screenshot()).size() > 0);
     EXPECT_FALSE(log.contains(QStringLiteral("not drawn"))) << "the consent form over the month is waited for";
+    EXPECT_FALSE(log.contains(QStringLiteral("main() thread"))) << "Qt took a start's background work for its main thread";
     EXPECT_EQ(savedOwners(), 1) << "the first-run data is in the store file";
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("group/calendars"))))
         << "without calendar sync the device calendars are not touched";
