@@ -693,6 +693,9 @@ int rowsForNextInsert(size_t remaining)
 }
 
 // Inserts the first `count` of the new rows (keys with their changes) with one statement.
+// A row that cannot be written rolls back the whole transaction (OR ROLLBACK), as a
+// failed save does anyway: undoing the statement alone would need a statement journal,
+// a copy of every page it changes, written to a temporary file once it grows.
 bool insertRows(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity,
                 const ChangeLevel::value_type* const* rows, int count, StoreError* error)
 {
@@ -708,7 +711,7 @@ bool insertRows(PersistentStoreCoordinator::Connection& db, const EntityDescript
             }
             const QString row = QLatin1Char('(')
                 + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) + QLatin1Char(')');
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            return QStringLiteral("INSERT OR ROLLBACK INTO %1 (%2) VALUES %3")
                 .arg(quoted(entity.name()), columns.join(QLatin1String(", ")),
                      QStringList(count, row).join(QLatin1String(", ")));
         },

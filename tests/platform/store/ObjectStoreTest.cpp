@@ -394,6 +394,36 @@ TEST_F(StoreTest, EveryNewRowOfASaveLandsWithItsKeyAndValues)
     }
 }
 
+// A statement that fails half-way through its rows takes the rows it wrote with it: the
+// save fails whole, the file stays as it was and the changes stay for a later save. Two
+// stacks opened on one file hand out the same keys, so the second one's run of new rows
+// meets the first one's row in its middle.
+TEST_F(StoreTest, InsertRunFailingHalfWayLeavesTheFileAsItWas)
+{
+    StoreStack first(path(), model);
+    StoreStack second(path(), model);
+    ASSERT_TRUE(first.opened && second.opened);
+    ManagedObject* unsaved = member(first.main, "first-1");
+    member(first.main, "first-2");
+    first.main.deleteObject(unsaved);
+    ASSERT_TRUE(first.saveChain());
+    for (const char* name : {"second-1", "second-2", "second-3"})
+        member(second.main, name);
+    ASSERT_TRUE(second.main.save());
+
+    StoreError error;
+    EXPECT_FALSE(second.store.save(&error));
+    EXPECT_EQ(error.code, StoreError::Code::Sqlite);
+    EXPECT_TRUE(second.store.hasChanges());
+    EXPECT_EQ(column(path(), "SELECT name FROM Member ORDER BY Z_PK"), QStringList({"first-2"}));
+    EXPECT_TRUE(second.store.executeFetchRequest(FetchRequest("Member")).has_value());
+
+    // The failed write let go of the file: the other stack writes on.
+    member(first.main, "first-3");
+    ASSERT_TRUE(first.saveChain());
+    EXPECT_EQ(column(path(), "SELECT name FROM Member ORDER BY Z_PK"), QStringList({"first-2", "first-3"}));
+}
+
 // A file that is not a store is left as it is; the coordinator runs without a store:
 // fetches are empty, saves fail and keep their changes.
 TEST_F(StoreTest, UnopenableFileIsLeftUntouched)
