@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -129,8 +128,9 @@ public:
 
     // The same, with statements kept by a short key of their shape, so the SQL text
     // is only built the first time.
-    ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql,
-                            const std::vector<StoreValue>& bindings, StoreError* error)
+    template <class MakeSql>
+    ScopedStatement prepare(const QByteArray& shape, const MakeSql& makeSql, const std::vector<StoreValue>& bindings,
+                            StoreError* error)
     {
         ScopedStatement statement = prepare(shape, makeSql, error);
         if (!statement)
@@ -143,8 +143,10 @@ public:
 
     // The statement with nothing bound yet, for callers that bind values where they lie.
     // The shape may borrow the caller's bytes: a statement prepared for the first time is
-    // filed under a copy of its own.
-    ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql, StoreError* error)
+    // filed under a copy of its own. The SQL is made by a callable taken as it is: a
+    // std::function of the caller's lambda would allocate on every statement run.
+    template <class MakeSql>
+    ScopedStatement prepare(const QByteArray& shape, const MakeSql& makeSql, StoreError* error)
     {
         const auto found = statements_.constFind(shape);
         if (found != statements_.constEnd())
@@ -658,7 +660,8 @@ bool run(PersistentStoreCoordinator::Connection& db, const ScopedStatement& stat
     return true;
 }
 
-bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const std::function<QString()>& makeSql,
+template <class MakeSql>
+bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const MakeSql& makeSql,
           const std::vector<StoreValue>& bindings, StoreError* error)
 {
     return run(db, db.prepare(shape, makeSql, bindings, error), shape, error);
