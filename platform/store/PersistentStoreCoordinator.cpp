@@ -247,12 +247,12 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
     FetchedRow row;
     row.primaryKey = sqlite3_column_int64(statement, 0);
     row.values = RowPool::shared().take();
-    row.values.resize(static_cast<size_t>(entity.propertyCount()));
+    row.values.reserve(entity.properties().size());
+    // Each value made in its slot: no slot is made empty first and then overwritten.
     int column = 1;
-    for (int i = 0; i < entity.propertyCount(); ++i) {
-        if (entity.property(i).isStored())
-            row.values[static_cast<size_t>(i)] = PersistentStoreCoordinator::Connection::column(statement, column++);
-    }
+    for (const auto& property : entity.properties())
+        row.values.push_back(property.isStored() ? PersistentStoreCoordinator::Connection::column(statement, column++)
+                                                 : StoreValue());
     return row;
 }
 
