@@ -2,6 +2,21 @@
 
 #include <sqlite3.h>
 
+HeldReadTransaction::~HeldReadTransaction()
+{
+    sqlite3_finalize(begin_);
+    sqlite3_finalize(commit_);
+}
+
+bool HeldReadTransaction::run(sqlite3_stmt*& statement, const char* sql)
+{
+    if (!statement && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        return false;
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
 bool HeldReadTransaction::isHeld() const
 {
     // SQLite leaves a transaction by itself after some errors: ask it, keep no flag.
@@ -22,7 +37,7 @@ bool HeldReadTransaction::refresh()
     // Marked before the transaction takes its snapshot (at its first read), so a commit
     // landing in between shows as a change at the next refresh and is never missed.
     watch_.mark();
-    return sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return run(begin_, "BEGIN");
 }
 
 void HeldReadTransaction::release()
@@ -30,6 +45,6 @@ void HeldReadTransaction::release()
     if (!isHeld())
         return;
     // Nothing was written in it: ending it only lets go of the snapshot.
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!run(commit_, "COMMIT"))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "platform/store/WalIndexWatch.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One read transaction of a connection kept open across its reads, so that a run of
 // fetches takes and drops the WAL read lock (two file-lock calls) once instead of once
@@ -18,6 +19,7 @@ struct sqlite3;
 class HeldReadTransaction {
 public:
     explicit HeldReadTransaction(sqlite3* db) : db_(db) {}
+    ~HeldReadTransaction();
     HeldReadTransaction(const HeldReadTransaction&) = delete;
     HeldReadTransaction& operator=(const HeldReadTransaction&) = delete;
 
@@ -29,6 +31,13 @@ public:
     bool isHeld() const;
 
 private:
+    // Runs BEGIN or COMMIT through a statement prepared at its first use: a transaction
+    // begun and ended by its text would be parsed every time, and the parser takes a
+    // large block from the allocator, which first merges every small block freed since.
+    bool run(sqlite3_stmt*& statement, const char* sql);
+
     sqlite3* db_;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
     WalIndexWatch watch_;
 };

@@ -164,7 +164,7 @@ void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, Ob
     pendingIndexes_[entityIndex].touch(primaryKey);
 }
 
-ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row)
+ManagedObject& ManagedObjectContext::registered(const EntityDescription& entity, qint64 primaryKey)
 {
     auto& slot = objects_[primaryKey];
     if (!slot) {
@@ -173,8 +173,28 @@ ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& e
         slot->entity_ = &entity;
         slot->primaryKey_ = primaryKey;
     }
-    slot->snapshot_ = std::move(row);
-    return slot.get();
+    return *slot;
+}
+
+ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row)
+{
+    ManagedObject& object = registered(entity, primaryKey);
+    object.snapshot_ = std::move(row);
+    return &object;
+}
+
+ManagedObject* ManagedObjectContext::fetchedObject(const EntityDescription& entity, qint64 primaryKey, StoreRow values)
+{
+    ManagedObject& object = registered(entity, primaryKey);
+    // A snapshot no one else holds takes the fresh values in its own buffer: a fetch that
+    // finds objects already registered (a month shown again) makes no buffer per object.
+    if (object.snapshot_.empty() || object.snapshot_.isShared()) {
+        object.snapshot_ = SharedRow(std::move(values));
+        return &object;
+    }
+    std::swap(object.snapshot_.edit(), values);
+    RowPool::shared().give(std::move(values));
+    return &object;
 }
 
 const EntityDescription* ManagedObjectContext::entityNamed(const QString& entityName) const
@@ -356,7 +376,7 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::executeFetchRequest(c
     QList<ManagedObject*> objects;
     objects.reserve(static_cast<qsizetype>(rows.size()));
     for (auto& row : rows)
-        objects.push_back(registeredObject(*entity, row.primaryKey, SharedRow(std::move(row.values))));
+        objects.push_back(fetchedObject(*entity, row.primaryKey, std::move(row.values)));
     return objects;
 }
 

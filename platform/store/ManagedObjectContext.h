@@ -110,7 +110,11 @@ private:
     bool isDeletedHere(const ManagedObject& object) const;
     // Whether the object was inserted in this context and not saved yet.
     bool isInsertedHere(const EntityDescription& entity, qint64 primaryKey) const;
+    // The object registered here under the key, made when there is none.
+    ManagedObject& registered(const EntityDescription& entity, qint64 primaryKey);
     ManagedObject* registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row);
+    // The same with the values a fetch read for it.
+    ManagedObject* fetchedObject(const EntityDescription& entity, qint64 primaryKey, StoreRow values);
     ManagedObject* objectFor(const EntityDescription& entity, qint64 primaryKey);
     QList<ManagedObject*> relatedObjects(const ManagedObject& object, int toManyProperty);
     bool prepare(const FetchRequest& request, const EntityDescription*& entity, CompiledPredicate& predicate,

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -129,8 +128,9 @@ public:
 
     // The same, with statements kept by a short key of their shape, so the SQL text
     // is only built the first time.
-    ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql,
-                            const std::vector<StoreValue>& bindings, StoreError* error)
+    template <class MakeSql>
+    ScopedStatement prepare(const QByteArray& shape, const MakeSql& makeSql, const std::vector<StoreValue>& bindings,
+                            StoreError* error)
     {
         ScopedStatement statement = prepare(shape, makeSql, error);
         if (!statement)
@@ -143,8 +143,10 @@ public:
 
     // The statement with nothing bound yet, for callers that bind values where they lie.
     // The shape may borrow the caller's bytes: a statement prepared for the first time is
-    // filed under a copy of its own.
-    ScopedStatement prepare(const QByteArray& shape, const std::function<QString()>& makeSql, StoreError* error)
+    // filed under a copy of its own. The SQL is made by a callable taken as it is: a
+    // std::function of the caller's lambda would allocate on every statement run.
+    template <class MakeSql>
+    ScopedStatement prepare(const QByteArray& shape, const MakeSql& makeSql, StoreError* error)
     {
         const auto found = statements_.constFind(shape);
         if (found != statements_.constEnd())
@@ -245,12 +247,12 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
     FetchedRow row;
     row.primaryKey = sqlite3_column_int64(statement, 0);
     row.values = RowPool::shared().take();
-    row.values.resize(static_cast<size_t>(entity.propertyCount()));
+    row.values.reserve(entity.properties().size());
+    // Each value made in its slot: no slot is made empty first and then overwritten.
     int column = 1;
-    for (int i = 0; i < entity.propertyCount(); ++i) {
-        if (entity.property(i).isStored())
-            row.values[static_cast<size_t>(i)] = PersistentStoreCoordinator::Connection::column(statement, column++);
-    }
+    for (const auto& property : entity.properties())
+        row.values.push_back(property.isStored() ? PersistentStoreCoordinator::Connection::column(statement, column++)
+                                                 : StoreValue());
     return row;
 }
 
@@ -658,7 +660,8 @@ bool run(PersistentStoreCoordinator::Connection& db, const ScopedStatement& stat
     return true;
 }
 
-bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const std::function<QString()>& makeSql,
+template <class MakeSql>
+bool step(PersistentStoreCoordinator::Connection& db, const QByteArray& shape, const MakeSql& makeSql,
           const std::vector<StoreValue>& bindings, StoreError* error)
 {
     return run(db, db.prepare(shape, makeSql, bindings, error), shape, error);
@@ -677,39 +680,93 @@ int bindColumns(const ScopedStatement& statement, const EntityDescription& entit
     return index;
 }
 
-bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity, qint64 primaryKey,
-                 const ObjectChange& change, StoreError* error)
+// New rows of one entity go into the file this many at most with one statement: SQLite
+// then runs its program once for the run instead of once per row, and keeps its cursors
+// on the table and the indexes open from row to row, so a key one above the last one
+// written is appended without a search from the root. The runs are cut in powers of two,
+// so that a few statement shapes serve every number of rows.
+constexpr int kMostRowsPerInsert = 32;
+
+int rowsForNextInsert(size_t remaining)
 {
+    int rows = kMostRowsPerInsert;
+    while (size_t(rows) > remaining)
+        rows /= 2;
+    return rows;
+}
+
+// Inserts the first `count` of the new rows (keys with their changes) with one statement.
+// A row that cannot be written rolls back the whole transaction (OR ROLLBACK), as a
+// failed save does anyway: undoing the statement alone would need a statement journal,
+// a copy of every page it changes, written to a temporary file once it grows.
+bool insertRows(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity,
+                const ChangeLevel::value_type* const* rows, int count, StoreError* error)
+{
+    const ShapeKey key = shapeKey('I', entity, nullptr, {}, count);
+    const QByteArray shape = viewOf(key);
+    const ScopedStatement statement = db.prepare(
+        shape,
+        [&] {
+            QStringList columns{QStringLiteral("Z_PK")};
+            for (const auto& property : entity.properties()) {
+                if (property.isStored())
+                    columns += quoted(property.name);
+            }
+            const QString row = QLatin1Char('(')
+                + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) + QLatin1Char(')');
+            return QStringLiteral("INSERT OR ROLLBACK INTO %1 (%2) VALUES %3")
+                .arg(quoted(entity.name()), columns.join(QLatin1String(", ")),
+                     QStringList(count, row).join(QLatin1String(", ")));
+        },
+        error);
+    if (statement) {
+        int index = 1;
+        for (int row = 0; row < count; ++row) {
+            sqlite3_bind_int64(statement.get(), index++, rows[row]->first);
+            index = bindColumns(statement, entity, rows[row]->second, ~quint64(0), index);
+        }
+    }
+    return run(db, statement, shape, error);
+}
+
+// How many new rows one statement may take: each one is a bound value per column.
+size_t mostRowsPerStatement(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity)
+{
+    const auto columns = 1
+        + std::count_if(entity.properties().begin(), entity.properties().end(),
+                        [](const PropertyDescription& property) { return property.isStored(); });
+    return size_t(std::max<qsizetype>(1, sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1) / columns));
+}
+
+// How many of the changes, from the first on, are insertions one statement can take.
+size_t insertionsAtStart(const ChangeLevel::value_type* const* changes, size_t count)
+{
+    size_t insertions = 0;
+    while (insertions < count && insertions < size_t(kMostRowsPerInsert)
+           && changes[insertions]->second.state == ObjectChange::State::Inserted)
+        ++insertions;
+    return insertions;
+}
+
+// Writes the first of the changes, or as many of the insertions they start with as one
+// statement takes; how many changes were written (0 on failure).
+size_t writeChanges(PersistentStoreCoordinator::Connection& db, const EntityDescription& entity,
+                    const ChangeLevel::value_type* const* changes, size_t count, StoreError* error)
+{
+    const auto& [primaryKey, change] = *changes[0];
     // Only a statement prepared for the first time needs the table's name.
     const auto table = [&] { return quoted(entity.name()); };
     switch (change.state) {
-    case ObjectChange::State::Deleted:
-        return step(
+    case ObjectChange::State::Deleted: {
+        const bool deleted = step(
             db, viewOf(shapeKey('D', entity)),
             [&] { return QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table()); }, {primaryKey}, error);
+        return deleted ? 1 : 0;
+    }
     case ObjectChange::State::Inserted: {
-        const ShapeKey key = shapeKey('I', entity);
-        const QByteArray shape = viewOf(key);
-        const ScopedStatement statement = db.prepare(
-            shape,
-            [&] {
-                QStringList columns{QStringLiteral("Z_PK")};
-                QStringList marks{QStringLiteral("?")};
-                for (const auto& property : entity.properties()) {
-                    if (!property.isStored())
-                        continue;
-                    columns += quoted(property.name);
-                    marks += QStringLiteral("?");
-                }
-                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(table(), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-            },
-            error);
-        if (statement) {
-            sqlite3_bind_int64(statement.get(), 1, primaryKey);
-            bindColumns(statement, entity, change, ~quint64(0), 2);
-        }
-        return run(db, statement, shape, error);
+        const int rows = rowsForNextInsert(
+            insertionsAtStart(changes, std::min(count, mostRowsPerStatement(db, entity))));
+        return insertRows(db, entity, changes, rows, error) ? size_t(rows) : 0;
     }
     case ObjectChange::State::Updated: {
         quint64 columns = 0;
@@ -718,7 +775,7 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
                 columns |= quint64(1) << i;
         }
         if (!columns)
-            return true;
+            return 1;
         const ShapeKey key = shapeKey('U', entity, nullptr, {}, qint64(columns));
         const QByteArray shape = viewOf(key);
         const ScopedStatement statement = db.prepare(
@@ -735,10 +792,10 @@ bool writeChange(PersistentStoreCoordinator::Connection& db, const EntityDescrip
             error);
         if (statement)
             sqlite3_bind_int64(statement.get(), bindColumns(statement, entity, change, columns, 1), primaryKey);
-        return run(db, statement, shape, error);
+        return run(db, statement, shape, error) ? 1 : 0;
     }
     }
-    return true;
+    return 1;
 }
 
 // The level's changes by ascending primary key, in `ordered`. Keys grow as objects are
@@ -773,9 +830,12 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
     std::vector<const ChangeLevel::value_type*> ordered;
     for (size_t index = 0; index < changes.size() && index < model_.entities().size(); ++index) {
         const EntityDescription& entity = model_.entities()[index];
-        for (const ChangeLevel::value_type* change : inKeyOrder(changes[index], ordered)) {
-            if (!writeChange(*connection_, entity, change->first, change->second, error))
+        const auto& level = inKeyOrder(changes[index], ordered);
+        for (size_t next = 0; next < level.size();) {
+            const size_t written = writeChanges(*connection_, entity, level.data() + next, level.size() - next, error);
+            if (written == 0)
                 return false;
+            next += written;
         }
     }
     if (!transaction.commit())

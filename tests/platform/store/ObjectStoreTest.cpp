@@ -358,6 +358,72 @@ TEST_F(StoreTest, InsertedThenDeletedNeverReachesTheFile)
     EXPECT_EQ(column(path(), "SELECT count(*) FROM Member"), QStringList({"0"}));
 }
 
+// A save writes its new rows several to a statement: whatever their number, each one
+// lands whole, with its own key and values (absent ones as NULL), beside the update and
+// the deletion of the same save.
+TEST_F(StoreTest, EveryNewRowOfASaveLandsWithItsKeyAndValues)
+{
+    for (const int count : {1, 2, 31, 32, 33, 70}) {
+        SCOPED_TRACE(count);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("Rows.sqlite");
+        StoreStack stack(file, model);
+        ManagedObject* kept = member(stack.main, "kept", 1);
+        ManagedObject* gone = member(stack.main, "gone", 2);
+        ASSERT_TRUE(stack.saveChain());
+        kept->setValueForKey("rank", qint64(5));
+        stack.main.deleteObject(gone);
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const QString text = i % 2 ? QStringLiteral("t%1").arg(i) : QString();
+            const ManagedObject* made = entry(stack.main, kept, i % 3, i, i + 0.5, text);
+            expected << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(made->primaryKey())
+                            .arg(i % 3)
+                            .arg(i)
+                            .arg(i + 0.5)
+                            .arg(text.isNull() ? QStringLiteral("NULL") : text)
+                            .arg(kept->primaryKey());
+        }
+        ASSERT_TRUE(stack.saveChain());
+        EXPECT_EQ(column(file,
+                         "SELECT Z_PK || '|' || kind || '|' || day || '|' || start || '|' || "
+                         "ifnull(text, 'NULL') || '|' || member FROM Entry ORDER BY Z_PK"),
+                  expected);
+        EXPECT_EQ(column(file, "SELECT name || '|' || rank FROM Member"), QStringList({"kept|5"}));
+    }
+}
+
+// A statement that fails half-way through its rows takes the rows it wrote with it: the
+// save fails whole, the file stays as it was and the changes stay for a later save. Two
+// stacks opened on one file hand out the same keys, so the second one's run of new rows
+// meets the first one's row in its middle.
+TEST_F(StoreTest, InsertRunFailingHalfWayLeavesTheFileAsItWas)
+{
+    StoreStack first(path(), model);
+    StoreStack second(path(), model);
+    ASSERT_TRUE(first.opened && second.opened);
+    ManagedObject* unsaved = member(first.main, "first-1");
+    member(first.main, "first-2");
+    first.main.deleteObject(unsaved);
+    ASSERT_TRUE(first.saveChain());
+    for (const char* name : {"second-1", "second-2", "second-3"})
+        member(second.main, name);
+    ASSERT_TRUE(second.main.save());
+
+    StoreError error;
+    EXPECT_FALSE(second.store.save(&error));
+    EXPECT_EQ(error.code, StoreError::Code::Sqlite);
+    EXPECT_TRUE(second.store.hasChanges());
+    EXPECT_EQ(column(path(), "SELECT name FROM Member ORDER BY Z_PK"), QStringList({"first-2"}));
+    EXPECT_TRUE(second.store.executeFetchRequest(FetchRequest("Member")).has_value());
+
+    // The failed write let go of the file: the other stack writes on.
+    member(first.main, "first-3");
+    ASSERT_TRUE(first.saveChain());
+    EXPECT_EQ(column(path(), "SELECT name FROM Member ORDER BY Z_PK"), QStringList({"first-2", "first-3"}));
+}
+
 // A file that is not a store is left as it is; the coordinator runs without a store:
 // fetches are empty, saves fail and keep their changes.
 TEST_F(StoreTest, UnopenableFileIsLeftUntouched)
