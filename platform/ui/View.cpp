@@ -205,7 +205,11 @@ void View::paintEvent(QPaintEvent* event)
     const QRectF area = bounds().isEmpty() ? QRectF(rect()) : bounds();
     QPainterPath shape;
     shape.addRoundedRect(area, cornerRadius_, cornerRadius_);
-    if (backgroundColor_)
+    // A square background is a rectangle fill, which the raster engine does without its
+    // path rasterizer (a whole-screen path costs a start milliseconds).
+    if (backgroundColor_ && cornerRadius_ <= 0)
+        painter.fillRect(area, *backgroundColor_);
+    else if (backgroundColor_)
         painter.fillPath(shape, *backgroundColor_);
     if (clipsToBounds_)
         painter.setClipPath(shape);
