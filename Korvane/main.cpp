@@ -30,7 +30,9 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -51,6 +53,18 @@ QList<QUrl> urlsFromArguments(const QStringList& arguments)
 std::unique_ptr<ViewController> makeRootViewController()
 {
     return MainDrawerController::withMainScreen(MainCalendarViewController::viewController());
+}
+
+// The command line's own options that end a start once shown (those of QCommandLineParser).
+bool asksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 void bringForward(Window& window)
@@ -85,11 +99,15 @@ int main(int argc, char** argv)
 {
     // Both run beside the application object's construction: the store's opening (on a
     // first start its making, synced to disk) with the first screen's texts, and the
-    // reading of the installed fonts.
-    const StartupWork openingStore([] {
-        KVNCoreDataManager::sharedManager().persistentStoreCoordinator();
-        MainCalendarViewController::preloadTexts();
-    });
+    // reading of the installed fonts. A start that only shows its help or version leaves
+    // the home alone.
+    std::optional<StartupWork> openingStore;
+    if (!asksForHelpOrVersion(argc, argv)) {
+        openingStore.emplace([] {
+            KVNCoreDataManager::sharedManager().persistentStoreCoordinator();
+            MainCalendarViewController::preloadTexts();
+        });
+    }
     FontDatabasePreload fonts;
     QApplication app(argc, argv);
     fonts.applicationMade();

@@ -81,7 +81,8 @@ TEST_F(StartupTest, AFirstStartSavesTheOwnerAndLeavesTheDeviceCalendarsAlone)
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(QFileInfo(screenshot()).size() > 0);
     EXPECT_FALSE(log.contains(QStringLiteral("not drawn"))) << "the consent form over the month is waited for";
-    EXPECT_FALSE(log.contains(QStringLiteral("main() thread"))) << "Qt took a start's background work for its main thread";
+    EXPECT_FALSE(log.contains(QStringLiteral("main() thread")))
+        << "Qt took a start's background work for its main thread";
     EXPECT_EQ(savedOwners(), 1) << "the first-run data is in the store file";
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("group/calendars"))))
         << "without calendar sync the device calendars are not touched";
@@ -89,13 +90,15 @@ TEST_F(StartupTest, AFirstStartSavesTheOwnerAndLeavesTheDeviceCalendarsAlone)
 
 // The store's opening runs beside the application object's construction; a start that the
 // command line ends at once must wait for it, so the process ends normally and leaves a
-// whole store file (the first start's making is not cut short), never a partial one.
-TEST(QuickEndTest, AStartTheCommandLineEndsLeavesAWholeStore)
+// whole store file (a first start's making is not cut short), never a partial one. Asking
+// for the help or the version leaves the home alone.
+TEST(QuickEndTest, AStartTheCommandLineEndsLeavesAWholeStoreOrNone)
 {
     const struct {
         const char* argument;
         int exitCode;
-    } cases[] = {{"--version", 0}, {"--help", 0}, {"--no-such-option", 1}};
+        bool makesTheStore;
+    } cases[] = {{"--version", 0, false}, {"--help", 0, false}, {"--no-such-option", 1, true}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.argument);
         QTemporaryDir home;
@@ -109,7 +112,7 @@ TEST(QuickEndTest, AStartTheCommandLineEndsLeavesAWholeStore)
         EXPECT_EQ(korvane.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(korvane.exitCode(), test.exitCode);
         EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("group/MainData.sqlite.creating"))));
-        EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("group/MainData.sqlite"))).size() > 0);
+        EXPECT_EQ(QFileInfo(home.filePath(QStringLiteral("group/MainData.sqlite"))).size() > 0, test.makesTheStore);
     }
 }
 
