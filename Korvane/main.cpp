@@ -98,19 +98,17 @@ int writeScreenshot(Window& window, const QString& path)
 int main(int argc, char** argv)
 {
     // Both run beside the application object's construction: the store's opening (on a
-    // first start its making, synced to disk) with the first screen's texts, and the
-    // reading of the installed fonts. A start that only shows its help or version leaves
-    // the home alone.
+    // first start its making, synced to disk) and the reading of the installed fonts. A
+    // start that only shows its help or version leaves the home alone.
     std::optional<StartupWork> openingStore;
-    if (!asksForHelpOrVersion(argc, argv)) {
-        openingStore.emplace([] {
-            KVNCoreDataManager::sharedManager().persistentStoreCoordinator();
-            MainCalendarViewController::preloadTexts();
-        });
-    }
+    if (!asksForHelpOrVersion(argc, argv))
+        openingStore.emplace([] { KVNCoreDataManager::sharedManager().persistentStoreCoordinator(); });
     FontDatabasePreload fonts;
     QApplication app(argc, argv);
     fonts.applicationMade();
+    // The first screen's texts once the application object has set the process's locale,
+    // which ICU reads.
+    const StartupWork readingTexts(&MainCalendarViewController::preloadTexts);
     const Bundle& bundle = Bundle::mainBundle();
     QApplication::setApplicationName(bundle.objectForInfoDictionaryKey("CFBundleDisplayName").toString());
     QApplication::setApplicationVersion(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").toString());
