@@ -4,8 +4,9 @@
 #include <mutex>
 #include <thread>
 
-// Work a start begins on a thread of its own before the application object exists, so that
-// it runs beside the object's construction (reading the installed fonts, opening the store).
+// Work a start begins on a thread of its own so that it runs beside the main thread's: begun
+// before the application object exists, beside the object's construction (reading the
+// installed fonts, opening the store), or later beside the building of the first screen.
 // It is waited for when this object goes, and also when the application object goes or Qt
 // ends the process before `main`'s objects go (the command line's --help, --version or an
 // unknown option end the process from inside the parser, after the application's post

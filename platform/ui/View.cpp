@@ -207,10 +207,12 @@ void View::paintEvent(QPaintEvent* event)
     shape.addRoundedRect(area, cornerRadius_, cornerRadius_);
     // A square background is a rectangle fill, which the raster engine does without its
     // path rasterizer (a whole-screen path costs a start milliseconds).
-    if (backgroundColor_ && cornerRadius_ <= 0)
-        painter.fillRect(area, *backgroundColor_);
-    else if (backgroundColor_)
-        painter.fillPath(shape, *backgroundColor_);
+    if (backgroundColor_) {
+        if (cornerRadius_ <= 0)
+            painter.fillRect(area, *backgroundColor_);
+        else
+            painter.fillPath(shape, *backgroundColor_);
+    }
     if (clipsToBounds_)
         painter.setClipPath(shape);
     painter.save();
