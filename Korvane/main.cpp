@@ -144,8 +144,11 @@ int main(int argc, char** argv)
         dataController->save();
     }
     // What the start made (a first start's owner) is written to the file, with its syncs,
-    // while the window is built; the main thread's fetches see it meanwhile.
-    const StartupWork savingTheStart([] { KVNCoreDataManager::sharedManager().saveContextToPersistentStore(); });
+    // while the window is built; the main thread's fetches see it meanwhile. A start that
+    // made nothing starts no thread for it.
+    std::optional<StartupWork> savingTheStart;
+    if (KVNCoreDataManager::sharedManager().hasChangesToSave())
+        savingTheStart.emplace([] { KVNCoreDataManager::sharedManager().saveContextToPersistentStore(); });
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());

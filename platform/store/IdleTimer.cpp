@@ -1,7 +1,7 @@
 #include "platform/store/IdleTimer.h"
 
 IdleTimer::IdleTimer(std::chrono::milliseconds grace, std::function<bool()> onIdle)
-    : grace_(grace), onIdle_(std::move(onIdle))
+    : grace_(grace), onIdle_(std::move(onIdle)), thread_([this](const std::stop_token& stop) { run(stop); })
 {
 }
 
@@ -13,8 +13,6 @@ void IdleTimer::arm()
     if (armed_)
         return;
     armed_ = true;
-    if (!thread_.joinable())
-        thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
     wake_.notify_one();
 }
 

@@ -12,7 +12,9 @@
 // The user calls `touch` at every use (a clock read and a store) and `arm` when the
 // thing becomes worth letting go; `grace` after the last touch `onIdle` runs. It
 // answers false when it found the thing in use after all, and the timer waits again.
-// The thread starts at the first `arm`, and is stopped and joined when the timer goes.
+// The thread starts with the timer, on the thread that makes it (starting a thread costs
+// the starter up to a millisecond here; a store is made on a start's own thread and first
+// read on the main thread), and is stopped and joined when the timer goes.
 class IdleTimer {
 public:
     IdleTimer(std::chrono::milliseconds grace, std::function<bool()> onIdle);

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 const QString kStoreFileName = QStringLiteral("MainData.sqlite");
@@ -202,6 +205,14 @@ void KVNCoreDataManager::saveContextToPersistentStore()
     // queue's thread and back for every chain.
     saveHere(store);
     Log::write(QStringLiteral("saveToPersistentStore Finish"));
+}
+
+bool KVNCoreDataManager::hasChangesToSave()
+{
+    const std::array chain = {managedObjectContextForBackground(), managedObjectContext(),
+                              managedObjectContextForPersistentStore()};
+    return std::any_of(chain.begin(), chain.end(),
+                       [](const ManagedObjectContext* context) { return context->mayHaveChanges(); });
 }
 
 void KVNCoreDataManager::deleteAllObjectsAtEntity(const QString& entityName)

@@ -50,6 +50,9 @@ public:
     // The save chain: background into main, main into the store context, the store
     // context into the file. One chain at a time; returns when the file is written.
     void saveContextToPersistentStore();
+    // Whether that chain would write anything: a context of it has changes, or work queued
+    // on one that may still make some.
+    bool hasChangesToSave();
     void deleteAllObjectsAtEntity(const QString& entityName);
     // Empties all four entities and writes the file.
     void deleteAllData();

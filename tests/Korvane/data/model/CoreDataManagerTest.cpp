@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <vector>
+
 namespace {
 
 QString groupStore()
@@ -158,4 +160,30 @@ TEST(CoreDataManager, ContextsFormTheChain)
               manager.persistentStoreCoordinator());
     EXPECT_EQ(manager.managedObjectContext()->concurrencyType(), ManagedObjectContext::ConcurrencyType::MainQueue);
     EXPECT_EQ(manager.persistentStoreCoordinator()->persistentStorePath(), groupStore());
+}
+
+// A start writes the chain on a thread of its own only when it has something to write: a
+// change at any level of the chain counts, and a written chain has none left.
+TEST(CoreDataManager, ChangesToSaveAtAnyLevelOfTheChain)
+{
+    TemporaryHome home;
+    KVNCoreDataManager manager;
+    EXPECT_FALSE(manager.hasChangesToSave());
+    const std::vector<ManagedObjectContext*> levels = {manager.managedObjectContextForBackground(),
+                                                       manager.managedObjectContext(),
+                                                       manager.managedObjectContextForPersistentStore()};
+    for (ManagedObjectContext* level : levels) {
+        SCOPED_TRACE(level == manager.managedObjectContext() ? "main" : "private queue");
+        const auto insertOwner = [level] {
+            level->insertNewObject<KVNUser>(KVNUser::entityName())->setName(QStringLiteral("Owner"));
+        };
+        if (level->concurrencyType() == ManagedObjectContext::ConcurrencyType::PrivateQueue)
+            level->performAndWait(insertOwner);
+        else
+            insertOwner();
+        EXPECT_TRUE(manager.hasChangesToSave());
+        manager.saveContextToPersistentStore();
+        EXPECT_FALSE(manager.hasChangesToSave());
+    }
+    EXPECT_EQ(userNames(manager).size(), 3);
 }
