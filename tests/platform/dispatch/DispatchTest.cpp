@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -167,6 +168,33 @@ TEST(StartupWork, IsFinishedOnceWaitedForOrGone)
         const StartupWork work(slowWork);
     }
     EXPECT_TRUE(finished);
+}
+
+// Threads are started for the work by a thread kept for that; each piece still gets a thread
+// of its own, so pieces that wait for one another (as the font reading waits for the
+// application object) all run at once.
+TEST(StartupWork, EachPieceRunsOnAThreadOfItsOwnAtTheSameTime)
+{
+    constexpr int kPieces = 4;
+    std::latch allRunning(kPieces);
+    std::atomic<int> metTheOthers = 0;
+    std::vector<std::thread::id> threads(kPieces);
+    {
+        std::vector<std::unique_ptr<StartupWork>> pieces;
+        for (int i = 0; i < kPieces; ++i)
+            pieces.push_back(std::make_unique<StartupWork>([&, i] {
+                threads[i] = std::this_thread::get_id();
+                allRunning.count_down();
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!allRunning.try_wait() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (allRunning.try_wait())
+                    ++metTheOthers;
+            }));
+    }
+    EXPECT_EQ(metTheOthers, kPieces);
+    for (const std::thread::id thread : threads)
+        EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 } // namespace
