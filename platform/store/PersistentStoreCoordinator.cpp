@@ -174,7 +174,7 @@ public:
         else if (const auto* real = std::get_if<double>(&value))
             sqlite3_bind_double(statement, index, *real);
         else if (const auto* text = std::get_if<QString>(&value))
-            sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_text16(statement, index, text->constData(), int(text->size() * 2), SQLITE_TRANSIENT);
     }
 
     static StoreValue column(sqlite3_stmt* statement, int index)

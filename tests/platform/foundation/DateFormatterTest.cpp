@@ -60,6 +60,16 @@ TEST(DateFormatter, TemplatesFollowTheLocale)
     EXPECT_EQ(DateFormatter::dateFormatFromTemplate("dM", Locale("de_DE")), "d.M.");
 }
 
+// A start's threads read the same skeleton (a literal) at once: reading it must leave it as
+// it is, not reallocate it in place as a terminated copy.
+TEST(DateFormatter, TemplatesOnlyReadTheSkeleton)
+{
+    const QString skeleton = QStringLiteral("dM");
+    const QChar* const data = skeleton.constData();
+    EXPECT_EQ(DateFormatter::dateFormatFromTemplate(skeleton, Locale("fr_FR")), "dd/MM");
+    EXPECT_EQ(skeleton.constData(), data);
+}
+
 TEST(DateFormatter, StylesUseTheLocale)
 {
     ScopedTimeZone zone("UTC");
