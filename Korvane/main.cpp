@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsWriteBatch.h"
 #include "platform/services/AppSettingsPanel.h"
+#include "platform/system/MainHeap.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
@@ -28,7 +29,6 @@
 #include <QRegularExpression>
 
 #include <cstring>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 
@@ -95,12 +95,7 @@ int writeScreenshot(Window& window, const QString& path)
 
 int main(int argc, char** argv)
 {
-    // Window-sized images (the backing store, what a screenshot grabs, a month page being
-    // slid) take megabytes each. Kept in the heap once freed, not unmapped, they leave
-    // their pages in place for the next one: a fresh page costs a fault on first touch,
-    // and an unmapping interrupts every other thread of the process.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    MainHeap::prepareForStart();
     // Both run beside the application object's construction: the store's opening (on a
     // first start its making, synced to disk) and the reading of the installed fonts. A
     // start that only shows its help or version leaves the home alone.
