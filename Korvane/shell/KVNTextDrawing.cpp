@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -106,6 +105,25 @@ double lineX(const QRectF& rect, double lineWidth, quint8 alignment)
     default: return rect.left();
     }
 }
+
+// The lines of `text`: CR LF, CR, LF, LINE SEPARATOR and PARAGRAPH SEPARATOR each end one.
+// Split by hand: a regular expression's first use compiles it, in the first month's draw.
+QStringList linesOf(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
 }
 
 void KVNTextDrawing::kvn_drawString(QPainter& context, const QString& string, const QRectF& rect, float fontSize,
@@ -113,12 +131,11 @@ void KVNTextDrawing::kvn_drawString(QPainter& context, const QString& string, co
 {
     if (string.isNull())
         return;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
     const QFont font = fontNamed(fontName, fontSize, context.device());
     const QFontMetricsF metrics(font, context.device());
     context.save();
     context.setClipRect(QRectF(rect.left(), rect.top() - 1e5, rect.width(), rect.height() + 2e5), Qt::IntersectClip);
-    const QStringList lines = string.split(lineBreak);
+    const QStringList lines = linesOf(string);
     for (int i = 0; i < lines.size(); ++i) {
         if ((i + 1) * lineHeight > rect.height() + 1e-6)
             break;

@@ -3,8 +3,6 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 MobileAds& MobileAds::shared()
@@ -22,10 +20,24 @@ void MobileAds::startWithCompletionHandler(StartCompletion completion)
     });
 }
 
+namespace {
+bool isAsciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+}
+
+// "tst-ad-pub-", 16 digits, "/", 10 digits. Read by hand: a regular expression's first use
+// compiles it, half a millisecond of the start that shows the first banner.
 bool MobileAds::isValidAdUnitID(const QString& adUnitID)
 {
-    static const QRegularExpression form(QStringLiteral("^tst-ad-pub-[0-9]{16}/[0-9]{10}$"));
-    return form.match(adUnitID).hasMatch();
+    const QLatin1String prefix("tst-ad-pub-");
+    constexpr qsizetype kPublisherDigits = 16;
+    constexpr qsizetype kUnitDigits = 10;
+    const QStringView id(adUnitID);
+    const qsizetype slash = prefix.size() + kPublisherDigits;
+    return id.size() == slash + 1 + kUnitDigits && id.startsWith(prefix) && id[slash] == u'/'
+        && isAsciiDigits(id.mid(prefix.size(), kPublisherDigits)) && isAsciiDigits(id.mid(slash + 1));
 }
 
 void MobileAds::load(AdFormat format, const QString& adUnitID, const AdRequest& /*request*/, LoadCompletion completion)

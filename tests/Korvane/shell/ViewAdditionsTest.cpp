@@ -134,6 +134,21 @@ TEST(KVNTextDrawingTest, EveryLineTakesExactlyTheLineHeightWhateverTheFontSize)
     }
 }
 
+// Each line break a note can hold ends a line, CR LF as one: the next line sits in the very
+// next line slot.
+TEST(KVNTextDrawingTest, EachKindOfLineBreakEndsOneLine)
+{
+    for (const QString& text : {QStringLiteral("H\nH"), QStringLiteral("H\r\nH"), QStringLiteral("H\rH"),
+                                QStringLiteral("H\u2028H"), QStringLiteral("H\u2029H")}) {
+        const auto tops = lineTops(inkedRows(drawn(text, QRectF(0, 20, 200, 100), 12, 20)));
+        ASSERT_EQ(tops.size(), 2u) << text.toStdString();
+        EXPECT_EQ(tops[1] - tops[0], 20) << text.toStdString();
+    }
+    const auto blankBetween = lineTops(inkedRows(drawn(QStringLiteral("H\n\rH"), QRectF(0, 20, 200, 100), 12, 20)));
+    ASSERT_EQ(blankBetween.size(), 2u);
+    EXPECT_EQ(blankBetween[1] - blankBetween[0], 40) << "LF then CR are two breaks";
+}
+
 TEST(KVNTextDrawingTest, OnlyLinesThatFitAreDrawnAndLongLinesAreCutNotWrapped)
 {
     const QImage twoFit = drawn(QStringLiteral("H\nH\nH"), QRectF(0, 0, 200, 45), 12, 20);

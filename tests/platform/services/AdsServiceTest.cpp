@@ -131,7 +131,11 @@ TEST_F(AdsServiceTest, ScriptedLoadFailuresHitTheirFormatOnceAndInOrder)
 TEST_F(AdsServiceTest, AnAdUnitIdentifierOfAnotherFormFailsToLoad)
 {
     for (const QString& unit : {QStringLiteral("tst-ad-pub-123456789012345/1234567890"),
-                                QStringLiteral("tst-ad-pub-1234567890123456-1234567890"), QString()}) {
+                                QStringLiteral("tst-ad-pub-1234567890123456-1234567890"),
+                                QStringLiteral("tst-ad-pub-1234567890123456/123456789x"),
+                                QStringLiteral("tst-ad-pub-1234567890123456/1234567890\n"),
+                                QStringLiteral("tst-ad-pub-1234567890123456/123456789\u0669"),
+                                QStringLiteral("xst-ad-pub-1234567890123456/1234567890"), QString()}) {
         std::optional<ServiceError> failure;
         AppOpenAd::loadWithAdUnitID(unit, AdRequest{},
                                     [&](std::shared_ptr<AppOpenAd> ad, std::optional<ServiceError> error) {
