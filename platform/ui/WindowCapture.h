@@ -11,9 +11,9 @@ class WindowCapture {
 public:
     // Asks for a paint of the widget and runs the main queue until the paint (of the widget
     // or of one inside it) is on the screen, at most timeoutSeconds; false when it was not
-    // painted in that time (a widget hidden, covered or without size is never painted). Work already posted (a screen presented
-    // over it, the layouts it asks for) is done before the paint, so a window not yet on
-    // the screen is painted once, as that work leaves it.
+    // painted in that time (a widget hidden, covered or without size is never painted). Work already posted (a screen
+    // presented over it, the layouts it asks for) is done before the paint, so a window not yet on the screen is
+    // painted once, as that work leaves it.
     static bool paintAndWait(QWidget& widget, double timeoutSeconds);
     // The image of the widget's window as its screen holds it; null when it is not shown.
     static QImage shownImage(QWidget& widget);

@@ -58,5 +58,6 @@ TEST(MainHeap, WindowSizedBlocksComeFromTheHeapInTheHugePageSpan)
     EXPECT_TRUE(mapping.first().endsWith(QStringLiteral("[heap]"))) << mapping.first().toStdString();
     const QString flags = mapping.last();
     ASSERT_TRUE(flags.startsWith(QStringLiteral("VmFlags:"))) << flags.toStdString();
-    EXPECT_TRUE(flags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QStringLiteral("hg"))) << flags.toStdString();
+    EXPECT_TRUE(flags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QStringLiteral("hg")))
+        << flags.toStdString();
 }
