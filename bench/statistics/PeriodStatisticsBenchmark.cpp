@@ -1,7 +1,9 @@
-// The dashboard's numbers for one closing-day period, as the screen asks for them after a
-// step: the worked patterns with their minutes, and the period's work days and working
-// time, with ten years of five people's shifts and notes stored. Target: within a frame
-// at 60 Hz, 16.7 ms.
+// The dashboard's numbers for one period, as the screen asks for them after a step: the
+// worked patterns with their minutes, and the period's work days and working time, with
+// ten years of five people's shifts and notes stored. The argument is the closing day: 0,
+// calendar months (the default, read through the month queries); 25, periods that close
+// on the 25th (read through the start-moment queries). Target: within a frame at 60 Hz,
+// 16.7 ms.
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/statistics/CutOffPeriod.h"
 #include "Korvane/data/statistics/DashBoardRepository.h"
@@ -17,14 +19,21 @@ void Dashboard_PeriodStatistics(benchmark::State& state)
 {
     StoredYears::ensure(TenYearStore::years);
     DashBoardRepository repository;
-    CutOffPeriod period = CutOffPeriod::closingIn(TenYearStore::shownYear, TenYearStore::shownMonth, 25);
+    KVNDataController& data = repository.dataController();
+    KVNUser* owner = repository.defaultUser();
+    CutOffPeriod period = CutOffPeriod::closingIn(TenYearStore::shownYear, TenYearStore::shownMonth,
+                                                  int(state.range(0)));
     long long workedDays = 0;
     for (auto _ : state) {
         // A new period each time, as the arrows step, so no answer is one asked for before.
         period = period.next();
-        const QList<ShiftSummary> summaries = repository.shiftSummaries(period.from(), period.to());
-        const QList<KVNEvent*> entries = repository.dataController().shiftEventsWithUser(repository.defaultUser(),
-                                                                                         period.from(), period.to());
+        const bool month = period.isCalendarMonth();
+        const QList<ShiftSummary> summaries = month
+            ? repository.shiftSummaries(period.closingYear(), period.closingMonth())
+            : repository.shiftSummaries(period.from(), period.to());
+        const QList<KVNEvent*> entries = month
+            ? data.shiftEventsWithUser(owner, period.closingYear(), period.closingMonth())
+            : data.shiftEventsWithUser(owner, period.from(), period.to());
         workedDays += countWorkDays(entries);
         benchmark::DoNotOptimize(sumWorkingMinutes(entries) + summaries.size());
     }
@@ -36,6 +45,9 @@ void Dashboard_PeriodStatistics(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Dashboard_PeriodStatistics)
+    ->ArgName("cutOff")
+    ->Arg(0)
+    ->Arg(25)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(24)
     ->Repetitions(3)

@@ -190,6 +190,26 @@ public:
         }
     }
 
+    // SQLite's plan of each query run since the last call, by its SQL text.
+    QHash<QString, QStringList> takeQueryPlans()
+    {
+        QHash<QString, QStringList> plans;
+        for (sqlite3_stmt* statement : std::as_const(statements_)) {
+            const QByteArray sql(sqlite3_sql(statement));
+            const bool run = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 1) > 0;
+            if (!run || !sql.startsWith("SELECT"))
+                continue;
+            const QByteArray explain = "EXPLAIN QUERY PLAN " + sql;
+            sqlite3_stmt* made = nullptr;
+            sqlite3_prepare_v2(db_, explain.constData(), int(explain.size()), &made, nullptr);
+            const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> plan(made, sqlite3_finalize);
+            QStringList& steps = plans[QString::fromUtf8(sql)];
+            while (plan && sqlite3_step(plan.get()) == SQLITE_ROW)
+                steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)));
+        }
+        return plans;
+    }
+
 private:
     sqlite3* db_ = nullptr;
     QString path_;
@@ -332,6 +352,12 @@ QString PersistentStoreCoordinator::persistentStorePath() const
 {
     std::lock_guard lock(mutex_);
     return path_;
+}
+
+QHash<QString, QStringList> PersistentStoreCoordinator::takeQueryPlans()
+{
+    std::lock_guard lock(mutex_);
+    return connection_ ? connection_->takeQueryPlans() : QHash<QString, QStringList>();
 }
 
 void PersistentStoreCoordinator::startRead()

@@ -5,7 +5,9 @@
 #include "platform/store/StoreError.h"
 #include "platform/store/StoreOpenError.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -45,6 +47,9 @@ public:
     void removePersistentStore();
     bool hasPersistentStore() const;
     QString persistentStorePath() const;
+    // The plan SQLite chose for each query run since the last call (EXPLAIN QUERY PLAN, a
+    // line per step), by its SQL text: whether the indexes bound what the queries read.
+    QHash<QString, QStringList> takeQueryPlans();
 
     bool rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
                       const std::vector<ResolvedSort>& sorts, int limit, std::vector<FetchedRow>& rows,

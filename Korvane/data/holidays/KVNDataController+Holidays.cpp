@@ -91,8 +91,9 @@ QSet<int> KVNDataController::holidayDaysAtYear(int year, int month, int fromDay,
 {
     using Key = KVNEvent::Key;
     QSet<int> days;
-    for (KVNEvent* event : fetchEventsWithPredicate(holidays() && Key::year == year && Key::month == month
-                                                    && Key::day >= fromDay && Key::day <= toDay))
+    for (KVNEvent* event :
+         fetchEvents(holidays() && Key::year == year && Key::month == month && Key::day >= fromDay && Key::day <= toDay,
+                     Order::AsRead))
         days.insert(event->day());
     return days;
 }

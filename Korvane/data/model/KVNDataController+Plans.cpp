@@ -161,9 +161,9 @@ void KVNDataController::stampDays(QDate firstDay, QDate lastDay, const QStringLi
         {
             using Key = KVNEvent::Key;
             const std::lock_guard lock(shiftWriteMutex());
-            for (KVNEvent* event :
-                 fetchEventsWithPredicate(Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
-                                          && Key::year >= firstDay.year() && Key::year <= lastDay.year()))
+            for (KVNEvent* event : fetchEvents(Key::user == user && Key::type == int(KVNEvent::EventTypeShift)
+                                                   && Key::year >= firstDay.year() && Key::year <= lastDay.year(),
+                                               Order::AsRead))
                 existing.insert(dayKey(event->year(), event->month(), event->day()), event);
             seenWrites = shiftWriteCount();
         }

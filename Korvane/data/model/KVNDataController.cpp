@@ -322,9 +322,15 @@ KVNEvent* KVNDataController::fetchEventWithPredicate(const EntityPredicate<KVNEv
 
 QList<KVNEvent*> KVNDataController::fetchEventsWithPredicate(const EntityPredicate<KVNEvent>& predicate)
 {
+    return fetchEvents(predicate, Order::ByStart);
+}
+
+QList<KVNEvent*> KVNDataController::fetchEvents(const EntityPredicate<KVNEvent>& predicate, Order order)
+{
     return onContext([&] {
         FetchRequest request = eventRequest(predicate);
-        request.sortDescriptors = {EventKey::startDateTime.ascending()};
+        if (order == Order::ByStart)
+            request.sortDescriptors = {EventKey::startDateTime.ascending()};
         StoreError error;
         const auto objects = managedObjectContext()->executeFetchRequest(request, &error);
         if (!objects) {
@@ -361,17 +367,14 @@ KVNEvent* KVNDataController::noteEventWithUser(KVNUser* user, int year, int mont
 QHash<int, KVNEvent*> KVNDataController::eventsByDayWithUser(KVNUser* user, int type, int year, int month, int fromDay,
                                                              int toDay)
 {
+    // Unsorted, as the one-day query: the days' entries come in the order it reads them.
+    const QList<KVNEvent*> events = fetchEvents(EventKey::user == user && EventKey::type == type
+                                                    && EventKey::year == year && EventKey::month == month
+                                                    && EventKey::day >= fromDay && EventKey::day <= toDay,
+                                                Order::AsRead);
     return onContext([&] {
-        // Unsorted, as the one-day query: the days' entries come in the order it reads them.
-        const FetchRequest request = eventRequest(EventKey::user == user && EventKey::type == type
-                                                  && EventKey::year == year && EventKey::month == month
-                                                  && EventKey::day >= fromDay && EventKey::day <= toDay);
-        StoreError error;
-        const auto objects = managedObjectContext()->executeFetchRequest(request, &error);
-        if (!objects)
-            logFetchError(error);
         QHash<int, KVNEvent*> byDay;
-        for (KVNEvent* event : objectsCast<KVNEvent>(objects.value_or(QList<ManagedObject*>()))) {
+        for (KVNEvent* event : events) {
             if (!byDay.contains(event->day()))
                 byDay.insert(event->day(), event);
         }

@@ -183,6 +183,11 @@ private:
     template <class Work>
     auto onContext(Work&& work) -> decltype(work());
     KVNEvent* fetchSingleEvent(const EntityPredicate<KVNEvent>& predicate);
+    // A list in start order, or as its index reads it where the caller needs no order: a
+    // sort that no index of the predicate gives costs SQLite a temporary tree, or tempts it
+    // to the start index, which reads every entry of the person.
+    enum class Order { ByStart, AsRead };
+    QList<KVNEvent*> fetchEvents(const EntityPredicate<KVNEvent>& predicate, Order order);
     // The values of a shift entry of the pattern (none: no pattern) beyond its day.
     static SlotValues shiftValues(const KVNShiftPattern* shiftPattern, int duration);
     // Files a new entry of a person's day with the values of its kind and its start at that

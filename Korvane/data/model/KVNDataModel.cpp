@@ -13,9 +13,13 @@ EntityDescription eventEntity()
 {
     using Key = KVNEvent::Key;
     EntityDescription entity = entityDescription<KVNEvent>();
-    // The month grid asks per person, type and day; the alarm and statistics
-    // windows per person, type and start moment; pattern edits per pattern.
+    // The month grid asks per person, type and day; the month lists (statistics, the share
+    // file) per person, type and month in start order, which the day index cannot give: a
+    // sort-free plan would otherwise read every entry of the person through the start index.
+    // The alarm and statistics windows ask per person, type and start moment; pattern
+    // edits per pattern.
     entity.index(Key::user, Key::type, Key::year, Key::month, Key::day)
+        .index(Key::user, Key::type, Key::year, Key::month, Key::startDateTime)
         .index(Key::user, Key::type, Key::startDateTime)
         .index(Key::shiftPattern)
         .index(Key::isHoliday, Key::year, Key::month, Key::day);
@@ -35,6 +39,6 @@ EntityDescription shiftPatternEntity()
 const ManagedObjectModel& KVNDataModel::model()
 {
     static const ManagedObjectModel model(
-        1, {eventEntity(), shiftPatternEntity(), entityDescription<KVNUser>(), entityDescription<KVNCompany>()});
+        2, {eventEntity(), shiftPatternEntity(), entityDescription<KVNUser>(), entityDescription<KVNCompany>()});
     return model;
 }

@@ -157,8 +157,10 @@ TEST(SchemaTest, NewStoreFileHasTheSchemaOfExistingFiles)
             R"(CREATE INDEX "KVNEvent_shiftPattern" ON "KVNEvent" ("shiftPattern"))",
             R"(CREATE INDEX "KVNEvent_user_type_startDateTime" ON "KVNEvent" ("user", "type", "startDateTime"))",
             R"(CREATE INDEX "KVNEvent_user_type_year_month_day" ON "KVNEvent" ("user", "type", "year", "month", "day"))",
+            R"(CREATE INDEX "KVNEvent_user_type_year_month_startDateTime" ON "KVNEvent" ("user", "type", "year", "month", )"
+            R"("startDateTime"))",
             R"(CREATE INDEX "KVNShiftPattern_company_position" ON "KVNShiftPattern" ("company", "position"))",
-            "modelVersion 1",
+            "modelVersion 2",
         }))
         << storedSchema(path).join(QLatin1Char('\n')).toStdString();
 }
