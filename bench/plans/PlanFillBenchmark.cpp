@@ -1,7 +1,8 @@
 // Ten years of one person's shifts stamped by the repeating-plan fill, to its completion
 // (the store file written), beside plain SQLite inserting the same rows in one
-// transaction on a copy of the same file (WAL, full synchronisation, the same schema
-// and indexes), with 1, 5 and 20 years of five other people's entries already stored.
+// transaction, with the same multi-row inserts, on a copy of the same file (WAL, full
+// synchronisation, the same schema and indexes), with 1, 5 and 20 years of five other
+// people's entries already stored.
 // Each round's person and rows are removed again outside the timing.
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
@@ -17,6 +18,9 @@
 #include <sqlite3.h>
 
 #include <QDate>
+
+#include <bit>
+#include <vector>
 
 namespace {
 
@@ -107,6 +111,27 @@ struct Statement {
     ~Statement() { sqlite3_finalize(handle); }
 };
 
+// The store writes a run of new rows with one INSERT OR ROLLBACK of up to 32 rows, cut in
+// powers of two; the twin writes its rows the same way.
+constexpr int kRowShapes = 6; // 1, 2, 4, ... 32 rows
+constexpr size_t kMostRowsPerInsert = size_t(1) << (kRowShapes - 1);
+
+QByteArray insertSql(size_t rows)
+{
+    QByteArray sql = "INSERT OR ROLLBACK INTO KVNEvent (type, year, month, day, startDateTime, duration, isAllday, "
+                     "createDate, updateDate, googleSyncDate, shiftPattern, user) VALUES ";
+    for (size_t row = 0; row < rows; ++row)
+        sql += row ? ", (0, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?, ?)" : "(0, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?, ?)";
+    return sql;
+}
+
+struct DayRow {
+    QDate day;
+    double start;
+    double now;
+    qint64 pattern;
+};
+
 // The rows the fill writes, with their start computed per day as the store does (the
 // store has nothing of them precomputed either); one transaction.
 void PlanFill_PlainSqlite(benchmark::State& state)
@@ -114,17 +139,15 @@ void PlanFill_PlainSqlite(benchmark::State& state)
     StoredYears::ensure(int(state.range(0)));
     StoredYears::copyStoreTo(plainPath);
     Database db;
-    Statement insert;
+    Statement inserts[kRowShapes];
     Statement erase;
-    const bool opened = sqlite3_open(plainPath.toUtf8().constData(), &db.handle) == SQLITE_OK
+    bool opened = sqlite3_open(plainPath.toUtf8().constData(), &db.handle) == SQLITE_OK
         && db.exec("PRAGMA journal_mode=WAL") && db.exec("PRAGMA synchronous=FULL")
-        && sqlite3_prepare_v2(db.handle,
-                              "INSERT INTO KVNEvent (type, year, month, day, startDateTime, duration, isAllday, "
-                              "createDate, updateDate, googleSyncDate, shiftPattern, user) "
-                              "VALUES (0, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?, ?)",
-                              -1, &insert.handle, nullptr)
-            == SQLITE_OK
         && sqlite3_prepare_v2(db.handle, "DELETE FROM KVNEvent WHERE user = ?", -1, &erase.handle, nullptr)
+            == SQLITE_OK;
+    for (int shape = 0; shape < kRowShapes && opened; ++shape)
+        opened = sqlite3_prepare_v2(db.handle, insertSql(size_t(1) << shape).constData(), -1, &inserts[shape].handle,
+                                    nullptr)
             == SQLITE_OK;
     if (!opened) {
         state.SkipWithError("SQLite could not open the copy");
@@ -132,6 +155,28 @@ void PlanFill_PlainSqlite(benchmark::State& state)
     }
     constexpr qint64 kPerson = 1 << 30; // no row has it: the round's rows are its only ones
     const Calendar calendar;
+    std::vector<DayRow> run;
+    run.reserve(kMostRowsPerInsert);
+    // Writes the first `count` rows of the run (a power of two) with one statement.
+    const auto write = [&](size_t count) {
+        sqlite3_stmt* insert = inserts[std::countr_zero(count)].handle;
+        int index = 1;
+        for (size_t row = 0; row < count; ++row) {
+            const DayRow& values = run[row];
+            sqlite3_bind_int(insert, index++, values.day.year());
+            sqlite3_bind_int(insert, index++, values.day.month());
+            sqlite3_bind_int(insert, index++, values.day.day());
+            sqlite3_bind_double(insert, index++, values.start);
+            sqlite3_bind_int(insert, index++, kDuration);
+            sqlite3_bind_double(insert, index++, values.now);
+            sqlite3_bind_double(insert, index++, values.now);
+            sqlite3_bind_int64(insert, index++, values.pattern);
+            sqlite3_bind_int64(insert, index++, kPerson);
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        run.erase(run.begin(), run.begin() + std::ptrdiff_t(count));
+    };
     for (auto _ : state) {
         db.exec("BEGIN IMMEDIATE");
         size_t k = 0;
@@ -142,19 +187,13 @@ void PlanFill_PlainSqlite(benchmark::State& state)
             start.day = day.day();
             start.hour = kStartHours[k];
             start.minute = 0;
-            const double now = Date::now().timeIntervalSinceReferenceDate();
-            sqlite3_bind_int(insert.handle, 1, day.year());
-            sqlite3_bind_int(insert.handle, 2, day.month());
-            sqlite3_bind_int(insert.handle, 3, day.day());
-            sqlite3_bind_double(insert.handle, 4, calendar.dateFromComponents(start)->timeIntervalSinceReferenceDate());
-            sqlite3_bind_int(insert.handle, 5, kDuration);
-            sqlite3_bind_double(insert.handle, 6, now);
-            sqlite3_bind_double(insert.handle, 7, now);
-            sqlite3_bind_int64(insert.handle, 8, qint64(k) + 1);
-            sqlite3_bind_int64(insert.handle, 9, kPerson);
-            sqlite3_step(insert.handle);
-            sqlite3_reset(insert.handle);
+            run.push_back({day, calendar.dateFromComponents(start)->timeIntervalSinceReferenceDate(),
+                           Date::now().timeIntervalSinceReferenceDate(), qint64(k) + 1});
+            if (run.size() == kMostRowsPerInsert)
+                write(kMostRowsPerInsert);
         }
+        while (!run.empty())
+            write(std::bit_floor(run.size()));
         db.exec("COMMIT");
 
         state.PauseTiming();
