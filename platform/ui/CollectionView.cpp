@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kTapSlop = 8;
@@ -276,18 +277,21 @@ bool CollectionView::contentMouseEvent(QWidget*, QMouseEvent* event)
 {
     const auto type = event->type();
     const QPointF global = event->globalPosition();
+    const auto itemAt = [this, global] { return indexPathForItemAtPoint(content_->mapFromGlobal(global)); };
     if (type == QEvent::MouseButtonPress) {
         pressPoint_ = global;
+        pressedItem_ = itemAt();
         scroller_.handle(type, global);
         return false;
     }
-    if (scroller_.handle(type, global))
+    if (scroller_.handle(type, global)) {
+        pressedItem_.reset();
         return true;
+    }
     if (type == QEvent::MouseMove)
         return false;
-    if ((global - pressPoint_).manhattanLength() < kTapSlop) {
-        if (auto indexPath = indexPathForItemAtPoint(content_->mapFromGlobal(global)))
-            tapItemAtIndexPath(*indexPath);
-    }
+    const std::optional<IndexPath> pressed = std::exchange(pressedItem_, std::nullopt);
+    if (pressed && (global - pressPoint_).manhattanLength() < kTapSlop && itemAt() == pressed)
+        tapItemAtIndexPath(*pressed);
     return false;
 }

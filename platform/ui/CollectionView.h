@@ -119,4 +119,8 @@ private:
     std::vector<int> itemCounts_;
     std::optional<IndexPath> selected_;
     QPointF pressPoint_;
+    // The item under the finger since its press, until the release that may tap it. The
+    // filter sees a release once for each widget it passes through on its way up, so only
+    // the first may tap.
+    std::optional<IndexPath> pressedItem_;
 };

@@ -5,6 +5,9 @@
 
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
+#include "Korvane/calendarviews/ShiftTableCollectionViewLayout.h"
+#include "Korvane/calendarviews/ShiftTableViewController.h"
+#include "Korvane/drawer/MainMenuViewController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/ui/NavigationBar.h"
@@ -202,6 +205,14 @@ public:
         return {};
     }
 
+    // A finger's tap at a point of the window.
+    void tap(QPoint at) const
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
+                                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                                        QStringLiteral("1")});
+    }
+
     // A finger's swipe across the window, from and to points in the window.
     void swipe(QPoint from, QPoint to) const
     {
@@ -304,6 +315,54 @@ TEST_F(DisplayTest, DarkThemeWeekdayNamesStandOutFromTheirBackground)
         EXPECT_GT(inkCount(shown, label, black), 20) << "label " << column << " text against its background";
     }
     expectCleanWeekdayRow(shown, black);
+}
+
+// Menu, Shift table, a tap on tomorrow's cell of the owner's row: the stamping screen opens
+// on that day, once, and a pattern tapped there shows in the table after Done.
+TEST_F(DisplayTest, AShiftTableCellOpensStampingAndTheStampShowsInTheTable)
+{
+    TemporaryHome home;
+    answerConsent();
+    const QDate today = todayInZone();
+    const MonthLayout month(QDate(today.year(), today.month(), 1));
+    RunningKorvane korvane(home.path());
+    ASSERT_TRUE(korvane.hasWindow());
+    ASSERT_FALSE(korvane.settled([&](const QImage& image) { return everyDayNumberDrawn(image, month, white); }).isNull());
+
+    const QPoint menuButton(20, int(NavigationBar::kHeight / 2));
+    const QPoint shiftTableRow(100, int(MainMenuViewController::kRowHeight * 3.5));
+    constexpr double side = ShiftTableCollectionViewLayout::kItemSide;
+    // The table opens scrolled to today's column; tomorrow's is the next.
+    const QRect tomorrow = QRectF(ShiftTableViewController::kNameColumnWidth + side, NavigationBar::kHeight + side,
+                                  side, side)
+                               .toRect()
+                               .adjusted(3, 3, -3, -3);
+    korvane.tap(menuButton);
+    QThread::msleep(800);
+    korvane.tap(shiftTableRow);
+    const QImage table = korvane.settled([&](const QImage& image) { return !everyDayNumberDrawn(image, month, white); });
+    ASSERT_FALSE(table.isNull()) << "the shift table never settled";
+    ASSERT_LT(colouredCount(table, tomorrow), 10) << "tomorrow's cell is empty before the stamp";
+
+    korvane.tap(tomorrow.center());
+    const QRect buttonArea(0, Window::kHeight / 2, Window::kWidth, Window::kHeight / 2);
+    const QImage stamping =
+        korvane.settled([&](const QImage& image) { return image != table && colouredCount(image, buttonArea) > 200; });
+    ASSERT_FALSE(stamping.isNull()) << "the stamping screen never settled: the tap must open it once";
+
+    // The patterns' buttons lie under the month, above the toolbar; the first after the
+    // erase button is the first default pattern, its name drawn in its colour.
+    QPoint patternButton;
+    for (int y = Window::kHeight / 2; y < Window::kHeight && patternButton.isNull(); ++y)
+        for (int x = Window::kWidth / 5; x < Window::kWidth * 2 / 5 && patternButton.isNull(); ++x)
+            if (colouredCount(stamping, QRect(x, y, 1, 1)) == 1)
+                patternButton = QPoint(x, y);
+    ASSERT_FALSE(patternButton.isNull()) << "no coloured pattern button under the month";
+    korvane.tap(patternButton);
+    QThread::msleep(500);
+    korvane.tap(QPoint(Window::kWidth - 30, int(NavigationBar::kHeight / 2))); // Done
+    const QImage stamped = korvane.settled([&](const QImage& image) { return colouredCount(image, tomorrow) > 10; });
+    ASSERT_FALSE(stamped.isNull()) << "the stamped pattern never showed in tomorrow's cell";
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include "Korvane/calendarviews/ShiftTableViewController.h"
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/editing/ShiftInputButton.h"
+#include "Korvane/editing/ShiftInputCell.h"
 #include "Korvane/editing/ShiftInputViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -233,6 +236,42 @@ TEST_F(ShiftTableTest, ACellTapStampsForThatPersonFromThatDay)
     EXPECT_TRUE(stamping->isModal());
     ASSERT_NE(stamping->navigationItem().rightBarButtonItem(), nullptr);
     EXPECT_EQ(stamping->navigationItem().rightBarButtonItem()->style(), BarButtonItem::Style::Done);
+}
+
+// A finger on the grid, as a user taps it: the press and release reach the grid's content,
+// the stamping screen opens once, and a pattern tapped there lands on that person and day.
+TEST_F(ShiftTableTest, AFingerOnACellOpensStampingOnceAndStampsThatPersonsDay)
+{
+    KVNShiftPattern* pattern = addPattern({.name = "Night", .start = "22:00"});
+    controller.save();
+    open();
+    QWidget* content = screen->mainCollectionView()->scrollArea()->widget();
+    const QPoint cell(int(11.5 * kSide), int(2.5 * kSide)); // 12 May, the third person
+    QTest::mousePress(content, Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(content, Qt::LeftButton, {}, cell);
+    DispatchQueue::main().runUntilIdle();
+
+    auto* presented = qobject_cast<NavigationController*>(screen->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    EXPECT_EQ(presented->presentedViewController(), nullptr) << "the stamping screen was presented again over itself";
+    auto* stamping = qobject_cast<ShiftInputViewController*>(presented->topViewController());
+    ASSERT_NE(stamping, nullptr);
+    ShiftInputButton* button = nullptr;
+    for (int item = 0; item < stamping->collectionView()->numberOfItemsInSection(0); ++item) {
+        auto* candidate = static_cast<ShiftInputCell*>(stamping->collectionView()->cellForItemAtIndexPath({0, item}));
+        if (candidate && candidate->shiftButton()->shiftPattern() == pattern)
+            button = candidate->shiftButton();
+    }
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    DispatchQueue::main().runUntilIdle();
+
+    KVNEvent* stamped = controller.shiftEventWithUser(stamping->user(), 2025, 5, 12);
+    EXPECT_EQ(stamping->user()->name(), "Person 2");
+    ASSERT_NE(stamped, nullptr);
+    ASSERT_NE(stamped->shiftPattern(), nullptr);
+    EXPECT_EQ(stamped->shiftPattern()->name(), pattern->name());
+    EXPECT_EQ(controller.shiftEventWithUser(owner(), 2025, 5, 12), nullptr) << "not on the owner's day";
 }
 
 TEST_F(ShiftTableTest, AddingAPersonAppendsARowAndRenamingReloads)
