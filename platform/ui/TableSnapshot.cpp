@@ -8,6 +8,11 @@
 QImage TableSnapshot::imageOfWholeTable(TableView& table)
 {
     table.layoutIfNeeded();
+    // Rows that never showed have no cell yet.
+    for (int section = 0; section < table.numberOfSections(); ++section) {
+        for (int row = 0; row < table.numberOfRowsInSection(section); ++row)
+            table.cellForRowAtIndexPath({section, row});
+    }
     QWidget* content = table.scrollArea()->widget();
     if (!content || content->width() <= 0 || content->height() <= 0)
         return {};

@@ -21,6 +21,7 @@ const QString kDefaultIdentifier = QStringLiteral("TableViewCell");
 TableView::TableView(Style style, QWidget* parent) : ScrollingListView(parent), style_(style)
 {
     applyBackgroundColor();
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeShownCells(); });
 }
 
 void TableView::applyBackgroundColor()
@@ -129,18 +130,10 @@ void TableView::reloadData()
         rowCounts_.push_back(count);
         for (int row = 0; row < count; ++row) {
             const IndexPath indexPath{section, row};
-            TableViewCell* cell = dataSource_->tableViewCellForRowAtIndexPath(*this, indexPath);
-            if (!cell)
-                continue;
             double height = delegate_ ? delegate_->tableViewHeightForRowAtIndexPath(*this, indexPath) : -1;
             if (height < 0)
                 height = rowHeight_;
-            rows_.push_back({indexPath, cell, QRectF(0, y, width, height)});
-            cell->setParent(content_);
-            cell->setFrame(rows_.back().frame);
-            cell->setSelected(selected_ == indexPath);
-            applyEditingControls(rows_.back());
-            cell->show();
+            rows_.push_back({indexPath, nullptr, QRectF(0, y, width, height)});
             y += height;
         }
         y += addFooter(section, y, width);
@@ -151,6 +144,30 @@ void TableView::reloadData()
         y += height;
     }
     content_->resize(int(width), int(y));
+    makeShownCells();
+}
+
+void TableView::makeShownCells()
+{
+    const QRectF shown(0, scroll_->verticalScrollBar()->value(), width(), height());
+    for (Row& row : rows_) {
+        if (!row.cell && row.frame.intersects(shown))
+            makeCell(row);
+    }
+}
+
+TableViewCell* TableView::makeCell(Row& row)
+{
+    TableViewCell* cell = dataSource_ ? dataSource_->tableViewCellForRowAtIndexPath(*this, row.indexPath) : nullptr;
+    if (!cell)
+        return nullptr;
+    row.cell = cell;
+    cell->setParent(content_);
+    cell->setFrame(row.frame);
+    cell->setSelected(selected_ == row.indexPath);
+    applyEditingControls(row);
+    cell->show();
+    return cell;
 }
 
 void TableView::applyEditingControls(const Row& row)
@@ -185,11 +202,11 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&)
     reloadData();
 }
 
-TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
+TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath)
 {
-    for (const Row& row : rows_) {
+    for (Row& row : rows_) {
         if (row.indexPath == indexPath)
-            return row.cell;
+            return row.cell ? row.cell : makeCell(row);
     }
     return nullptr;
 }
@@ -197,7 +214,7 @@ TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) cons
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const
 {
     for (const Row& row : rows_) {
-        if (row.cell == cell)
+        if (cell && row.cell == cell)
             return row.indexPath;
     }
     return std::nullopt;
@@ -217,16 +234,25 @@ void TableView::selectRowAtIndexPath(const IndexPath& indexPath)
     if (selected_)
         deselectRowAtIndexPath(*selected_);
     selected_ = indexPath;
-    if (TableViewCell* cell = cellForRowAtIndexPath(indexPath))
+    if (TableViewCell* cell = madeCell(indexPath))
         cell->setSelected(true);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool)
 {
-    if (TableViewCell* cell = cellForRowAtIndexPath(indexPath))
+    if (TableViewCell* cell = madeCell(indexPath))
         cell->setSelected(false);
     if (selected_ == indexPath)
         selected_.reset();
+}
+
+TableViewCell* TableView::madeCell(const IndexPath& indexPath) const
+{
+    for (const Row& row : rows_) {
+        if (row.indexPath == indexPath)
+            return row.cell;
+    }
+    return nullptr;
 }
 
 void TableView::tapRowAtIndexPath(const IndexPath& indexPath)
@@ -242,8 +268,10 @@ void TableView::setEditing(bool editing, bool)
 {
     editing_ = editing;
     if (dataSource_) {
-        for (const Row& row : rows_)
-            applyEditingControls(row);
+        for (const Row& row : rows_) {
+            if (row.cell)
+                applyEditingControls(row);
+        }
     }
 }
 
@@ -258,6 +286,8 @@ void TableView::layoutSubviews()
     scroll_->setGeometry(rect());
     if (std::abs(content_->width() - width()) > 0.5)
         reloadData();
+    else
+        makeShownCells();
 }
 
 TableViewCell* TableView::cellAncestor(QWidget* widget) const

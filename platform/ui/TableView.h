@@ -45,7 +45,8 @@ public:
 // dequeued by reuse identifier; a tap selects a row and tells the delegate. While
 // editing, deletable rows show a delete control (then a confirmation button) and
 // movable rows a handle that is dragged to a new place. Every row of the list is laid
-// out (the lists of a phone calendar are short), inside a kinetic scroll area.
+// out, inside a kinetic scroll area; a row's cell is made when the row first shows or
+// is asked for, so a long list costs what it shows.
 class TableView : public ScrollingListView {
     Q_OBJECT
 public:
@@ -78,7 +79,8 @@ public:
 
     int numberOfSections() const { return int(rowCounts_.size()); }
     int numberOfRowsInSection(int section) const;
-    TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
+    // The row's cell, made now when it has none yet.
+    TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath);
     std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
     QRectF rectForRowAtIndexPath(const IndexPath& indexPath) const;
 
@@ -103,6 +105,10 @@ private:
         TableViewCell* cell;
         QRectF frame;
     };
+    void makeShownCells();
+    TableViewCell* makeCell(Row& row);
+    // The row's cell if it was made.
+    TableViewCell* madeCell(const IndexPath& indexPath) const;
     void applyEditingControls(const Row& row);
     void applyBackgroundColor();
     double addFooter(int section, double y, double width);

@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/FontCatalog.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -18,6 +19,9 @@
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QScrollArea>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,7 @@ public:
     bool isColorFont(const QString& name) const override { return name == QLatin1String("Noto Color Emoji"); }
     std::optional<QFont> fontWithName(const QString& name, double pointSize) const override
     {
+        made << name;
         if (!installed.contains(name))
             return std::nullopt;
         QFont font(QStringLiteral("DejaVu Sans"));
@@ -46,6 +51,8 @@ public:
         {"Avenir", {"Avenir-Heavy", "Avenir-Book"}},
     };
     QStringList installed{"Helvetica", "Avenir-Book"};
+    // Every font asked for, in order: each one reads its font file.
+    mutable QStringList made;
 };
 
 class ShiftFontSelectTest : public KorvaneStoreFixture {
@@ -122,6 +129,34 @@ TEST_F(ShiftFontSelectTest, TheStoredFontIsCheckedAndDrawnInItself)
     StyleManager::shared().setShiftFontName(QStringLiteral("Gone Sans"));
     open();
     EXPECT_TRUE(checkedRows().isEmpty()) << "a font no longer installed checks no row";
+}
+
+TEST_F(ShiftFontSelectTest, OnlyTheRowsOnScreenLoadTheirFontsAndARowLoadsItsOwnWhenItShows)
+{
+    for (int i = 0; i < 80; ++i) {
+        const QString name = QStringLiteral("Font %1").arg(i, 2, 10, QLatin1Char('0'));
+        catalog.families.insert(name, {name});
+        catalog.installed << name;
+    }
+    open();
+    TableView* table = screen->fontListTableView();
+    const int rowsOnScreen = int(std::ceil(table->height() / table->rowHeight())) + 1;
+    EXPECT_FALSE(catalog.made.isEmpty());
+    EXPECT_LE(catalog.made.size(), rowsOnScreen) << catalog.made.join(QLatin1String(", ")).toStdString();
+    const QString last = screen->fontList().last();
+    EXPECT_FALSE(catalog.made.contains(last));
+
+    // The finger scrolls the list up until its last row shows.
+    QWidget* content = table->scrollArea()->widget();
+    for (int swipe = 0; swipe < 40 && !catalog.made.contains(last); ++swipe) {
+        const QPoint middle = content->mapFrom(table, table->rect().center());
+        QWidget* under = content->childAt(middle);
+        ASSERT_NE(under, nullptr);
+        dragOnScreen(under, under->mapFrom(content, middle), -table->height() / 2);
+        settle([&] { return !table->isDecelerating(); });
+    }
+    EXPECT_TRUE(catalog.made.contains(last));
+    EXPECT_EQ(catalog.made.count(last), 1);
 }
 
 TEST_F(ShiftFontSelectTest, APickIsStoredAnnouncedAndMovesTheCheckmark)
