@@ -10,6 +10,7 @@
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewGeometry.h"
 #include "platform/foundation/Log.h"
+#include "platform/store/ScopedReadTransaction.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -267,6 +268,8 @@ void KVNMonthlyCalendarView::doubleTapped()
 
 void KVNMonthlyCalendarView::drawRect(QPainter& context, const QRectF& /*rect*/)
 {
+    // The month's entries, holidays and their patterns are read as one run.
+    const ScopedReadTransaction read(dataController_->managedObjectContext());
     shiftNameFontSize_ = StyleManager::calendarShiftNameFontSize();
     dayFontSize_ = StyleManager::calendarDayFontSize();
     followWeekStart();

@@ -9,6 +9,7 @@
 #include "bench/support/BenchEnvironment.h"
 #include "bench/support/StoredYears.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/store/ScopedReadTransaction.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -166,6 +167,8 @@ void MonthGrid_Store(benchmark::State& state)
     const int year = shownYear();
     const auto cells = gridDays(year, kShownMonth);
     for (auto _ : state) {
+        // One run of reads, as the month grid draws it.
+        const ScopedReadTransaction read(controller.managedObjectContext());
         int found = 0;
         for (const Day& d : cells) {
             found += controller.noteEventWithUser(owner, d.year, d.month, d.day) != nullptr;
@@ -188,8 +191,8 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
     const int year = shownYear();
     const auto cells = gridDays(year, kShownMonth);
     for (auto _ : state) {
-        // One read transaction for the grid's queries, as the store's fetches share one
-        // while they come in a run: each query then takes no file lock of its own.
+        // One read transaction for the grid's queries, as the store's scoped read run: each
+        // query then takes no file lock of its own.
         sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
         int found = 0;
         for (const Day& d : cells) {

@@ -1,7 +1,6 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 #include "platform/foundation/FileManager.h"
-#include "platform/store/HeldReadTransaction.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/RowPool.h"
 #include "platform/store/ScopedStatement.h"
@@ -71,15 +70,12 @@ public:
         // a database fails here, before anything is written to it.
         if (!exec("PRAGMA journal_mode=WAL", error, StoreError::Code::CannotOpen))
             return false;
-        heldRead_.emplace(db_);
         return true;
     }
 
     void close()
     {
-        if (heldRead_)
-            heldRead_->release();
-        heldRead_.reset();
+        endRead();
         for (sqlite3_stmt* statement : std::as_const(statements_))
             sqlite3_finalize(statement);
         statements_.clear();
@@ -89,8 +85,23 @@ public:
     }
 
     sqlite3* handle() const { return db_; }
-    // The read transaction kept open across fetches; set once the connection is open.
-    HeldReadTransaction& heldRead() { return *heldRead_; }
+
+    // Opens a read transaction unless one is open. BEGIN takes no lock: the snapshot is
+    // taken by the next read.
+    void beginRead()
+    {
+        if (sqlite3_get_autocommit(db_))
+            runCached("BEGIN");
+    }
+
+    // Ends the read transaction, if one is open. Writes run whole inside one call of the
+    // coordinator, so an open transaction found here only ever read.
+    void endRead()
+    {
+        // SQLite leaves a transaction by itself after some errors: ask it, keep no flag.
+        if (db_ && !sqlite3_get_autocommit(db_) && !runCached("COMMIT"))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 
     bool fail(StoreError* error, StoreError::Code code, const QString& detail = {})
     {
@@ -211,11 +222,18 @@ public:
     }
 
 private:
+    // Through a statement prepared once: parsing takes a large block from the allocator,
+    // which first merges every small block freed since (half a millisecond after a save).
+    bool runCached(const char* sql)
+    {
+        const ScopedStatement statement = prepare(QString::fromLatin1(sql), {}, nullptr);
+        return statement && statement.step() == SQLITE_DONE;
+    }
+
     sqlite3* db_ = nullptr;
     QString path_;
     std::optional<StoreOpenError> lastFailure_;
     QHash<QByteArray, sqlite3_stmt*> statements_;
-    std::optional<HeldReadTransaction> heldRead_;
 };
 
 namespace {
@@ -329,16 +347,9 @@ ScopedStatement boundToPredicate(ScopedStatement statement, const CompiledPredic
 
 const char* kMetadataTable = "CREATE TABLE IF NOT EXISTS store_metadata (key TEXT PRIMARY KEY, value)";
 
-// How long the read transaction stays open after the last fetch: long enough to span a
-// run of fetches, short enough that another connection's checkpoint soon gets past it.
-constexpr std::chrono::milliseconds kHeldReadGrace(50);
-
 } // namespace
 
-PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model)
-    : model_(model), idleRead_(kHeldReadGrace, [this] { return releaseIdleRead(); })
-{
-}
+PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model) : model_(model) {}
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
@@ -360,22 +371,23 @@ QHash<QString, QStringList> PersistentStoreCoordinator::takeQueryPlans()
     return connection_ ? connection_->takeQueryPlans() : QHash<QString, QStringList>();
 }
 
-void PersistentStoreCoordinator::startRead()
-{
-    if (connection_->heldRead().refresh())
-        idleRead_.arm();
-    idleRead_.touch();
-}
-
-bool PersistentStoreCoordinator::releaseIdleRead()
+void PersistentStoreCoordinator::beginReadRun()
 {
     std::lock_guard lock(mutex_);
-    if (!connection_)
-        return true;
-    if (!idleRead_.isIdle())
-        return false;
-    connection_->heldRead().release();
-    return true;
+    ++readRuns_;
+}
+
+void PersistentStoreCoordinator::endReadRun()
+{
+    std::lock_guard lock(mutex_);
+    if (--readRuns_ == 0 && connection_)
+        connection_->endRead();
+}
+
+void PersistentStoreCoordinator::startRead()
+{
+    if (readRuns_ > 0)
+        connection_->beginRead();
 }
 
 void PersistentStoreCoordinator::removePersistentStore()
@@ -555,8 +567,8 @@ bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, Sto
     FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
     const QString partial = path + QStringLiteral(".migrating");
     QFile::remove(partial);
-    // The copy must be of the latest state, not of a snapshot held since an earlier fetch.
-    connection_->heldRead().release();
+    // The copy must be of the latest state, not of a snapshot a read run took earlier.
+    connection_->endRead();
     bool copied = false;
     {
         Connection destination;
@@ -848,8 +860,8 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
         setStoreError(error, StoreError::Code::NoStore, QStringLiteral("The store is not open"));
         return false;
     }
-    // A write begins from the latest state; the next fetch holds a read again.
-    connection_->heldRead().release();
+    // A write begins from the latest state; a read run's next fetch begins another read.
+    connection_->endRead();
     StoreTransaction transaction(connection_->handle());
     if (!transaction.isActive())
         return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/store/IdleTimer.h"
 #include "platform/store/ObjectStoreLayer.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/StoreOpenError.h"
@@ -20,8 +19,8 @@ class ManagedObjectModel;
 // and to-one relation, indexes as the model declares them. The file runs in WAL mode
 // with full synchronisation, and every save of a store-level context is one
 // transaction, so a killed process leaves the file as it was before or after a save.
-// Fetches share one read transaction while they come in a run; each one still sees
-// every write committed before it, by this or any other connection.
+// A fetch sees every write committed before it, by this or any other connection; inside a
+// `ScopedReadTransaction` the fetches of the run share one read transaction.
 //
 // Opening a file brings an older schema forward (missing tables, columns and indexes
 // are added; nothing is dropped). A file that cannot be opened is left untouched.
@@ -64,11 +63,12 @@ public:
     class Connection;
 
 private:
-    // Before a read, with the lock held: the connection's read transaction sees the
-    // latest commit, and is let go once fetches stop for a while.
+    friend class ScopedReadTransaction;
+
+    void beginReadRun();
+    void endReadRun();
+    // Before a read, with the lock held: inside a run, its read transaction is open.
     void startRead();
-    // On the idle timer's thread: ends the held read unless a fetch came meanwhile.
-    bool releaseIdleRead();
 
     const ManagedObjectModel& model_;
     mutable std::mutex mutex_;
@@ -76,5 +76,5 @@ private:
     QString path_;
     std::optional<StoreOpenError> openError_;
     std::atomic<qint64> lastPrimaryKey_{0};
-    IdleTimer idleRead_; // after the connection: stopped before the connection goes
+    int readRuns_ = 0; // scoped read transactions alive, guarded by mutex_
 };

@@ -4,6 +4,7 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "platform/store/ScopedReadTransaction.h"
 
 #include <algorithm>
 
@@ -38,6 +39,8 @@ QList<ShiftSummary> DashBoardRepository::summaries(Count count, Entries entries)
     KVNCompany* company = defaultUser_ ? defaultUser_->defaultCompany() : nullptr;
     if (!company)
         return {};
+    // The period's counts and entries of every pattern are read as one run.
+    const ScopedReadTransaction read(dataController_->managedObjectContext());
     QList<ShiftSummary> result;
     for (KVNShiftPattern* pattern : dataController_->shiftPatternsWithCompany(company)) {
         if (pattern->isHoliday())

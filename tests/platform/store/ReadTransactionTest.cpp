@@ -1,7 +1,9 @@
-// Fetches share one read transaction while they come in a run. Each must still see what
-// other connections committed before it, and the read must not keep other connections'
-// checkpoints from finishing.
+// Each fetch sees what other connections committed before it; the fetches of a scoped run
+// share one read transaction, which ends with the run so that it never keeps another
+// connection's checkpoint waiting.
 #include "ObjectStoreFixture.h"
+
+#include "platform/store/ScopedReadTransaction.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -18,13 +20,14 @@ const char* kWriterPath = "KORVANE_STORE_WRITER_PATH";
 const char* kWriterSql = "KORVANE_STORE_WRITER_SQL";
 
 // Runs SQL on the file through a connection of its own, waiting for locks as a
-// well-behaved program does; the columns of the last row joined by "|" ("" without one).
-QString runOnFile(const QString& path, const QString& sql)
+// well-behaved program does (up to `busyWaitMs`); the columns of the last row joined by
+// "|" ("" without one).
+QString runOnFile(const QString& path, const QString& sql, int busyWaitMs = 5000)
 {
     sqlite3* db = nullptr;
     QString answer = QStringLiteral("<cannot open>");
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, busyWaitMs);
         answer.clear();
         const auto keepLast = [](void* out, int count, char** values, char**) {
             QStringList row;
@@ -168,4 +171,63 @@ TEST_F(StoreTest, HeldReadLetsAnotherConnectionCheckpointEverything)
     EXPECT_EQ(checkpoint, "0|0|0");
     EXPECT_EQ(QFileInfo(path() + "-wal").size(), 0);
     EXPECT_EQ(memberCount(stack.main), 2);
+}
+
+// The fetches of a run read one state of the file: a commit of another connection in the
+// middle of the run shows from the first fetch after the run.
+TEST_F(StoreTest, ARunReadsOneStateOfTheFile)
+{
+    StoreStack stack(path(), model);
+    ASSERT_TRUE(stack.opened);
+    member(stack.main, "A");
+    ASSERT_TRUE(stack.saveChain());
+    {
+        const ScopedReadTransaction run(&stack.main);
+        ASSERT_EQ(memberCount(stack.main), 1);
+        ASSERT_EQ(runOnFile(path(), "INSERT INTO Member (Z_PK, name) VALUES (1000, 'B')"), QString());
+        EXPECT_EQ(memberCount(stack.main), 1);
+        EXPECT_EQ(names(stack.main), QStringList{"A"});
+    }
+    EXPECT_EQ(names(stack.main), QStringList({"A", "B"}));
+}
+
+// A save inside a run ends the run's read first: its next fetches see the save and any
+// commit made before it, and the save is not refused for the open read.
+TEST_F(StoreTest, ASaveInsideARunIsSeenByItsNextFetch)
+{
+    StoreStack stack(path(), model);
+    ASSERT_TRUE(stack.opened);
+    member(stack.main, "A");
+    ASSERT_TRUE(stack.saveChain());
+    const ScopedReadTransaction run(&stack.main);
+    ASSERT_EQ(memberCount(stack.main), 1);
+    ASSERT_EQ(runOnFile(path(), "INSERT INTO Member (Z_PK, name) VALUES (1000, 'B')"), QString());
+    member(stack.main, "C");
+    ASSERT_TRUE(stack.saveChain()) << "the save was refused inside a run";
+    EXPECT_EQ(names(stack.main), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(memberCount(stack.main), 3);
+}
+
+// Runs nest and may overlap between threads: the read ends with the last of them, and then
+// nothing of the store holds the file, so a full checkpoint needs no wait at all.
+TEST_F(StoreTest, TheReadEndsWithTheLastRun)
+{
+    StoreStack stack(path(), model);
+    ASSERT_TRUE(stack.opened);
+    member(stack.main, "A");
+    ASSERT_TRUE(stack.saveChain());
+    const QString checkpointAtOnce = QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)");
+    {
+        const ScopedReadTransaction outer(&stack.main);
+        {
+            const ScopedReadTransaction inner(&stack.background);
+            ASSERT_EQ(memberCount(stack.background), 1);
+        }
+        ASSERT_EQ(memberCount(stack.main), 1);
+        // Busy flag, frames in the WAL, frames checkpointed: the open run keeps the WAL.
+        EXPECT_TRUE(runOnFile(path(), checkpointAtOnce, 0).startsWith("1|")) << "the run held no read";
+    }
+    EXPECT_EQ(runOnFile(path(), checkpointAtOnce, 0), "0|0|0");
+    EXPECT_EQ(QFileInfo(path() + "-wal").size(), 0);
+    EXPECT_EQ(memberCount(stack.main), 1);
 }
