@@ -50,8 +50,10 @@ void CalendarPageViewController::showPage(std::vector<std::unique_ptr<ViewContro
                                           NavigationDirection direction, bool twoStep, bool animated,
                                           std::function<void(bool)> completion)
 {
-    // Without a slide the neighbour would be made only to be released at once.
-    const bool slides = animated && ViewAnimation::areAnimationsEnabled();
+    // Without a slide the neighbour would be made only to be released at once. A pager not
+    // on the screen yet (the month a start opens on) shows its page in place: the second
+    // step would run after the window appeared and slide the page in then.
+    const bool slides = animated && ViewAnimation::areAnimationsEnabled() && isAppearingOrAppeared();
     if (!twoStep || !slides || transitionStyle() != TransitionStyle::Scroll) {
         setViewControllers(std::move(pages), direction, animated, std::move(completion));
         return;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,11 @@ public:
     static QRect weekdayRow()
     {
         return QRect(0, int(NavigationBar::kHeight), Window::kWidth, int(KVNMonthlyCalendarView::kWeekHeaderHeight));
+    }
+    // The weekday row and the grid under it.
+    static QRect monthArea()
+    {
+        return QRect(0, int(NavigationBar::kHeight), Window::kWidth, int(MainCalendarViewController::kCalendarHeight));
     }
 
 private:
@@ -158,7 +164,10 @@ void expectCleanWeekdayRow(const QImage& image, QRgb background)
 // and in Tokyo.
 class RunningKorvane {
 public:
-    explicit RunningKorvane(const QString& home)
+    // With `recordsFirstFrames`, every image the screen shows from the start until the
+    // window has been still for a while is kept (grabbed as fast as the server gives them,
+    // before the window is looked for), for `firstPainted`.
+    explicit RunningKorvane(const QString& home, bool recordsFirstFrames = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KORVANE_HOME"), home);
@@ -170,6 +179,8 @@ public:
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.start(QStringLiteral(KORVANE_EXECUTABLE), {});
         process_.waitForStarted();
+        if (recordsFirstFrames)
+            recordScreen();
         window_ = findWindow();
     }
     ~RunningKorvane()
@@ -213,6 +224,18 @@ public:
                                         QStringLiteral("1")});
     }
 
+    // The first image of the window in which `area` shows anything drawn (more than one
+    // colour), from the screen's images recorded since the start; a null image when none.
+    QImage firstPainted(const QRect& area) const
+    {
+        const QRect window(windowPosition(), QSize(Window::kWidth, Window::kHeight));
+        for (const QImage& screen : screenFrames_) {
+            if (!isOneColour(screen.copy(area.translated(window.topLeft()))))
+                return screen.copy(window);
+        }
+        return {};
+    }
+
     // A finger's swipe across the window, from and to points in the window.
     void swipe(QPoint from, QPoint to) const
     {
@@ -248,8 +271,41 @@ private:
         return {};
     }
 
+    void recordScreen()
+    {
+        constexpr qint64 kStillMs = 1500;
+        QElapsedTimer clock, still;
+        clock.start();
+        still.start();
+        while (clock.elapsed() < kSecondsToShow * 1000 && (screenFrames_.size() < 2 || still.elapsed() < kStillMs)) {
+            QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (screenFrames_.empty() || screen != screenFrames_.back()) {
+                screenFrames_.push_back(std::move(screen));
+                still.restart();
+            }
+        }
+    }
+
+    QPoint windowPosition() const
+    {
+        const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window_});
+        const QString position = geometry.section(QStringLiteral("Position: "), 1).section(QLatin1Char(' '), 0, 0);
+        return QPoint(position.section(QLatin1Char(','), 0, 0).toInt(),
+                      position.section(QLatin1Char(','), 1, 1).toInt());
+    }
+
+    static bool isOneColour(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    }
+
     QProcess process_;
     QString window_;
+    std::vector<QImage> screenFrames_;
 };
 
 QDate todayInZone()
@@ -274,11 +330,16 @@ TEST_F(DisplayTest, TheFirstMonthIsDrawnAndASwipeShowsTheNextWithACleanWeekdayRo
     answerConsent();
     const QDate today = todayInZone();
     const MonthLayout month(QDate(today.year(), today.month(), 1));
-    RunningKorvane korvane(home.path());
+    RunningKorvane korvane(home.path(), true);
     ASSERT_TRUE(korvane.hasWindow()) << "no window of 390 x 844 within " << kSecondsToShow << " s";
 
+    const QImage firstPainted = korvane.firstPainted(MonthLayout::monthArea());
+    ASSERT_FALSE(firstPainted.isNull()) << "nothing was ever drawn where the month lies";
     const QImage first = korvane.settled([&](const QImage& image) { return everyDayNumberDrawn(image, month, white); });
     ASSERT_FALSE(first.isNull()) << "the first month's day numbers never reached the screen";
+    // The month appears in place: its first frame is the month as it stays, not a slide.
+    EXPECT_EQ(firstPainted.copy(MonthLayout::monthArea()), first.copy(MonthLayout::monthArea()))
+        << "the first painted frame shows the month otherwise than it settles";
     EXPECT_GT(colouredCount(first, month.circle(today.day())), 80) << "today's circle";
     const int sameWeekday = today.day() > 7 ? today.day() - 7 : today.day() + 7;
     EXPECT_LT(colouredCount(first, month.circle(sameWeekday)), 40) << "a circle on a day that is not today";

@@ -28,8 +28,8 @@ QString storePath()
 
 } // namespace
 
-// Not run by itself: the other program of the test below, which empties the WAL into the
-// store file and prints SQLite's answer.
+// Not run by itself: the other program of the test below, which copies the WAL into the
+// store file and empties it, and prints SQLite's answer.
 TEST(OutsideCheckpointProcess, DISABLED_Truncate)
 {
     sqlite3* db = nullptr;
@@ -37,11 +37,14 @@ TEST(OutsideCheckpointProcess, DISABLED_Truncate)
                               nullptr),
               SQLITE_OK);
     sqlite3_busy_timeout(db, kCheckpointWaitMs);
+    // A connection opens the WAL with its first read; before that it has nothing to checkpoint.
+    ASSERT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
     int frames = -1, checkpointed = -1;
     const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &checkpointed);
-    std::printf("%s\n", sqlite3_errstr(rc));
+    std::printf("%s, %d frames left in the WAL\n", sqlite3_errstr(rc), frames);
     sqlite3_close(db);
     EXPECT_EQ(rc, SQLITE_OK);
+    EXPECT_EQ(frames, 0) << "the WAL was not emptied";
 }
 
 TEST_F(CalendarTest, AnotherProgramsFullCheckpointGetsInWhileTheMonthRedrawsEveryFrame)
@@ -75,5 +78,4 @@ TEST_F(CalendarTest, AnotherProgramsFullCheckpointGetsInWhileTheMonthRedrawsEver
     ASSERT_EQ(outside.state(), QProcess::NotRunning) << "the checkpointing program never ended";
     EXPECT_GT(frames, 0);
     EXPECT_EQ(outside.exitCode(), 0) << outside.readAllStandardOutput().toStdString();
-    EXPECT_EQ(QFileInfo(storePath() + "-wal").size(), 0) << "the WAL was not emptied";
 }
