@@ -7,8 +7,8 @@
 #include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/calendarviews/ShiftTableCollectionViewLayout.h"
 #include "Korvane/calendarviews/ShiftTableViewController.h"
-#include "Korvane/drawer/MainMenuViewController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/drawer/MainMenuViewController.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
@@ -219,9 +219,9 @@ public:
     // A finger's tap at a point of the window.
     void tap(QPoint at) const
     {
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
-                                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                                        QStringLiteral("1")});
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window_, QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     // The first image of the window in which `area` shows anything drawn (more than one
@@ -388,7 +388,8 @@ TEST_F(DisplayTest, AShiftTableCellOpensStampingAndTheStampShowsInTheTable)
     const MonthLayout month(QDate(today.year(), today.month(), 1));
     RunningKorvane korvane(home.path());
     ASSERT_TRUE(korvane.hasWindow());
-    ASSERT_FALSE(korvane.settled([&](const QImage& image) { return everyDayNumberDrawn(image, month, white); }).isNull());
+    const QImage start = korvane.settled([&](const QImage& image) { return everyDayNumberDrawn(image, month, white); });
+    ASSERT_FALSE(start.isNull());
 
     const QPoint menuButton(20, int(NavigationBar::kHeight / 2));
     const QPoint shiftTableRow(100, int(MainMenuViewController::kRowHeight * 3.5));
@@ -399,16 +400,18 @@ TEST_F(DisplayTest, AShiftTableCellOpensStampingAndTheStampShowsInTheTable)
                                .toRect()
                                .adjusted(3, 3, -3, -3);
     korvane.tap(menuButton);
-    QThread::msleep(800);
+    ASSERT_FALSE(korvane.settled([&](const QImage& image) { return image != start; }).isNull()) << "no drawer";
     korvane.tap(shiftTableRow);
-    const QImage table = korvane.settled([&](const QImage& image) { return !everyDayNumberDrawn(image, month, white); });
+    const QImage table = korvane.settled(
+        [&](const QImage& image) { return !everyDayNumberDrawn(image, month, white); });
     ASSERT_FALSE(table.isNull()) << "the shift table never settled";
-    ASSERT_LT(colouredCount(table, tomorrow), 10) << "tomorrow's cell is empty before the stamp";
+    ASSERT_LT(inkCount(table, tomorrow, table.pixel(tomorrow.topLeft())), 10)
+        << "tomorrow's cell is empty before the stamp";
 
     korvane.tap(tomorrow.center());
     const QRect buttonArea(0, Window::kHeight / 2, Window::kWidth, Window::kHeight / 2);
-    const QImage stamping =
-        korvane.settled([&](const QImage& image) { return image != table && colouredCount(image, buttonArea) > 200; });
+    const QImage stamping = korvane.settled(
+        [&](const QImage& image) { return image != table && colouredCount(image, buttonArea) > 200; });
     ASSERT_FALSE(stamping.isNull()) << "the stamping screen never settled: the tap must open it once";
 
     // The patterns' buttons lie under the month, above the toolbar; the first after the
@@ -420,9 +423,12 @@ TEST_F(DisplayTest, AShiftTableCellOpensStampingAndTheStampShowsInTheTable)
                 patternButton = QPoint(x, y);
     ASSERT_FALSE(patternButton.isNull()) << "no coloured pattern button under the month";
     korvane.tap(patternButton);
-    QThread::msleep(500);
+    ASSERT_FALSE(korvane.settled([&](const QImage& image) { return image != stamping; }).isNull())
+        << "the stamp never showed on the stamping screen";
     korvane.tap(QPoint(Window::kWidth - 30, int(NavigationBar::kHeight / 2))); // Done
-    const QImage stamped = korvane.settled([&](const QImage& image) { return colouredCount(image, tomorrow) > 10; });
+    const QRgb cellBackground = table.pixel(tomorrow.topLeft());
+    const QImage stamped = korvane.settled(
+        [&](const QImage& image) { return inkCount(image, tomorrow, cellBackground) > 10; });
     ASSERT_FALSE(stamped.isNull()) << "the stamped pattern never showed in tomorrow's cell";
 }
 
