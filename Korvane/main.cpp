@@ -165,7 +165,7 @@ int main(int argc, char** argv)
 
     if (takesScreenshot)
         return writeScreenshot(window, parser.value(screenshot));
-    ApplicationLifeCycle lifeCycle(delegate);
+    ApplicationLifeCycle lifeCycle(delegate, window);
     SingleInstance instance;
     instance.listen([&](const QList<QUrl>& urls) {
         bringForward(window);

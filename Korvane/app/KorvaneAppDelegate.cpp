@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 const QString kDefaultIdentityName = QStringLiteral("iOS App User");
@@ -65,6 +67,7 @@ bool KorvaneAppDelegate::didFinishLaunching()
     setupSupport();
     requestCalendarAccess();
     takeDrawerController();
+    keepNotificationsScheduled();
     incrementLaunchCount();
     applyTheme();
     return true;
@@ -130,6 +133,13 @@ void KorvaneAppDelegate::takeDrawerController()
     LocalNotificationManager::shared().setRequestScreenHost(mainDrawerController_);
 }
 
+// A desktop window often stays open all day: the alarms cannot wait for a trip to the
+// background to be scheduled.
+void KorvaneAppDelegate::keepNotificationsScheduled()
+{
+    LocalNotificationManager::shared().setKeepsScheduled(true);
+}
+
 void KorvaneAppDelegate::incrementLaunchCount()
 {
     ADUtil::incrementLaunchCount();
@@ -140,9 +150,12 @@ void KorvaneAppDelegate::applyTheme()
     updateUserInterfaceStyle();
 }
 
+// The app-open ad greets a start or a return from the background; a window that only
+// gets the focus back (the user was in another window) is no opening of the application.
 void KorvaneAppDelegate::didBecomeActive()
 {
-    if (!ADUtil::shouldShowAd() || !window_ || !window_->rootViewController())
+    const bool opening = std::exchange(opening_, false);
+    if (!opening || !ADUtil::shouldShowAd() || !window_ || !window_->rootViewController())
         return;
     AppOpenAdManager::shared().showAdIfAvailable(window_->rootViewController());
 }
@@ -163,10 +176,10 @@ void KorvaneAppDelegate::didEnterBackground()
 void KorvaneAppDelegate::willEnterForeground()
 {
     Log::write(QStringLiteral("applicationWillEnterForeground"));
-    LocalNotificationManager& notifications = LocalNotificationManager::shared();
-    UserNotificationCenter::current().removePendingNotificationRequestsWithIdentifiers(
-        {LocalNotificationManager::reminderIdentifier});
-    notifications.cancelShiftAndNoteNotifications();
+    opening_ = true;
+    // Makes sure it is the notification centre's delegate. What is pending stays: the alarms
+    // are kept scheduled while the window is in front too.
+    LocalNotificationManager::shared();
     RemoteConfigManager::shared().fetchConfig();
     calSyncCheck();
     checkForTicketUpdates();

@@ -11,8 +11,9 @@
 // The application's delegate: what the life cycle (ApplicationLifeCycle) and opened files
 // and links reach. At launch it starts the services and the data repairs in a fixed order;
 // entering the background it hands the pending work to the settings, the notification
-// scheduler, the store and the widget; returning it withdraws the pending reminders and
-// refreshes remote configuration, calendar access and the support desk's answers. Main
+// scheduler, the store and the widget; returning it refreshes remote configuration,
+// calendar access and the support desk's answers. From the launch on, the reminders stay
+// scheduled whatever the window's state (LocalNotificationManager::setKeepsScheduled). Main
 // thread. Each launch step is a member of its own so a test can record their order.
 class KorvaneAppDelegate : public QObject, public ApplicationDelegate {
     Q_OBJECT
@@ -57,6 +58,7 @@ protected:
     virtual void setupSupport();
     virtual void requestCalendarAccess();
     virtual void takeDrawerController();
+    virtual void keepNotificationsScheduled();
     virtual void incrementLaunchCount();
     virtual void applyTheme();
 
@@ -65,4 +67,6 @@ private:
 
     QPointer<Window> window_;
     QPointer<MainDrawerController> mainDrawerController_;
+    // The next activation opens the application: after the start or a return from the background.
+    bool opening_ = true;
 };

@@ -353,6 +353,6 @@ void SettingsViewController::showNoteNotificationSheet()
 
 void SettingsViewController::setNoteNotification(bool on)
 {
-    UserDefaults::standardUserDefaults().setBool(LocalNotificationManager::noteNotificationKey, on);
+    LocalNotificationManager::shared().setNoteNotificationsOn(on);
     tableView()->reloadData();
 }

@@ -6,11 +6,15 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SupportService.h"
+#include "platform/store/ManagedObjectContextNotification.h"
 #include "platform/ui/ViewController.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 
@@ -62,6 +66,55 @@ NotificationSound LocalNotificationManager::shiftAlarmSound() const
 void LocalNotificationManager::setShiftAlarmSound(NotificationSound sound)
 {
     UserDefaults::standardUserDefaults().setString(shiftAlarmSoundKey, sound.rawValue());
+    setNeedsScheduling();
+}
+
+void LocalNotificationManager::setNoteNotificationsOn(bool on)
+{
+    UserDefaults::standardUserDefaults().setBool(noteNotificationKey, on);
+    setNeedsScheduling();
+}
+
+void LocalNotificationManager::setKeepsScheduled(bool keeps)
+{
+    if (keeps == keepsScheduled_)
+        return;
+    keepsScheduled_ = keeps;
+    ++refreshGeneration_;
+    if (!keeps) {
+        NotificationCenter::defaultCenter().removeObserver(this, ManagedObjectContextDidSaveNotification);
+        return;
+    }
+    // Every change of shifts, notes and patterns reaches the store as a save of some context.
+    NotificationCenter::defaultCenter().addObserver(this, ManagedObjectContextDidSaveNotification,
+                                                    [this](const Notification&) { setNeedsScheduling(); });
+    // Right after the launch, not inside it: the window comes first.
+    setNeedsScheduling();
+}
+
+void LocalNotificationManager::setNeedsScheduling()
+{
+    if (!keepsScheduled_ || schedulingPosted_.exchange(true))
+        return;
+    DispatchQueue::main().async(this, [this] {
+        schedulingPosted_ = false;
+        if (keepsScheduled_)
+            scheduleAll();
+    });
+}
+
+// The days ahead move on while the window stays open: a day later the pass runs again.
+void LocalNotificationManager::scheduleAll()
+{
+    // A reminder pending from before is withdrawn first: next month may have been planned since.
+    UserNotificationCenter::current().removePendingNotificationRequestsWithIdentifiers({reminderIdentifier});
+    scheduleShiftAndNoteNotifications();
+    scheduleShiftInputReminder();
+    const unsigned generation = ++refreshGeneration_;
+    DispatchQueue::main().after(kRefreshSeconds, this, [this, generation] {
+        if (generation == refreshGeneration_)
+            scheduleAll();
+    });
 }
 
 NotificationRequest LocalNotificationManager::calendarRequest(Date fireDate, const QString& identifier,
@@ -141,12 +194,6 @@ void LocalNotificationManager::scheduleShiftAndNoteNotifications()
             for (const NotificationRequest& request : requests)
                 UserNotificationCenter::current().addNotificationRequest(request);
         });
-}
-
-void LocalNotificationManager::cancelShiftAndNoteNotifications()
-{
-    Log::write(QStringLiteral("cancelShiftAndNoteNotifications"));
-    UserNotificationCenter::current().getPendingNotificationRequests(&withdrawAllButReminder);
 }
 
 void LocalNotificationManager::scheduleShiftInputReminder()

@@ -10,14 +10,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 // Writes the owner's reminders into the notification centre and answers its delegate calls:
 // an alarm before each shift whose pattern has one, a notification for each day note (when
 // "noteNotification" is on), the reminder to enter next month's shifts and the support
-// desk's answers. The application schedules everything afresh on entering the background
-// and withdraws it on returning, so nothing is pending while the window is in front.
-// Main thread, except the centre's completions.
+// desk's answers. A desktop window often stays open all day, so once the application keeps
+// them scheduled they are pending whatever the window's state: scheduled at the start, again
+// after every save of the store or change of the alarm settings, and each day as the days
+// ahead move on. Main thread, except the centre's completions.
 class LocalNotificationManager : public QObject, public UserNotificationCenterDelegate {
     Q_OBJECT
 public:
@@ -38,6 +40,11 @@ public:
 
     NotificationSound shiftAlarmSound() const;
     void setShiftAlarmSound(NotificationSound sound);
+    void setNoteNotificationsOn(bool on);
+
+    // On: schedules the shift alarms, note notifications and reminder now and again whenever
+    // what they are made of changes (above). Off (tests): stops following the changes.
+    void setKeepsScheduled(bool keeps);
 
     // Where a tapped support answer opens its request (the drawer); none: it only opens the app.
     void setRequestScreenHost(ViewController* host) { requestScreenHost_ = host; }
@@ -47,8 +54,6 @@ public:
     void scheduleShiftAndNoteNotifications();
     // The reminder to enter next month's shifts, unless next month has a shift already.
     void scheduleShiftInputReminder();
-    // Withdraws every pending request but the reminder; carried out on the centre's queue.
-    void cancelShiftAndNoteNotifications();
     void addTicketUpdateNotification(const QString& requestId);
 
     // The requests of one shift alarm: one with the default sound, ten with an alarm tone.
@@ -63,10 +68,19 @@ public:
                                         std::function<void()> completionHandler) override;
 
 private:
+    static constexpr double kRefreshSeconds = 86400;
+
     LocalNotificationManager();
+    // Any thread: one scheduling pass on the main queue for a run of changes.
+    void setNeedsScheduling();
+    void scheduleAll();
     std::vector<NotificationRequest> shiftAndNoteRequests() const;
     // On the centre's queue: removes every pending identifier but the reminder's.
     static void withdrawAllButReminder(const std::vector<NotificationRequest>& pending);
 
     QPointer<ViewController> requestScreenHost_;
+    std::atomic<bool> keepsScheduled_ = false;
+    std::atomic<bool> schedulingPosted_ = false;
+    // Only the newest daily refresh runs.
+    unsigned refreshGeneration_ = 0;
 };

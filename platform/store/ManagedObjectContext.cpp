@@ -2,7 +2,9 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContextNotification.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/RowPool.h"
@@ -475,11 +477,23 @@ void ManagedObjectContext::dropChanges()
         index.clear();
 }
 
+// Those who follow the saves hear of it once the context's lock is released.
 bool ManagedObjectContext::save(StoreError* error)
+{
+    bool changed = false;
+    if (!saveChanges(changed, error))
+        return false;
+    if (changed)
+        NotificationCenter::defaultCenter().post(ManagedObjectContextDidSaveNotification, this);
+    return true;
+}
+
+bool ManagedObjectContext::saveChanges(bool& changed, StoreError* error)
 {
     std::lock_guard lock(mutex_);
     if (!hasChanges())
         return true;
+    changed = true;
     if (parentContext_) {
         // A context takes every change it is given, so the changes can move up whole
         // instead of being copied; the objects here keep their values first.

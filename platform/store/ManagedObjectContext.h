@@ -84,7 +84,8 @@ public:
     // Checked from another thread, false means a save would do nothing, without going
     // to the queue's thread and back.
     bool mayHaveChanges() const;
-    // Moves the changes one level up. On failure they stay here for the next save.
+    // Moves the changes one level up and, when there were any, posts
+    // ManagedObjectContextDidSaveNotification. On failure they stay here for the next save.
     bool save(StoreError* error = nullptr);
 
     // ObjectStoreLayer: the view of this context, for its children.
@@ -100,6 +101,8 @@ public:
 private:
     friend class ManagedObject;
 
+    // save() under the lock; changed: there was something to move.
+    bool saveChanges(bool& changed, StoreError* error);
     ObjectStoreLayer* parentLayer() const;
     const ManagedObjectModel* model() const;
     const EntityDescription* entityNamed(const QString& entityName) const;

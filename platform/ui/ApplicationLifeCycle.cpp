@@ -4,21 +4,53 @@
 #include "platform/system/ApplicationNotification.h"
 #include "platform/ui/ApplicationDelegate.h"
 
-#include <QGuiApplication>
+#include <QEvent>
+#include <QWidget>
 
-ApplicationLifeCycle::ApplicationLifeCycle(ApplicationDelegate& delegate) : delegate_(delegate)
+namespace {
+
+bool isOutOfSight(QWindow::Visibility visibility)
 {
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &ApplicationLifeCycle::applicationStateChanged);
+    return visibility == QWindow::Hidden || visibility == QWindow::Minimized;
 }
 
-void ApplicationLifeCycle::applicationStateChanged(Qt::ApplicationState state)
+} // namespace
+
+ApplicationLifeCycle::ApplicationLifeCycle(ApplicationDelegate& delegate, QWidget& window)
+    : delegate_(delegate), window_(window.windowHandle())
 {
-    if (state_ == State::Terminated)
+    Q_ASSERT(window_);
+    window.installEventFilter(this);
+    connect(window_.get(), &QWindow::activeChanged, this, &ApplicationLifeCycle::followWindow);
+    connect(window_.get(), &QWindow::visibilityChanged, this, &ApplicationLifeCycle::followWindow);
+    followWindow();
+}
+
+// A window being closed is hidden on its way out: the application ends after it, and the
+// screens take back what they had not confirmed before the background work runs.
+bool ApplicationLifeCycle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close)
+        closing_ = true;
+    return QObject::eventFilter(watched, event);
+}
+
+// Minimising or hiding reaches the window as a change of visibility and usually as a loss
+// of focus too, in either order; both orders end in the same state.
+void ApplicationLifeCycle::followWindow()
+{
+    if (state_ == State::Terminated || closing_ || !window_)
         return;
-    if (state == Qt::ApplicationActive)
+    if (isOutOfSight(window_->visibility())) {
+        enterBackground();
+        return;
+    }
+    if (state_ == State::Background)
+        enterForeground();
+    if (window_->isActive())
         becomeActive();
     else
-        enterBackground();
+        resignActive();
 }
 
 void ApplicationLifeCycle::terminate()
@@ -34,24 +66,33 @@ void ApplicationLifeCycle::becomeActive()
 {
     if (state_ == State::Active)
         return;
-    if (state_ == State::Background) {
-        NotificationCenter::defaultCenter().post(ApplicationWillEnterForegroundNotification);
-        delegate_.willEnterForeground();
-    }
     state_ = State::Active;
     delegate_.didBecomeActive();
     NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
+}
+
+void ApplicationLifeCycle::resignActive()
+{
+    if (state_ != State::Active)
+        return;
+    state_ = State::Inactive;
+    delegate_.willResignActive();
+    NotificationCenter::defaultCenter().post(ApplicationWillResignActiveNotification);
 }
 
 void ApplicationLifeCycle::enterBackground()
 {
     if (state_ == State::Background)
         return;
-    if (state_ == State::Active) {
-        delegate_.willResignActive();
-        NotificationCenter::defaultCenter().post(ApplicationWillResignActiveNotification);
-    }
+    resignActive();
     state_ = State::Background;
     delegate_.didEnterBackground();
     NotificationCenter::defaultCenter().post(ApplicationDidEnterBackgroundNotification);
+}
+
+void ApplicationLifeCycle::enterForeground()
+{
+    state_ = State::Inactive;
+    NotificationCenter::defaultCenter().post(ApplicationWillEnterForegroundNotification);
+    delegate_.willEnterForeground();
 }

@@ -39,23 +39,29 @@ bool DesktopNotifications::connectSignals()
     return connected_;
 }
 
-void DesktopNotifications::notify(const QString& title, const QString& body, std::function<void()> activated)
+void DesktopNotifications::notify(const QString& title, const QString& body, std::function<void()> activated,
+                                  std::function<void()> notShown)
 {
-    if (!connectSignals())
+    if (!connectSignals()) {
+        notShown();
         return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QCoreApplication::applicationName() << uint(0) << QString() << title << body
          << QStringList{kDefaultAction, QCoreApplication::applicationName()} << QVariantMap() << kServerChosenTimeout;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, activated = std::move(activated)](QDBusPendingCallWatcher* finished) {
-                const QDBusPendingReply<uint> reply = *finished;
-                if (reply.isError())
-                    Log::write(QStringLiteral("desktop notification not shown: %1").arg(reply.error().name()));
-                else
-                    activations_[reply.value()] = activated;
-                finished->deleteLater();
-            });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, activated = std::move(activated), notShown = std::move(notShown)](QDBusPendingCallWatcher* finished) {
+            const QDBusPendingReply<uint> reply = *finished;
+            if (reply.isError()) {
+                Log::write(QStringLiteral("desktop notification not shown: %1").arg(reply.error().name()));
+                notShown();
+            } else {
+                activations_[reply.value()] = activated;
+            }
+            finished->deleteLater();
+        });
 }
 
 void DesktopNotifications::actionInvoked(uint id, const QString& actionKey)

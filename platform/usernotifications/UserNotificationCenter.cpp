@@ -296,7 +296,7 @@ void UserNotificationCenter::reloadFromDisk()
     });
     delegate_ = nullptr;
     delivering_ = false;
-    inBackground_ = false;
+    windowActive_ = true;
     ++wakeGeneration_;
     NotificationCenter::defaultCenter().removeObserver(context_.get());
 }
@@ -304,10 +304,12 @@ void UserNotificationCenter::reloadFromDisk()
 void UserNotificationCenter::observeLifeCycle()
 {
     NotificationCenter& broadcasts = NotificationCenter::defaultCenter();
+    broadcasts.addObserver(context_.get(), ApplicationDidBecomeActiveNotification,
+                           [this](const Notification&) { windowActive_ = true; });
+    broadcasts.addObserver(context_.get(), ApplicationWillResignActiveNotification,
+                           [this](const Notification&) { windowActive_ = false; });
     broadcasts.addObserver(context_.get(), ApplicationDidEnterBackgroundNotification,
-                           [this](const Notification&) { inBackground_ = true; });
-    broadcasts.addObserver(context_.get(), ApplicationWillEnterForegroundNotification,
-                           [this](const Notification&) { inBackground_ = false; });
+                           [this](const Notification&) { windowActive_ = false; });
 }
 
 // One wake-up is armed at a time: a newer one makes the older one do nothing.
@@ -359,23 +361,37 @@ void UserNotificationCenter::deliverDue()
     scheduleWake();
 }
 
+// Shown in one place only: the banner while the user looks at the window, the desktop's
+// service otherwise, and the banner after all when the desktop has no service to show it.
 void UserNotificationCenter::present(const DeliveredNotification& notification, unsigned options)
 {
-    const NotificationContent& content = notification.request.content;
-    Window* window = Window::keyWindow();
-    if (window && (options & (NotificationPresentationOptions::Banner | NotificationPresentationOptions::List)))
-        NotificationBanner::show(*window, content.title, content.body, [this, notification] { open(notification); });
     if (options & NotificationPresentationOptions::Sound)
-        NotificationSoundPlayer::shared().play(content.sound);
-    if (inBackground_)
-        DesktopNotifications::shared().notify(content.title, content.body, [this, notification] {
+        NotificationSoundPlayer::shared().play(notification.request.content.sound);
+    if (!(options & (NotificationPresentationOptions::Banner | NotificationPresentationOptions::List)))
+        return;
+    if (windowActive_) {
+        showBanner(notification);
+        return;
+    }
+    const NotificationContent& content = notification.request.content;
+    DesktopNotifications::shared().notify(
+        content.title, content.body,
+        [this, notification] {
             if (Window* shown = Window::keyWindow()) {
                 shown->showNormal();
                 shown->raise();
                 shown->activateWindow();
             }
             open(notification);
-        });
+        },
+        [this, notification] { showBanner(notification); });
+}
+
+void UserNotificationCenter::showBanner(const DeliveredNotification& notification)
+{
+    if (Window* window = Window::keyWindow())
+        NotificationBanner::show(*window, notification.request.content.title, notification.request.content.body,
+                                 [this, notification] { open(notification); });
 }
 
 void UserNotificationCenter::open(const DeliveredNotification& notification)

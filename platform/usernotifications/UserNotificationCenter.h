@@ -29,9 +29,11 @@
 // in PendingNotificationStore's file, changed on the centre's queue and written once per
 // run of changes. While the application runs, a request that falls due (by Date::now(),
 // checked on the main queue at least once a minute, so a VirtualClock drives it in tests)
-// is handed to the delegate's willPresentNotification and shown as a NotificationBanner
-// with its sound; while the application is in the background it also goes to the
-// desktop's notification service. Opening either reaches didReceiveNotificationResponse.
+// is handed to the delegate's willPresentNotification and played with its sound; it is shown
+// once: as a NotificationBanner while the window is active, through the desktop's
+// notification service while it is not (another window in front, minimised, hidden), and as
+// the banner when the desktop has no such service. Opening it reaches
+// didReceiveNotificationResponse.
 // Requests that fell due while the application was not running are delivered once when
 // the delivery starts (setDelegate).
 class UserNotificationCenter {
@@ -89,6 +91,7 @@ private:
     void scheduleWake();
     void deliverDue();
     void present(const DeliveredNotification& notification, unsigned options);
+    void showBanner(const DeliveredNotification& notification);
     void open(const DeliveredNotification& notification);
 
     SerialQueue queue_;
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<QObject> context_;
     WeakDelegate<UserNotificationCenterDelegate> delegate_;
     bool delivering_ = false;
-    bool inBackground_ = false;
+    // Until the life cycle says otherwise, the window is taken as the one the user looks at.
+    bool windowActive_ = true;
     unsigned wakeGeneration_ = 0;
 };

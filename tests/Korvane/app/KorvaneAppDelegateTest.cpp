@@ -13,11 +13,13 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/VirtualClock.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/MediationPrivacySettings.h"
 #include "platform/services/MobileAds.h"
 #include "platform/services/SupportService.h"
+#include "platform/system/ApplicationNotification.h"
 #include "platform/system/WidgetCenter.h"
 #include "platform/ui/ApplicationLifeCycle.h"
 #include "platform/ui/Presenter.h"
@@ -39,6 +41,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -69,6 +73,7 @@ protected:
     RECORDED_STEP(setupSupport)
     RECORDED_STEP(requestCalendarAccess)
     RECORDED_STEP(takeDrawerController)
+    RECORDED_STEP(keepNotificationsScheduled)
     RECORDED_STEP(incrementLaunchCount)
     RECORDED_STEP(applyTheme)
 #undef RECORDED_STEP
@@ -103,6 +108,7 @@ protected:
     }
     void TearDown() override
     {
+        LocalNotificationManager::shared().setKeepsScheduled(false);
         ProgressHUD::dismiss();
         center.removeAllPendingNotificationRequests();
         center.waitUntilStored();
@@ -159,11 +165,11 @@ TEST_F(KorvaneAppDelegateTest, LaunchRunsItsStepsInOrderAndCountsTheLaunch)
     LogCapture log;
 
     EXPECT_TRUE(delegate.didFinishLaunching());
-    EXPECT_EQ(
-        delegate.steps,
-        (QStringList{"startAnalytics", "enableAdvertiserTracking", "setupAds", "loadAppOpenAd", "setDefaultCalendar",
-                     "enableOverlayHaptics", "logLaunch", "repairDataAndUpdateHolidays", "setupSupport",
-                     "requestCalendarAccess", "takeDrawerController", "incrementLaunchCount", "applyTheme"}));
+    EXPECT_EQ(delegate.steps,
+              (QStringList{"startAnalytics", "enableAdvertiserTracking", "setupAds", "loadAppOpenAd",
+                           "setDefaultCalendar", "enableOverlayHaptics", "logLaunch", "repairDataAndUpdateHolidays",
+                           "setupSupport", "requestCalendarAccess", "takeDrawerController",
+                           "keepNotificationsScheduled", "incrementLaunchCount", "applyTheme"}));
     EXPECT_EQ(defaults.integerForKey(ADUtil::totalLaunchCountKey()), total + 1);
     EXPECT_EQ(defaults.integerForKey(ADUtil::launchCountKey()), since + 1);
     EXPECT_EQ(Analytics::configureCount(), analyticsStarts + 1);
@@ -197,62 +203,111 @@ TEST_F(KorvaneAppDelegateTest, TheStoredThemeDarkensEveryWindowAndSystemFollowsT
     EXPECT_FALSE(SystemColor::isDark());
 }
 
-TEST(ApplicationLifeCycleTest, DesktopActivationMapsOntoThePhonesLifeCycle)
+// The life cycle as the window's own events drive it: the focus going to another window and
+// back is no trip to the background; minimising, hiding and closing are.
+TEST(ApplicationLifeCycleTest, TheWindowsFocusAndVisibilityMapOntoThePhonesLifeCycle)
 {
-    struct Case {
+    Window window;
+    window.makeKeyAndVisible();
+    Window other;
+    other.show();
+    DispatchQueue::main().runUntil([] { return false; }, 0.2); // the windows' own activations
+    LifeCycleLog log;
+    ApplicationLifeCycle lifeCycle(log, window);
+    struct Step {
         const char* name;
-        std::vector<Qt::ApplicationState> states;
-        bool terminates;
+        std::function<void()> act;
         QStringList calls;
-    } cases[] = {
-        {"first activation", {Qt::ApplicationActive}, false, {"didBecomeActive"}},
-        {"another window in front, then back",
-         {Qt::ApplicationActive, Qt::ApplicationInactive, Qt::ApplicationActive},
-         false,
-         {"didBecomeActive", "willResignActive", "didEnterBackground", "willEnterForeground", "didBecomeActive"}},
-        {"minimised or hidden",
-         {Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationSuspended},
-         false,
-         {"didBecomeActive", "willResignActive", "didEnterBackground"}},
-        {"closed while active",
-         {Qt::ApplicationActive},
-         true,
-         {"didBecomeActive", "willResignActive", "didEnterBackground", "willTerminate"}},
-        {"closed from the background",
-         {Qt::ApplicationActive, Qt::ApplicationInactive},
-         true,
-         {"didBecomeActive", "willResignActive", "didEnterBackground", "willTerminate"}},
+    } steps[] = {
+        {"first activation", [&] { window.activateWindow(); }, {"didBecomeActive"}},
+        {"another window in front", [&] { other.activateWindow(); }, {"willResignActive"}},
+        {"back to the window", [&] { window.activateWindow(); }, {"didBecomeActive"}},
+        {"minimised", [&] { window.showMinimized(); }, {"willResignActive", "didEnterBackground"}},
+        {"restored",
+         [&] {
+             window.showNormal();
+             window.activateWindow();
+         },
+         {"willEnterForeground", "didBecomeActive"}},
+        {"hidden", [&] { window.hide(); }, {"willResignActive", "didEnterBackground"}},
+        {"shown",
+         [&] {
+             window.show();
+             window.activateWindow();
+         },
+         {"willEnterForeground", "didBecomeActive"}},
+        {"closed",
+         [&] {
+             window.close();
+             DispatchQueue::main().runUntil([] { return false; }, 0.2);
+             lifeCycle.terminate();
+         },
+         {"willResignActive", "didEnterBackground", "willTerminate"}},
     };
-    for (const Case& c : cases) {
-        LifeCycleLog log;
-        ApplicationLifeCycle lifeCycle(log);
-        for (Qt::ApplicationState state : c.states)
-            lifeCycle.applicationStateChanged(state);
-        if (c.terminates) {
-            lifeCycle.terminate();
-            lifeCycle.applicationStateChanged(Qt::ApplicationActive);
-        }
-        EXPECT_EQ(log.calls, c.calls) << c.name;
+    for (const Step& step : steps) {
+        log.calls.clear();
+        step.act();
+        DispatchQueue::main().runUntil([&] { return log.calls == step.calls; }, 2);
+        DispatchQueue::main().runUntil([] { return false; }, 0.1);
+        EXPECT_EQ(log.calls, step.calls) << step.name;
+    }
+    EXPECT_EQ(lifeCycle.state(), ApplicationLifeCycle::State::Terminated);
+    // Later tests of this process start with a window in front.
+    NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
+}
+
+TEST_F(KorvaneAppDelegateTest, TheAppOpenAdGreetsAStartOrAReturnFromTheBackgroundNotAFocusReturn)
+{
+    UserDefaults::standardUserDefaults().setInteger(ADUtil::totalLaunchCountKey(), 20);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool asksForAd;
+    } steps[] = {
+        {"the start", [&] { delegate.didBecomeActive(); }, true},
+        {"the focus back from another window",
+         [&] {
+             delegate.willResignActive();
+             delegate.didBecomeActive();
+         },
+         false},
+        {"back from the background",
+         [&] {
+             delegate.willResignActive();
+             delegate.didEnterBackground();
+             delegate.willEnterForeground();
+             delegate.didBecomeActive();
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        LogCapture log;
+        step.act();
+        EXPECT_EQ(log.contains("App open ad"), step.asksForAd) << step.name;
     }
 }
 
-TEST_F(KorvaneAppDelegateTest, BackgroundSchedulesAndSavesAndForegroundWithdrawsEverything)
+TEST_F(KorvaneAppDelegateTest, BackgroundSchedulesAndSavesAndForegroundKeepsWhatIsPending)
 {
     ScopedNow now(localDate(2024, 6, 27, 10, 0));
     addShift(alarmedPattern(30), QDate(2024, 6, 28));
     const int reloads = WidgetCenter::shared().reloadAllCount();
     LogCapture log;
     delegate.didEnterBackground();
+    const QStringList scheduled{"KVNNotificationIDShift20240628090000", LocalNotificationManager::reminderIdentifier};
     QStringList identifiers;
     for (const NotificationRequest& request : pending())
         identifiers.append(request.identifier);
-    EXPECT_EQ(identifiers,
-              (QStringList{"KVNNotificationIDShift20240628090000", LocalNotificationManager::reminderIdentifier}));
+    EXPECT_EQ(identifiers, scheduled);
     EXPECT_EQ(WidgetCenter::shared().reloadAllCount(), reloads + 1);
     EXPECT_TRUE(log.contains("applicationDidEnterBackground"));
 
     delegate.willEnterForeground();
-    EXPECT_TRUE(pending().empty()) << "nothing is pending while the window is in front";
+    DispatchQueue::main().runUntilIdle();
+    identifiers.clear();
+    for (const NotificationRequest& request : pending())
+        identifiers.append(request.identifier);
+    EXPECT_EQ(identifiers, scheduled) << "the alarms stay pending while the window is in front";
 }
 
 TEST_F(KorvaneAppDelegateTest, OpenedFilesAndLinks)

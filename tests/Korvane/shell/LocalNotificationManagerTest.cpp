@@ -7,10 +7,13 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/VirtualClock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/usernotifications/NotificationBanner.h"
+#include "platform/usernotifications/NotificationSoundPlayer.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/PendingNotificationRequests.h"
@@ -33,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.setKeepsScheduled(false);
         center.removeAllPendingNotificationRequests();
         center.waitUntilStored();
         KorvaneStoreFixture::TearDown();
@@ -74,6 +78,17 @@ protected:
         return shifts;
     }
     static Date fireDate(const NotificationRequest& request) { return *request.trigger.fireDate(Date()); }
+    void keepScheduled()
+    {
+        manager.setKeepsScheduled(true);
+        settle();
+    }
+    // The passes the saves asked for have run and the centre has carried them out.
+    static void settle()
+    {
+        DispatchQueue::main().runUntilIdle();
+        UserNotificationCenter::current().waitUntilStored();
+    }
 
     UserNotificationCenter& center = UserNotificationCenter::current();
     LocalNotificationManager& manager = LocalNotificationManager::shared();
@@ -205,9 +220,72 @@ TEST_F(LocalNotificationManagerTest, TheBackgroundPassWithdrawsBeforeItAddsAndKe
     EXPECT_EQ(identifiers(requests), (QStringList{LocalNotificationManager::reminderIdentifier, alarmId}));
     EXPECT_EQ(requests.back().content.title, "Shift Early in 30 minutes.")
         << "the new alarm was added after the withdrawal, not taken by it";
+}
 
-    manager.cancelShiftAndNoteNotifications();
-    EXPECT_EQ(identifiers(pending()), QStringList{LocalNotificationManager::reminderIdentifier});
+TEST_F(LocalNotificationManagerTest, KeptScheduledTheRequestsFollowEveryChangeThatMovesThem)
+{
+    VirtualClock clock(localDate(2024, 6, 27, 10, 0));
+    keepScheduled();
+    EXPECT_EQ(identifiers(pending()), QStringList{LocalNotificationManager::reminderIdentifier})
+        << "scheduled at once: July is still empty";
+
+    KVNShiftPattern* early = alarmedPattern("9:00", 30);
+    addShift(early, QDate(2024, 6, 28));
+    settle();
+    auto shifts = shiftRequests(pending());
+    ASSERT_EQ(shifts.size(), 1u) << "a stamped shift gets its alarm while the window is open";
+    EXPECT_EQ(fireDate(shifts[0]), localDate(2024, 6, 28, 8, 30));
+
+    early->setAlarmMinute(60);
+    controller.save();
+    settle();
+    shifts = shiftRequests(pending());
+    ASSERT_EQ(shifts.size(), 1u);
+    EXPECT_EQ(fireDate(shifts[0]), localDate(2024, 6, 28, 8, 0)) << "an edited pattern moves its alarm";
+
+    addNote(QDate(2024, 6, 29), {.text = "Dentist"});
+    manager.setNoteNotificationsOn(true);
+    settle();
+    EXPECT_TRUE(identifiers(pending()).contains("KVNNotificationIDNote20240629")) << "switching notes on";
+
+    addShift(early, QDate(2024, 7, 2));
+    settle();
+    EXPECT_FALSE(identifiers(pending()).contains(LocalNotificationManager::reminderIdentifier))
+        << "next month is planned: no reminder";
+
+    addShift(addPattern({.name = "Silent"}), QDate(2024, 6, 28));
+    settle();
+    EXPECT_EQ(identifiers(shiftRequests(pending())), QStringList{"KVNNotificationIDShift20240702090000"})
+        << "a shift replaced by one without alarm loses it";
+}
+
+TEST_F(LocalNotificationManagerTest, KeptScheduledAnAlarmIsABannerOnceWhileTheWindowStaysActive)
+{
+    ViewAnimation::setAnimationsEnabled(false);
+    Window window;
+    window.setRootViewController(std::make_unique<ViewController>());
+    window.makeKeyAndVisible();
+    VirtualClock clock(localDate(2024, 6, 27, 19, 0));
+    keepScheduled();
+    addShift(alarmedPattern("19:55", 10), QDate(2024, 6, 27));
+    settle();
+    const qsizetype soundsBefore = NotificationSoundPlayer::shared().requestedSounds().size();
+    clock.advance(44 * 60 + 59);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(window.findChild<NotificationBanner*>(), nullptr) << "not due before 19:45";
+
+    clock.advance(1);
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] {
+        auto* banner = window.findChild<NotificationBanner*>();
+        return banner && banner->isVisible() && banner->title() == "Shift Early in 10 minutes.";
+    }));
+    // More changes and passes after it fired do not bring it back.
+    addNote(QDate(2024, 6, 27), {.text = "Later"});
+    settle();
+    clock.advance(30 * 60);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(NotificationSoundPlayer::shared().requestedSounds().size() - soundsBefore, 1) << "delivered once";
+    EXPECT_TRUE(shiftRequests(pending()).empty());
 }
 
 TEST_F(LocalNotificationManagerTest, ASecondTicketAnswerReplacesTheFirstAndATapOpensItsRequest)

@@ -257,6 +257,7 @@ TEST_F(NotificationSchedulerTest, WithoutASessionBusABackgroundRequestStillShows
     clock.advance(11);
     EXPECT_TRUE(bannerShows("Offline"));
     NotificationCenter::defaultCenter().post(ApplicationWillEnterForegroundNotification);
+    NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
 }
 
 // Runs on a private session bus (dbus-run-session, see CMakeLists.txt); skipped elsewhere.
@@ -270,7 +271,25 @@ protected:
     }
 };
 
-TEST_F(DesktopNotificationsTest, InTheBackgroundADueRequestAlsoGoesToTheDesktopAndOpeningItBringsTheWindowForward)
+// Shown once: in the window while the user looks at it, by the desktop otherwise.
+TEST_F(DesktopNotificationsTest, AWindowWithoutTheFocusLeavesADueRequestToTheDesktopAlone)
+{
+    FakeNotificationService service;
+    ASSERT_TRUE(service.isRegistered());
+    VirtualClock clock(kStart);
+    center.setDelegate(&delegate);
+    NotificationCenter::defaultCenter().post(ApplicationWillResignActiveNotification);
+    center.addNotificationRequest(request("aside", 5, "Aside"));
+    settle();
+    clock.advance(6);
+    ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return !service.shown().isEmpty(); }));
+    EXPECT_EQ(service.shown().front().summary, "Aside");
+    DispatchQueue::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(banner(), nullptr) << "not also in the window";
+    NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
+}
+
+TEST_F(DesktopNotificationsTest, InTheBackgroundADueRequestGoesToTheDesktopAndOpeningItBringsTheWindowForward)
 {
     FakeNotificationService service;
     ASSERT_TRUE(service.isRegistered());
@@ -292,11 +311,13 @@ TEST_F(DesktopNotificationsTest, InTheBackgroundADueRequestAlsoGoesToTheDesktopA
     EXPECT_EQ(service.shown().front().summary, "Behind");
     EXPECT_EQ(service.shown().front().body, "Body of behind");
     EXPECT_TRUE(service.shown().front().actions.contains("default"));
+    EXPECT_FALSE(bannerShows("Behind")) << "shown once, by the desktop";
 
     service.userOpens(service.shown().front().id, "default");
     ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return delegate.opened.contains("behind"); }));
     EXPECT_TRUE(window->isVisible());
     NotificationCenter::defaultCenter().post(ApplicationWillEnterForegroundNotification);
+    NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
 }
 
 } // namespace
