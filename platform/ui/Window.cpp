@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/PlainTextLabels.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ const char* const kOverlayProperty = "windowOverlay";
 
 Window::Window()
 {
+    PlainTextLabels::install();
     setFixedSize(kWidth, kHeight);
     setFrame(QRectF(0, 0, kWidth, kHeight));
     setBackgroundColor(SystemColor::systemBackground());
