@@ -152,10 +152,17 @@ void SelectCalendarViewController::chooseCalendar(const std::optional<EventCalen
 
 void SelectCalendarViewController::addButtonTapped()
 {
+    askForNewCalendarName({});
+}
+
+void SelectCalendarViewController::askForNewCalendarName(const QString& typed)
+{
     auto alert = AlertController::alertControllerWithTitle(
         localized("CreateNewCalendar"), localized("InputNewCalendarName"), AlertController::Style::Alert);
-    alert->addTextFieldWithConfigurationHandler(
-        [](QLineEdit& field) { field.setPlaceholderText(localized("InputCalendar")); });
+    alert->addTextFieldWithConfigurationHandler([typed](QLineEdit& field) {
+        field.setPlaceholderText(localized("InputCalendar"));
+        field.setText(typed);
+    });
     AlertController& shown = *alert;
     alert->addAction({localized("OK"), AlertController::Action::Style::Default,
                       [this, &shown] { createCalendarNamed(shown.textFields().front()->text()); }});
@@ -163,10 +170,13 @@ void SelectCalendarViewController::addButtonTapped()
     presentViewController(std::move(alert), true);
 }
 
-// A blank name never becomes a calendar (nor the target): the user is asked for one.
-void SelectCalendarViewController::createCalendarNamed(const QString& title)
+// A blank name never becomes a calendar (nor the target): the user is asked for one. A
+// calendar is named as typed less the spaces around it; when it cannot be made, the user is
+// told and asked again with the typed name still in the field.
+void SelectCalendarViewController::createCalendarNamed(const QString& typed)
 {
-    if (title.trimmed().isEmpty()) {
+    const QString title = typed.trimmed();
+    if (title.isEmpty()) {
         ProgressHUD::showErrorWithStatus(localized("CalendarNameEmpty"));
         return;
     }
@@ -175,6 +185,7 @@ void SelectCalendarViewController::createCalendarNamed(const QString& title)
         title, SystemColor::systemRed(), std::nullopt, &error);
     if (!calendar) {
         ProgressHUD::showErrorWithStatus(localized("CreateNewCalendarError"));
+        askForNewCalendarName(typed);
         return;
     }
     chooseCalendar(calendar);

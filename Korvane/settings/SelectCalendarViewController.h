@@ -39,7 +39,8 @@ protected:
 
 private:
     void readCalendars();
-    void createCalendarNamed(const QString& title);
+    void askForNewCalendarName(const QString& typed);
+    void createCalendarNamed(const QString& typed);
     void chooseCalendar(const std::optional<EventCalendar>& calendar);
 
     CalendarSupplier supplier_;

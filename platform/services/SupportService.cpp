@@ -49,21 +49,46 @@ protected:
         view()->setBackgroundColor(SystemColor::systemBackground());
         auto* column = new QVBoxLayout(view());
         auto* subject = new QLabel(configuration_.subject, view());
-        auto* text = new QPlainTextEdit(view());
+        text_ = new QPlainTextEdit(view());
+        problem_ = new QLabel(view());
+        problem_->setWordWrap(true);
+        problem_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::systemRed().name()));
+        problem_->hide();
         auto* send = new QPushButton(PlatformText::text(PlatformText::Key::Send), view());
         column->addWidget(subject);
-        column->addWidget(text, 1);
+        column->addWidget(text_, 1);
+        column->addWidget(problem_);
         column->addWidget(send);
-        QObject::connect(send, &QPushButton::clicked, this, [this, text] {
-            if (text->toPlainText().trimmed().isEmpty())
-                return;
-            SupportService::shared().send(configuration_, text->toPlainText());
-            text->clear();
-        });
+        QObject::connect(send, &QPushButton::clicked, this, [this] { sendTypedText(); });
     }
 
 private:
+    // The typed text is cleared only once the request is kept; otherwise the user is told
+    // why, and the text stays for another try.
+    void sendTypedText()
+    {
+        const QString typed = text_->toPlainText();
+        if (typed.trimmed().isEmpty()) {
+            tell(PlatformText::text(PlatformText::Key::MessageEmpty));
+            return;
+        }
+        QString error;
+        if (!SupportService::shared().send(configuration_, typed, &error)) {
+            tell(PlatformText::text(PlatformText::Key::MessageNotSent).arg(error));
+            return;
+        }
+        problem_->hide();
+        text_->clear();
+    }
+    void tell(const QString& problem)
+    {
+        problem_->setText(problem);
+        problem_->show();
+    }
+
     SupportService::RequestConfiguration configuration_;
+    QPlainTextEdit* text_ = nullptr;
+    QLabel* problem_ = nullptr;
 };
 
 class HelpCenterViewController : public ViewController {
@@ -119,18 +144,23 @@ std::unique_ptr<ViewController> SupportService::requestController(const RequestC
     return std::make_unique<RequestViewController>(request);
 }
 
-void SupportService::send(const RequestConfiguration& configuration, const QString& text)
+bool SupportService::send(const RequestConfiguration& configuration, const QString& text, QString* error)
 {
-    sent_.push_back({configuration, text});
     QJsonArray kept = readJsonFile(requestsFilePath()).array();
     kept.append(QJsonObject{{"id", UUID().uuidString()},
                             {"subject", configuration.subject},
                             {"text", text},
                             {"status", QStringLiteral("open")}});
     FileManager::createPrivateDirectory(supportDirectory());
-    QString error;
-    if (!FileManager::writeAtomically(requestsFilePath(), QJsonDocument(kept).toJson(), &error))
-        Log::write(QStringLiteral("support request not kept: %1").arg(error));
+    QString writeError;
+    if (!FileManager::writeAtomically(requestsFilePath(), QJsonDocument(kept).toJson(), &writeError)) {
+        Log::write(QStringLiteral("support request not kept: %1").arg(writeError));
+        if (error)
+            *error = writeError;
+        return false;
+    }
+    sent_.push_back({configuration, text});
+    return true;
 }
 
 bool SupportService::isValidConfiguration(const Configuration& configuration)

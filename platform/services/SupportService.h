@@ -75,7 +75,8 @@ public:
 
     const std::vector<HelpCenterConfiguration>& helpCenterRequests() const { return helpCenters_; }
     const std::vector<SentRequest>& sentRequests() const { return sent_; }
-    void send(const RequestConfiguration& configuration, const QString& text);
+    // Keeps the request in requests.json; false (with the reason) when it could not be written.
+    bool send(const RequestConfiguration& configuration, const QString& text, QString* error = nullptr);
     // Whether the support desk answered a request since the last check: never here.
     bool checkForUpdatedRequests() const { return false; }
 

@@ -61,6 +61,8 @@ constexpr std::array kTable{
     Entry{Key::SaveFailed, "The file could not be saved: %1", "ファイルを保存できませんでした: %1"},
     Entry{Key::Save, "Save", "保存"},
     Entry{Key::MailNotHandedOn, "No mail program took the mail.", "メールソフトがメールを受け取りませんでした。"},
+    Entry{Key::MessageEmpty, "Please write your message first.", "メッセージを入力してください。"},
+    Entry{Key::MessageNotSent, "Your message could not be sent: %1", "メッセージを送信できませんでした: %1"},
 };
 }
 

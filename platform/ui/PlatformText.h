@@ -44,6 +44,8 @@ public:
         SaveFailed,
         Save,
         MailNotHandedOn,
+        MessageEmpty,
+        MessageNotSent,
     };
 
     static QString text(Key key);

@@ -343,7 +343,7 @@ TEST_F(NewCalendarTest, ANewCalendarBecomesTheTarget)
     open();
     SelectCalendarViewController* list = openCalendarList();
     ASSERT_NE(list, nullptr);
-    create(list, QStringLiteral("Shifts, mine"));
+    create(list, QStringLiteral("  Shifts, mine \t"));
     ASSERT_TRUE(settle([&] { return screen->isAppeared(); }));
     waitForSyncQueue();
     const std::optional<EventCalendar> made = manager().getCalendarWithName(QStringLiteral("Shifts, mine"));
@@ -366,7 +366,7 @@ TEST_F(NewCalendarTest, ABlankNameOrAFailedCreationLeavesTheTargetAloneWithAnErr
     } cases[] = {
         {"   ", true, "Please enter a name for the calendar."},
         {"", true, "Please enter a name for the calendar."},
-        {"Work", false, "The calendar could not be created."},
+        {" Work ", false, "The calendar could not be created."},
     };
     for (const auto& c : cases) {
         EventStore::setFullAccessGranted(c.accessGranted);
@@ -375,6 +375,15 @@ TEST_F(NewCalendarTest, ABlankNameOrAFailedCreationLeavesTheTargetAloneWithAnErr
         ASSERT_FALSE(Presenter::shared().hudHistory().empty());
         EXPECT_EQ(Presenter::shared().hudHistory().back().state, Presenter::HUDState::Error) << c.name;
         EXPECT_EQ(Presenter::shared().hudHistory().back().status, c.error);
+        if (!c.accessGranted) {
+            // The typed name is not lost: the user is asked again with it in the field.
+            AlertController* again = Presenter::shared().topAlert();
+            ASSERT_NE(again, nullptr) << c.name;
+            ASSERT_EQ(again->textFields().size(), 1u);
+            EXPECT_EQ(again->textFields()[0]->text(), QString::fromUtf8(c.name));
+            ASSERT_TRUE(again->tapButtonWithTitle("Cancel"));
+            DispatchQueue::main().runUntilIdle();
+        }
         EXPECT_EQ(navigation->topViewController(), list) << "the list stays";
         EXPECT_FALSE(settings().calSyncCalendarID().has_value());
         EXPECT_EQ(calendarCount(), before);

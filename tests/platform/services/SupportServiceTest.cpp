@@ -3,18 +3,24 @@
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
 QStringList shownTexts(ViewController& screen)
 {
     QStringList texts{screen.title()};
-    for (const QLabel* label : screen.view()->findChildren<QLabel*>())
-        texts << label->text();
+    for (const QLabel* label : screen.view()->findChildren<QLabel*>()) {
+        if (!label->isHidden())
+            texts << label->text();
+    }
     for (const QPushButton* button : screen.view()->findChildren<QPushButton*>())
         texts << button->text();
     return texts;
@@ -44,6 +50,53 @@ TEST(SupportServiceTest, TheStandInScreensSpeakTheUsersLanguage)
         auto form = SupportService::shared().requestController(request);
         EXPECT_EQ(shownTexts(*form), c.request) << c.locale;
     }
+}
+
+// The form clears what the user typed only once the request is kept; a blank message or a
+// request that cannot be written is told in the form, and the text stays for another try.
+TEST(SupportServiceTest, TheFormTellsWhyNothingWasSentAndKeepsTheTypedText)
+{
+    TemporaryHome home;
+    const QString blocker = home.path() + "/Support"; // a file where the requests' folder goes
+    const struct {
+        const char* name;
+        const char* locale;
+        QString typed;
+        bool writable;
+        QString problem; // the start of what the form says; empty: nothing
+        QString left;
+        size_t sent;
+    } cases[] = {
+        {"blank", "en_US", " \n ", true, "Please write your message first.", " \n ", 0},
+        {"blank, in Japanese", "ja_JP", "", true, "メッセージを入力してください。", "", 0},
+        {"not written", "en_US", "Hello", false, "Your message could not be sent: ", "Hello", 0},
+        {"not written, in Japanese", "ja_JP", "Hello", false, "メッセージを送信できませんでした: ", "Hello", 0},
+        {"kept", "en_US", "Hello", true, "", "", 1},
+    };
+    for (const auto& c : cases) {
+        ScopedLocale locale{QString::fromLatin1(c.locale)};
+        QFile::remove(blocker);
+        if (!c.writable) {
+            QFile file(blocker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const size_t sentBefore = SupportService::shared().sentRequests().size();
+        auto form = SupportService::shared().requestController({QStringLiteral("Subject"), {}});
+        auto* text = form->view()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        text->setPlainText(c.typed);
+        const QList<QPushButton*> buttons = form->view()->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        buttons.front()->click();
+        const QStringList shown = shownTexts(*form);
+        const bool told = std::any_of(shown.begin(), shown.end(), [&](const QString& t) {
+            return !c.problem.isEmpty() && t.startsWith(c.problem);
+        });
+        EXPECT_EQ(told, !c.problem.isEmpty()) << c.name << ": " << shown.join(" | ").toStdString();
+        EXPECT_EQ(text->toPlainText(), c.left) << c.name;
+        EXPECT_EQ(SupportService::shared().sentRequests().size() - sentBefore, c.sent) << c.name;
+    }
+    QFile::remove(blocker);
 }
 
 } // namespace
