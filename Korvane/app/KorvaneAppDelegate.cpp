@@ -60,7 +60,8 @@ bool KorvaneAppDelegate::didFinishLaunching()
     enableAdvertiserTracking();
     setupAds();
     loadAppOpenAd();
-    setDefaultCalendar();
+    // No step sets a default calendar: every date in Korvane is computed in the Gregorian
+    // calendar, whatever the locale's own calendar is.
     enableOverlayHaptics();
     logLaunch();
     repairDataAndUpdateHolidays();
@@ -92,10 +93,6 @@ void KorvaneAppDelegate::loadAppOpenAd()
 {
     AppOpenAdManager::shared().loadAd();
 }
-
-// The date toolkit (Korvane/DateHelper) computes in the Gregorian calendar whatever the
-// locale's own calendar is: there is no default to set, only the rule to keep.
-void KorvaneAppDelegate::setDefaultCalendar() {}
 
 void KorvaneAppDelegate::enableOverlayHaptics()
 {
@@ -218,8 +215,12 @@ void KorvaneAppDelegate::importShareFile(const QUrl& url)
     }
     ProgressHUD::showWithStatus(text("SavingData"));
     KVNDataController::dataController()->saveReceivedJsonData(*bytes, [](KVNUser* user) {
-        if (user)
-            ProgressHUD::showSuccessWithStatus(user->name() + text("ReceivedDataSaved"));
+        if (!user)
+            return;
+        // A person without a name gets a sentence of its own, not one with a hole in it.
+        const QString name = user->name().trimmed();
+        ProgressHUD::showSuccessWithStatus(name.isEmpty() ? text("ReceivedShiftsSaved")
+                                                          : user->name() + text("ReceivedDataSaved"));
     });
 }
 

@@ -14,7 +14,7 @@
 // scheduler, the store and the widget; returning it refreshes remote configuration,
 // calendar access and the support desk's answers. From the launch on, the reminders stay
 // scheduled whatever the window's state (LocalNotificationManager::setKeepsScheduled). Main
-// thread. Each launch step is a member of its own so a test can record their order.
+// thread.
 class KorvaneAppDelegate : public QObject, public ApplicationDelegate {
     Q_OBJECT
 public:
@@ -45,24 +45,22 @@ public:
     // "iOS App User", with ":" and the owner's name once the owner has one of their own.
     static QString supportIdentityName();
 
-protected:
-    // The launch steps, in order.
-    virtual void startAnalytics();
-    virtual void enableAdvertiserTracking();
-    virtual void setupAds();
-    virtual void loadAppOpenAd();
-    virtual void setDefaultCalendar();
-    virtual void enableOverlayHaptics();
-    virtual void logLaunch();
-    virtual void repairDataAndUpdateHolidays();
-    virtual void setupSupport();
-    virtual void requestCalendarAccess();
-    virtual void takeDrawerController();
-    virtual void keepNotificationsScheduled();
-    virtual void incrementLaunchCount();
-    virtual void applyTheme();
-
 private:
+    // The launch steps, in order.
+    void startAnalytics();
+    void enableAdvertiserTracking();
+    void setupAds();
+    void loadAppOpenAd();
+    void enableOverlayHaptics();
+    void logLaunch();
+    void repairDataAndUpdateHolidays();
+    void setupSupport();
+    void requestCalendarAccess();
+    void takeDrawerController();
+    void keepNotificationsScheduled();
+    void incrementLaunchCount();
+    void applyTheme();
+
     void importShareFile(const QUrl& url);
 
     QPointer<Window> window_;

@@ -3,6 +3,8 @@
 #include "Korvane/calendarviews/DashboardBarChartCell.h"
 #include "Korvane/calendarviews/DashboardPieChartCell.h"
 #include "Korvane/calendarviews/DashboardSummaryCell.h"
+#include "Korvane/data/dates/DateUtil.h"
+#include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/statistics/DashBoardRepository.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -106,7 +109,8 @@ private:
 } // namespace
 
 DashboardViewController::DashboardViewController()
-    : period_(CutOffPeriod::containing(Date::now(), cutOffSetting())),
+    : today_(QFCalendarUtil::justDateWithDate(Date::now())),
+      period_(CutOffPeriod::containing(today_, cutOffSetting())),
       repository_(std::make_unique<DashBoardRepository>())
 {
 }
@@ -208,12 +212,23 @@ QList<KVNEvent*> DashboardViewController::periodEntries() const
 
 void DashboardViewController::prevMonthButtonTapped()
 {
-    showPeriod(period_.previous());
+    stepPeriod(-1);
 }
 
 void DashboardViewController::nextMonthButtonTapped()
 {
-    showPeriod(period_.next());
+    stepPeriod(1);
+}
+
+void DashboardViewController::stepPeriod(int months)
+{
+    monthSteps_ += months;
+    showPeriod(months > 0 ? period_.next() : period_.previous());
+}
+
+Date DashboardViewController::currentDay() const
+{
+    return std::clamp(DateUtil::adding(today_, {.month = monthSteps_}), period_.from(), period_.lastDay());
 }
 
 void DashboardViewController::settingsButtonTapped()
@@ -273,9 +288,7 @@ void DashboardViewController::selectedAt(quint64 index)
     UserDefaultsRepository& settings = UserDefaultsRepository::shared();
     settings.setCutOffDate(qint64(index));
     settings.save();
-    // The same stretch of the calendar under the new rule: the period closing in the
-    // month the shown one closes in.
-    showPeriod(CutOffPeriod::closingIn(period_.closingYear(), period_.closingMonth(), cutOffSetting()));
+    showPeriod(CutOffPeriod::containing(currentDay(), cutOffSetting()));
 }
 
 int DashboardViewController::numberOfSectionsInTableView(TableView&)

@@ -83,10 +83,17 @@ protected:
 
 private:
     void showPeriod(const CutOffPeriod& period);
+    // Steps one period and moves the current day a month with it.
+    void stepPeriod(int months);
+    // The day the dashboard stands on: today, moved a month by each step and kept inside
+    // the shown period; a closing-day pick shows the period that contains it.
+    Date currentDay() const;
     void loadSummaries();
     QList<KVNEvent*> periodEntries() const;
     void showSavedAlert();
 
+    Date today_;
+    int monthSteps_ = 0;
     CutOffPeriod period_;
     QStringList endDayTitles_;
     QList<ShiftSummary> shiftSummaryList_;

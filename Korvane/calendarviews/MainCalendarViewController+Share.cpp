@@ -206,7 +206,10 @@ void MainCalendarViewController::mailComposeControllerDidFinishWithResult(MailCo
     const char* messageKey = nullptr;
     switch (result) {
     case Result::Saved: messageKey = "MFMailComposeResultSaved"; break;
-    case Result::Sent: messageKey = "MFMailComposeResultSent"; break;
+    case Result::Sent:
+        // Without xdg-email the mail went as a mailto: address, which carries no picture.
+        messageKey = controller.attachmentsLeftOut() ? "MailHandedOnWithoutImage" : "MFMailComposeResultSent";
+        break;
     case Result::Failed: messageKey = "MFMailComposeResultFailed"; break;
     case Result::Cancelled: break;
     }

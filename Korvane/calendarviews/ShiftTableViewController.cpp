@@ -13,7 +13,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/editing/ShiftInputViewController.h"
-#include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/shell/RotateNavigationController.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -119,9 +119,10 @@ void ShiftTableViewController::registerScene()
         ShareShiftViewController::registerScene();
         Storyboard& board = mainStoryboard();
         board.registerScene(kSceneIdentifier, [] { return std::make_unique<ShiftTableViewController>(); });
-        // Presented over whatever opened it, so its close button has somewhere to return to.
+        // Presented over whatever opened it, so its close button has somewhere to return to;
+        // the one screen that may turn to landscape, where more days fit.
         board.registerScene(kNavigationSceneIdentifier, [] {
-            return std::make_unique<DefaultNavigationController>(std::make_unique<ShiftTableViewController>());
+            return std::make_unique<RotateNavigationController>(std::make_unique<ShiftTableViewController>());
         });
         board.registerSegue(KVNSegueShiftTable, kNavigationSceneIdentifier, Storyboard::SegueKind::Modal);
     });
@@ -176,7 +177,7 @@ void ShiftTableViewController::viewDidLoad()
                                                    [this](BarButtonItem&) { prevMonthButtonTapped(); });
     nextMonthBarButton_ = BarButtonItem::withTitle(QStringLiteral("›"), BarButtonItem::Style::Plain,
                                                    [this](BarButtonItem&) { nextMonthButtonTapped(); });
-    shareBarButton_ = BarButtonItem::withTitle(ViewControllerConveniences::localized("Send"),
+    shareBarButton_ = BarButtonItem::withTitle(ViewControllerConveniences::localized("SendToShiftTable"),
                                                BarButtonItem::Style::Plain,
                                                [this](BarButtonItem&) { shareButtonTapped(); });
     toolbar_->setItems({prevMonthBarButton_.get(), nextMonthBarButton_.get(), shareBarButton_.get()});

@@ -26,6 +26,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +69,7 @@ ShiftEditViewController::ShiftEditViewController()
 
 ShiftEditViewController::~ShiftEditViewController()
 {
+    qApp->removeEventFilter(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     discardChanges();
 }
@@ -129,6 +131,8 @@ void ShiftEditViewController::viewDidLoad()
         });
     original_ = valuesOf(*shiftPattern());
     makeCells();
+    // Cells and their labels take presses themselves: only the application sees them all.
+    qApp->installEventFilter(this);
     nameTextField_->setText(shiftPattern_->name());
     applyNameStyle();
     setCaptions();
@@ -402,11 +406,30 @@ void ShiftEditViewController::doneButtonTapped()
         return;
     }
     shiftPattern_->setName(name);
-    dataController_->updateShiftPattern(shiftPattern_);
+    // Re-applying the pattern rewrites every entry stamped with it (and queues a calendar
+    // update for each): only worth it when something changed.
+    if (hasChanges())
+        dataController_->updateShiftPattern(shiftPattern_);
     finished_ = true;
     view()->endEditing(true);
     NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar, this);
     close();
+}
+
+bool ShiftEditViewController::hasChanges() const
+{
+    return isNewPattern_ || !original_ || valuesOf(*shiftPattern_) != *original_;
+}
+
+bool ShiftEditViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && nameTextField_ && nameTextField_->hasFocus()) {
+        auto* pressed = qobject_cast<QWidget*>(watched);
+        if (pressed && view()->isAncestorOf(pressed) && pressed != nameTextField_
+            && !nameTextField_->isAncestorOf(pressed))
+            view()->endEditing(true);
+    }
+    return TableViewController::eventFilter(watched, event);
 }
 
 void ShiftEditViewController::cancelButtonTapped()

@@ -81,8 +81,11 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // A press anywhere in the editor but on the name field ends the name's editing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool hasChanges() const;
     void applyNameStyle();
     // What the user can change, to take it back when the editor is left without Done.
     struct EditableValues {
@@ -94,6 +97,7 @@ private:
         int alarmMinute = 0;
         bool isHoliday = false;
         QString fontColorHex;
+        bool operator==(const EditableValues&) const = default;
     };
     static EditableValues valuesOf(const KVNShiftPattern& pattern);
     static void restore(KVNShiftPattern& pattern, const EditableValues& values);

@@ -21,6 +21,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QScrollArea>
@@ -146,7 +147,7 @@ void ShiftPlanViewController::viewDidLoad()
     setTitle(ViewControllerConveniences::localized("ShiftPlan"));
     startDateLabel_->setText(ViewControllerConveniences::localized("StartDay"));
     endDateLabel_->setText(ViewControllerConveniences::localized("EndDay"));
-    for (QLabel* label : {startDateLabel_, endDateLabel_, instructionLabel_})
+    for (QLabel* label : {startDateLabel_, endDateLabel_})
         setTextColor(*label, SystemColor::label());
     view()->setBackgroundColor(SystemColor::systemBackground());
 
@@ -192,16 +193,41 @@ void ShiftPlanViewController::setTextColor(QLabel& label, const QColor& color)
 void ShiftPlanViewController::setupInstructionView()
 {
     instructionView_->setCornerRadius(4);
-    // A card that stands out from the screen in light and dark alike.
-    instructionView_->setBackgroundColor(SystemColor::secondarySystemBackground());
     auto* shadow = new QGraphicsDropShadowEffect(instructionView_);
-    shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setBlurRadius(10);
     shadow->setOffset(1, 1);
     instructionView_->setGraphicsEffect(shadow);
     instructionLabel_->setWordWrap(true);
     instructionLabel_->setAlignment(Qt::AlignCenter);
     instructionLabel_->setText(ViewControllerConveniences::localized("ShiftPlanInstruction"));
+    setInstructionAlpha(instructionAlpha_);
+}
+
+void ShiftPlanViewController::setInstructionAlpha(double alpha)
+{
+    instructionAlpha_ = alpha;
+    // A card that stands out from the screen in light and dark alike; the shadow effect
+    // draws the card itself, so the fade goes through the card's own colours.
+    QColor background = SystemColor::secondarySystemBackground();
+    background.setAlphaF(float(alpha));
+    instructionView_->setBackgroundColor(background);
+    QColor text = SystemColor::label();
+    text.setAlphaF(float(alpha));
+    setTextColor(*instructionLabel_, text);
+    if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(instructionView_->graphicsEffect()))
+        shadow->setColor(QColor(0, 0, 0, int(128 * alpha)));
+    instructionView_->setVisible(alpha > 0);
+}
+
+void ShiftPlanViewController::fadeInstruction(bool shown)
+{
+    const int fade = ++instructionFades_;
+    const double from = instructionAlpha_;
+    const double to = shown ? 1 : 0;
+    ViewAnimation::animate(instructionView_, kInstructionFadeSeconds, [this, fade, from, to](double progress) {
+        if (fade == instructionFades_)
+            setInstructionAlpha(from + (to - from) * progress);
+    });
 }
 
 void ShiftPlanViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
@@ -248,7 +274,7 @@ void ShiftPlanViewController::shiftPatternSelected(KVNShiftPattern* shiftPattern
         repetitionShiftArray_.append(shiftPattern);
     else if (!repetitionShiftArray_.isEmpty())
         repetitionShiftArray_.removeLast();
-    instructionView_->setVisible(repetitionShiftArray_.isEmpty());
+    fadeInstruction(repetitionShiftArray_.isEmpty());
     selectedShiftCollectionView_->reloadData();
     if (repetitionShiftArray_.isEmpty())
         return;

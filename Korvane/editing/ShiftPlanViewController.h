@@ -55,6 +55,7 @@ public:
     CollectionView* shiftInputCollectionView() const { return shiftInputCollectionView_.data(); }
     CollectionView* selectedShiftCollectionView() const { return selectedShiftCollectionView_.data(); }
     View* instructionView() const { return instructionView_.data(); }
+    static constexpr double kInstructionFadeSeconds = 0.5;
 
     virtual void updateDateButtons();
     virtual void setupInstructionView();
@@ -78,6 +79,9 @@ protected:
 
 private:
     static void setTextColor(QLabel& label, const QColor& color);
+    // The hint card fades in over an empty sequence and out over a filled one.
+    void fadeInstruction(bool shown);
+    void setInstructionAlpha(double alpha);
     void planApplied(bool success);
 
     std::unique_ptr<KVNDataController> dataController_;
@@ -95,4 +99,7 @@ private:
     QPointer<CollectionView> shiftInputCollectionView_;
     QPointer<CollectionView> selectedShiftCollectionView_;
     QPointer<View> instructionView_;
+    double instructionAlpha_ = 1;
+    // Counts the fades, so a fade begun before a newer one stops following its steps.
+    int instructionFades_ = 0;
 };

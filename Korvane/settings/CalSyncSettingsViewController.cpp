@@ -2,10 +2,13 @@
 
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/sync/KVNCalSyncManager.h"
+#include "Korvane/settings/CalendarFileCell.h"
 #include "Korvane/settings/SelectCalendarViewController.h"
 #include "Korvane/settings/SettingsSegues.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/eventstore/EventStore.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Storyboard.h"
@@ -13,6 +16,9 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -24,8 +30,8 @@ namespace {
 const QList<QStringList>& rows()
 {
     static const QList<QStringList> sections = {
-        {QStringLiteral("iOSCalSyncCalName"), QStringLiteral("iOSCalSyncMemo"), QStringLiteral("iOSCalSyncUseAlarm"),
-         QStringLiteral("iOSCalSyncAsAllDay")},
+        {QStringLiteral("iOSCalSyncCalName"), CalSyncSettingsViewController::kCalendarFileRow,
+         QStringLiteral("iOSCalSyncMemo"), QStringLiteral("iOSCalSyncUseAlarm"), QStringLiteral("iOSCalSyncAsAllDay")},
         {QStringLiteral("iOSCalSyncReSync")},
         {QStringLiteral("GoogleCalSync")},
     };
@@ -123,6 +129,12 @@ void CalSyncSettingsViewController::loadView()
         table.registerCellForReuseIdentifier(identifier, [identifier] {
             return std::make_unique<TableViewCell>(TableViewCell::Style::Value1, identifier);
         });
+    table.registerCellForReuseIdentifier(kCalendarFileRow, [this] {
+        auto cell = std::make_unique<CalendarFileCell>(kCalendarFileRow);
+        connect(cell->showInFolderButton(), &QPushButton::clicked, this, [this] { showCalendarFolder(); });
+        connect(cell->copyPathButton(), &QPushButton::clicked, this, [this] { copyCalendarFilePath(); });
+        return cell;
+    });
 }
 
 void CalSyncSettingsViewController::viewDidLoad()
@@ -171,7 +183,7 @@ TableViewCell* CalSyncSettingsViewController::tableViewCellForRowAtIndexPath(Tab
 void CalSyncSettingsViewController::configureCell(TableViewCell& cell, const QString& identifier)
 {
     const QSignalBlocker memo(syncMemoToCalSwitch_), alarm(alarmSwitch_), allDay(syncAsAllDaySwitch_);
-    if (identifier != QLatin1String("iOSCalSyncReSync"))
+    if (identifier != QLatin1String("iOSCalSyncReSync") && identifier != kCalendarFileRow)
         cell.textLabel()->setText(localized(
             identifier == QLatin1String("GoogleCalSync") ? QStringLiteral("HowToSyncGoogleCal") : identifier));
     if (identifier == QLatin1String("iOSCalSyncMemo")) {
@@ -184,6 +196,12 @@ void CalSyncSettingsViewController::configureCell(TableViewCell& cell, const QSt
         cell.detailTextLabel()->setText(hasTargetCalendar(userDefaults_) ? *userDefaults_.calSyncCalendarName()
                                                                          : localized(QStringLiteral("NotSync")));
         cell.setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
+    } else if (identifier == kCalendarFileRow) {
+        auto& fileCell = static_cast<CalendarFileCell&>(cell);
+        fileCell.configure(localized(QStringLiteral("CalendarFile")), calendarFilePath(),
+                           localized(QStringLiteral("NoCalendarFile")));
+        fileCell.showInFolderButton()->setText(localized(QStringLiteral("ShowCalendarFileInFolder")));
+        fileCell.copyPathButton()->setText(localized(QStringLiteral("CopyCalendarFilePath")));
     } else if (identifier == QLatin1String("iOSCalSyncReSync")) {
         syncButton_->setText(localized(QStringLiteral("RedoSync")));
         syncButton_->setEnabled(hasTargetCalendar(userDefaults_));
@@ -191,6 +209,36 @@ void CalSyncSettingsViewController::configureCell(TableViewCell& cell, const QSt
                                                   " QPushButton:disabled { color: %2; }")
                                        .arg(SystemColor::tint().name(), SystemColor::systemGray().name()));
     }
+}
+
+double CalSyncSettingsViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    return rows().value(indexPath.section).value(indexPath.row) == kCalendarFileRow ? CalendarFileCell::kHeight : -1;
+}
+
+QString CalSyncSettingsViewController::calendarFilePath() const
+{
+    if (!hasTargetCalendar(userDefaults_))
+        return {};
+    return EventStore::filePathOfCalendar(*userDefaults_.calSyncCalendarID());
+}
+
+void CalSyncSettingsViewController::showCalendarFolder()
+{
+    const QString path = calendarFilePath();
+    if (path.isEmpty())
+        return;
+    if (!URLOpener::shared().open(QUrl::fromLocalFile(QFileInfo(path).absolutePath())))
+        ProgressHUD::showErrorWithStatus(localized(QStringLiteral("CalendarFolderNotOpened")));
+}
+
+void CalSyncSettingsViewController::copyCalendarFilePath()
+{
+    const QString path = calendarFilePath();
+    if (path.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(path);
+    ProgressHUD::showSuccessWithStatus(localized(QStringLiteral("CalendarFilePathCopied")));
 }
 
 void CalSyncSettingsViewController::tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)

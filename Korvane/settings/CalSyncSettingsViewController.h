@@ -12,12 +12,15 @@ class UserDefaultsRepository;
 
 // The options of mirroring the owner's entries into a device calendar: copy notes, copy
 // alarms, copy shifts as all-day events, the target calendar (chosen on the calendar
-// list), a re-sync of everything and a support article on web calendars. A switch is
+// list) and where its file lives, a re-sync of everything and a support article on web
+// calendars. A switch is
 // stored as soon as it changes; mirrors follow at the next re-sync or change of an entry.
 class CalSyncSettingsViewController : public TableViewController {
     Q_OBJECT
 public:
     static inline const QString kSceneIdentifier = QStringLiteral("CalSyncSettingsViewController");
+    // The row of the chosen calendar's file, under the calendar's name.
+    static inline const QString kCalendarFileRow = QStringLiteral("CalSyncCalendarFile");
 
     CalSyncSettingsViewController();
     static void registerScene();
@@ -31,6 +34,7 @@ public:
     int numberOfSectionsInTableView(TableView& tableView) override;
     int tableViewNumberOfRowsInSection(TableView& tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
 protected:
@@ -43,6 +47,10 @@ private:
     QCheckBox* makeSwitch(const std::function<void(bool)>& store);
     void configureCell(TableViewCell& cell, const QString& identifier);
     void showCalendarListIfAllowed();
+    // The chosen calendar's file, or empty without a chosen calendar.
+    QString calendarFilePath() const;
+    void showCalendarFolder();
+    void copyCalendarFilePath();
     void confirmResync();
     void resync();
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kLongestAlarmInMinutes = 180;
 constexpr double kTicketDelaySeconds = 1;
-constexpr double kDaySeconds = 86400;
 
 QString text(const char* key)
 {
@@ -204,8 +203,9 @@ void LocalNotificationManager::scheduleShiftInputReminder()
     if (!dataController->shiftEventsWithUser(dataController->defaultUser(), first, kReminderWindowDays).isEmpty())
         return;
     Date fireDate = DateUtil::adding(first, {.day = -6});
+    // The same clock time tomorrow, also across a change between summer and winter time.
     if (fireDate < now)
-        fireDate = now.addingTimeInterval(kDaySeconds);
+        fireDate = DateUtil::adding(now, {.day = 1});
     UserNotificationCenter::current().addNotificationRequest(
         calendarRequest(fireDate, reminderIdentifier, text("ShiftInputReminder"), text("ShiftInputReminderBody"),
                         NotificationContent::defaultSound));

@@ -56,6 +56,11 @@ QString EventStore::directory()
     return FileManager::groupContainerDirectory() + QStringLiteral("/calendars/");
 }
 
+QString EventStore::filePathOfCalendar(const QString& identifier)
+{
+    return pathOf(directory(), identifier);
+}
+
 AuthorizationStatus EventStore::authorizationStatus()
 {
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
@@ -169,31 +174,31 @@ std::vector<CalendarEvent> EventStore::events(const EventCalendar& calendar) con
     return result;
 }
 
-bool EventStore::saveEvent(CalendarEvent& event, bool commit, QString* error)
+bool EventStore::saveEvent(CalendarEvent& event, bool commit, EventStoreError* error)
 {
     std::lock_guard lock(mutex_);
     syncWithDisk();
     if (!isAuthorized())
-        return refuse(QStringLiteral("Access to calendars has not been granted."), error);
+        return refuse(EventStoreError::Code::AccessNotGranted, error);
     if (!event.calendar())
-        return refuse(QStringLiteral("No calendar has been set."), error);
+        return refuse(EventStoreError::Code::NoCalendar, error);
     const auto target = calendars_.find(event.calendar()->calendarIdentifier());
     if (target == calendars_.end())
-        return refuse(QStringLiteral("The calendar does not exist."), error);
+        return refuse(EventStoreError::Code::CalendarNotFound, error);
     if (!target->second.calendar.allowsContentModifications())
-        return refuse(QStringLiteral("The calendar is read-only."), error);
+        return refuse(EventStoreError::Code::CalendarReadOnly, error);
     if (!event.startDate() || !event.endDate())
-        return refuse(QStringLiteral("The event has no start or end date."), error);
+        return refuse(EventStoreError::Code::EventWithoutDates, error);
     if (*event.endDate() < *event.startDate())
-        return refuse(QStringLiteral("The event ends before it starts."), error);
+        return refuse(EventStoreError::Code::EventEndsBeforeStart, error);
 
     StoredCalendar* holder = nullptr;
     if (!event.eventIdentifier().isEmpty()) {
         holder = calendarHolding(event.eventIdentifier());
         if (!holder)
-            return refuse(QStringLiteral("The event does not exist."), error);
+            return refuse(EventStoreError::Code::EventNotFound, error);
         if (!holder->calendar.allowsContentModifications())
-            return refuse(QStringLiteral("The event's calendar is read-only."), error);
+            return refuse(EventStoreError::Code::CalendarReadOnly, error);
     } else {
         event.identifier_ = UUID().uuidString();
     }
@@ -209,39 +214,39 @@ bool EventStore::saveEvent(CalendarEvent& event, bool commit, QString* error)
     return !commit || writeDirty(error);
 }
 
-bool EventStore::removeEvent(const CalendarEvent& event, bool commit, QString* error)
+bool EventStore::removeEvent(const CalendarEvent& event, bool commit, EventStoreError* error)
 {
     std::lock_guard lock(mutex_);
     syncWithDisk();
     if (!isAuthorized())
-        return refuse(QStringLiteral("Access to calendars has not been granted."), error);
+        return refuse(EventStoreError::Code::AccessNotGranted, error);
     StoredCalendar* holder = calendarHolding(event.eventIdentifier());
     if (!holder)
-        return refuse(QStringLiteral("The event does not exist."), error);
+        return refuse(EventStoreError::Code::EventNotFound, error);
     if (!holder->calendar.allowsContentModifications())
-        return refuse(QStringLiteral("The event's calendar is read-only."), error);
+        return refuse(EventStoreError::Code::CalendarReadOnly, error);
     holder->events.erase(event.eventIdentifier());
     holder->dirty = true;
     return !commit || writeDirty(error);
 }
 
-bool EventStore::saveCalendar(EventCalendar& calendar, bool commit, QString* error)
+bool EventStore::saveCalendar(EventCalendar& calendar, bool commit, EventStoreError* error)
 {
     std::lock_guard lock(mutex_);
     syncWithDisk();
     static const QRegularExpression hexColor(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     if (!isAuthorized())
-        return refuse(QStringLiteral("Access to calendars has not been granted."), error);
+        return refuse(EventStoreError::Code::AccessNotGranted, error);
     if (calendar.title().trimmed().isEmpty())
-        return refuse(QStringLiteral("The calendar has no title."), error);
+        return refuse(EventStoreError::Code::CalendarWithoutTitle, error);
     if (!hexColor.match(calendar.color()).hasMatch())
-        return refuse(QStringLiteral("The calendar colour is not of the form #RRGGBB."), error);
+        return refuse(EventStoreError::Code::ColourNotHex, error);
     calendar.setColor(calendar.color().toUpper());
 
     const auto existing = calendars_.find(calendar.calendarIdentifier());
     if (existing == calendars_.end()) {
         if (!calendar.source().allowsNewCalendars())
-            return refuse(QStringLiteral("The source does not take new calendars."), error);
+            return refuse(EventStoreError::Code::SourceTakesNoCalendars, error);
         StoredCalendar stored;
         stored.calendar = calendar;
         stored.dirty = true;
@@ -249,7 +254,7 @@ bool EventStore::saveCalendar(EventCalendar& calendar, bool commit, QString* err
     } else {
         StoredCalendar& stored = existing->second;
         if (!stored.calendar.allowsContentModifications())
-            return refuse(QStringLiteral("The calendar is read-only."), error);
+            return refuse(EventStoreError::Code::CalendarReadOnly, error);
         stored.calendar.setTitle(calendar.title());
         stored.calendar.setColor(calendar.color());
         stored.dirty = true;
@@ -258,12 +263,12 @@ bool EventStore::saveCalendar(EventCalendar& calendar, bool commit, QString* err
     return !commit || writeDirty(error);
 }
 
-bool EventStore::commit(QString* error)
+bool EventStore::commit(EventStoreError* error)
 {
     std::lock_guard lock(mutex_);
     syncWithDisk();
     if (!isAuthorized())
-        return refuse(QStringLiteral("Access to calendars has not been granted."), error);
+        return refuse(EventStoreError::Code::AccessNotGranted, error);
     return writeDirty(error);
 }
 
@@ -356,7 +361,7 @@ bool EventStore::write(StoredCalendar& stored, QString* error) const
     return true;
 }
 
-bool EventStore::writeDirty(QString* error)
+bool EventStore::writeDirty(EventStoreError* error)
 {
     bool allWritten = true;
     for (auto& [identifier, stored] : calendars_) {
@@ -365,8 +370,7 @@ bool EventStore::writeDirty(QString* error)
         QString reason;
         if (!write(stored, &reason)) {
             if (allWritten && error)
-                *error = QStringLiteral("The calendar \"%1\" could not be written: %2")
-                             .arg(stored.calendar.title(), reason);
+                *error = EventStoreError(EventStoreError::Code::CalendarNotWritten, stored.calendar.title(), reason);
             allWritten = false;
         }
     }
@@ -383,10 +387,10 @@ EventStore::StoredCalendar* EventStore::calendarHolding(const QString& eventIden
     return nullptr;
 }
 
-bool EventStore::refuse(const QString& reason, QString* error) const
+bool EventStore::refuse(EventStoreError::Code code, EventStoreError* error) const
 {
     if (error)
-        *error = reason;
+        *error = EventStoreError(code);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/eventstore/CalendarEvent.h"
 #include "platform/eventstore/CalendarSource.h"
 #include "platform/eventstore/EventCalendar.h"
+#include "platform/eventstore/EventStoreError.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,6 +50,8 @@ public:
     EventStore& operator=(const EventStore&) = delete;
 
     static QString directory();
+    // The file that holds the calendar of that identifier.
+    static QString filePathOfCalendar(const QString& identifier);
     static AuthorizationStatus authorizationStatus();
     // The answer arrives on a background thread.
     void requestFullAccessToEvents(AccessCompletion completion);
@@ -67,11 +70,11 @@ public:
 
     // Saving gives a new event its identifier and puts the stored form (whole
     // seconds, whole days for all-day events) back into the caller's value.
-    bool saveEvent(CalendarEvent& event, bool commit, QString* error = nullptr);
-    bool removeEvent(const CalendarEvent& event, bool commit, QString* error = nullptr);
-    bool saveCalendar(EventCalendar& calendar, bool commit, QString* error = nullptr);
+    bool saveEvent(CalendarEvent& event, bool commit, EventStoreError* error = nullptr);
+    bool removeEvent(const CalendarEvent& event, bool commit, EventStoreError* error = nullptr);
+    bool saveCalendar(EventCalendar& calendar, bool commit, EventStoreError* error = nullptr);
     // Writes every calendar changed since the last commit.
-    bool commit(QString* error = nullptr);
+    bool commit(EventStoreError* error = nullptr);
 
 private:
     struct FileStamp {
@@ -91,9 +94,9 @@ private:
     void syncWithDisk() const;
     bool load(const QString& path, const QString& identifier, const FileStamp& stamp) const;
     bool write(StoredCalendar& stored, QString* error) const;
-    bool writeDirty(QString* error);
+    bool writeDirty(EventStoreError* error);
     StoredCalendar* calendarHolding(const QString& eventIdentifier) const;
-    bool refuse(const QString& reason, QString* error) const;
+    bool refuse(EventStoreError::Code code, EventStoreError* error) const;
     void normalize(CalendarEvent& event) const;
 
     const QString directory_;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/system/URLOpener.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
@@ -10,11 +11,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,6 +69,27 @@ QString unusedPath(const QString& folder, const QString& stem)
     for (int copy = 2; QFile::exists(path); ++copy)
         path = folder + QLatin1Char('/') + stem + QStringLiteral("-%1.eml").arg(copy);
     return path;
+}
+
+QString unusedFolder(const QString& parent, const QString& stem)
+{
+    QString path = parent + QLatin1Char('/') + stem;
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = parent + QLatin1Char('/') + stem + QStringLiteral("-%1").arg(copy);
+    return path;
+}
+
+QString timeStamp()
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(Date::now().timeIntervalSince1970()))
+        .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// The attachment's own name without any folder part, so it stays inside the mail's folder.
+QString attachmentFileName(const MailComposeViewController::Attachment& attachment)
+{
+    const QString name = QFileInfo(attachment.fileName).fileName();
+    return name.isEmpty() || name == QLatin1String("..") ? QStringLiteral("attachment") : name;
 }
 
 } // namespace
@@ -178,17 +203,53 @@ QPushButton* MailComposeViewController::addButton(QWidget* parent, const QString
 
 void MailComposeViewController::send()
 {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (!program.isEmpty()) {
+        if (sendThroughMailProgram(program))
+            finish(Result::Sent);
+        else
+            finish(Result::Failed, PlatformText::text(PlatformText::Key::MailNotHandedOn));
+        return;
+    }
+    attachmentsLeftOut_ = !attachments_.empty();
+    if (attachmentsLeftOut_)
+        Log::write(QStringLiteral("mail: no xdg-email, the mailto: address goes without its attachments"));
     if (URLOpener::shared().open(mailtoURL()))
         finish(Result::Sent);
     else
         finish(Result::Failed, PlatformText::text(PlatformText::Key::MailNotHandedOn));
 }
 
+bool MailComposeViewController::sendThroughMailProgram(const QString& program)
+{
+    QStringList arguments{QStringLiteral("--subject"), subject_, QStringLiteral("--body"), body_};
+    if (!attachments_.empty()) {
+        // The mail program may read the files only when the mail goes, long after this
+        // panel closed: they stay in a folder of this mail's own.
+        const QString folder = unusedFolder(FileManager::temporaryDirectory(), QStringLiteral("Mail-") + timeStamp());
+        if (!FileManager::createPrivateDirectory(folder))
+            return false;
+        for (const Attachment& attachment : attachments_) {
+            const QString path = folder + QLatin1Char('/') + attachmentFileName(attachment);
+            QString error;
+            if (!FileManager::writeAtomically(path, attachment.data, &error)) {
+                Log::write(QStringLiteral("mail: attachment not written %1: %2").arg(path, error));
+                return false;
+            }
+            arguments << QStringLiteral("--attach") << path;
+        }
+    }
+    // Detached: the program may wait until its composer window closes.
+    if (!QProcess::startDetached(program, arguments)) {
+        Log::write(QStringLiteral("mail: %1 could not be started").arg(program));
+        return false;
+    }
+    return true;
+}
+
 void MailComposeViewController::save()
 {
-    const QString stem = QStringLiteral("Mail-")
-        + QDateTime::fromSecsSinceEpoch(qint64(Date::now().timeIntervalSince1970()))
-              .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = QStringLiteral("Mail-") + timeStamp();
     const QString path = unusedPath(FileManager::documentsDirectory(), stem);
     QString error;
     if (!FileManager::writeAtomically(path, emlData(), &error)) {

@@ -15,11 +15,15 @@
 class QPushButton;
 
 // The mail composer as a desktop stands in for it: a panel that shows the subject, the
-// body and the attachments, with three ways out. "Send" hands a mailto: address with the
-// subject and the body to the URL opener (sent, or failed when it is refused; a mailto:
-// address carries no attachment); "Save" writes the whole mail with its attachments as an
-// .eml file into Documents/ (saved); "Cancel". The delegate hears the result and dismisses
-// the panel. Presenter records it, so a test taps its buttons by their titles.
+// body and the attachments, with three ways out. "Send" hands the mail to the desktop's
+// mail program, which opens it ready to address and send: through xdg-email with the
+// attachments as files in tmp/ when that program is on the PATH, otherwise as a mailto:
+// address with the subject and the body through the URL opener, which carries no
+// attachment (attachmentsLeftOut() then says so). Either way the result is "sent" when
+// the program took the mail and "failed" when it could not be started or refused it.
+// "Save" writes the whole mail with its attachments as an .eml file into Documents/
+// (saved); "Cancel". The delegate hears the result and dismisses the panel. Presenter
+// records it, so a test taps its buttons by their titles.
 class MailComposeViewController : public ViewController {
     Q_OBJECT
 public:
@@ -49,6 +53,8 @@ public:
     QByteArray emlData() const;
     // Where the last Save wrote the mail, or empty.
     QString savedPath() const { return savedPath_; }
+    // Whether Send handed the mail on without its attachments (no xdg-email).
+    bool attachmentsLeftOut() const { return attachmentsLeftOut_; }
 
     QPushButton* buttonWithTitle(const QString& title);
     bool tapButtonWithTitle(const QString& title);
@@ -59,6 +65,9 @@ protected:
 private:
     QPushButton* addButton(QWidget* parent, const QString& title, void (MailComposeViewController::*action)());
     void send();
+    // xdg-email with the subject, the body and the attachments written to files; false
+    // when they could not be written or the program not started.
+    bool sendThroughMailProgram(const QString& program);
     void save();
     void cancel();
     void finish(MailComposeViewControllerDelegate::Result result, const std::optional<QString>& error = {});
@@ -70,5 +79,6 @@ private:
     std::vector<Attachment> attachments_;
     TitledButtons buttons_;
     QString savedPath_;
+    bool attachmentsLeftOut_ = false;
     bool finished_ = false;
 };

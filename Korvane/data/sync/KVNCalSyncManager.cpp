@@ -160,8 +160,12 @@ std::optional<EventCalendar> KVNCalSyncManager::createNewCalendar(const QString&
     } else if (const std::optional<EventCalendar> fallback = eventStore().defaultCalendarForNewEvents()) {
         calendar.setSource(fallback->source());
     }
-    if (!eventStore().saveCalendar(calendar, true, error))
+    EventStoreError refusal;
+    if (!eventStore().saveCalendar(calendar, true, &refusal)) {
+        if (error)
+            *error = refusal.description();
         return std::nullopt;
+    }
     return calendar;
 }
 
@@ -240,9 +244,9 @@ void KVNCalSyncManager::createCalEvent(KVNEvent* event, const SyncSettings& sett
     CalendarEvent ekEvent;
     ekEvent.setCalendar(resolveSyncCalendar(settings));
     setupEKEvent(ekEvent, event, settings);
-    QString error;
+    EventStoreError error;
     if (!eventStore().saveEvent(ekEvent, commit, &error)) {
-        Log::write(QStringLiteral("ekEvent create ERROR %1").arg(error));
+        Log::write(QStringLiteral("ekEvent create ERROR %1").arg(error.description()));
         return;
     }
     Log::write(QStringLiteral("ekEvent create %1").arg(describe(ekEvent)));
@@ -261,9 +265,9 @@ void KVNCalSyncManager::updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event, 
     std::lock_guard lock(storeMutex_);
     ekEvent.setCalendar(resolveSyncCalendar(settings));
     setupEKEvent(ekEvent, event, settings);
-    QString error;
+    EventStoreError error;
     if (!eventStore().saveEvent(ekEvent, true, &error)) {
-        Log::write(QStringLiteral("ekEvent update ERROR %1").arg(error));
+        Log::write(QStringLiteral("ekEvent update ERROR %1").arg(error.description()));
         return;
     }
     Log::write(QStringLiteral("ekEvent update %1").arg(describe(ekEvent)));
@@ -306,9 +310,9 @@ void KVNCalSyncManager::removeCalEvent(const QString& identifier, bool commit)
         Log::write(QStringLiteral("calEvent remove: no event %1").arg(identifier));
         return;
     }
-    QString error;
+    EventStoreError error;
     if (!eventStore().removeEvent(*ekEvent, commit, &error)) {
-        Log::write(QStringLiteral("calEvent remove ERROR %1").arg(error));
+        Log::write(QStringLiteral("calEvent remove ERROR %1").arg(error.description()));
         return;
     }
     Log::write(QStringLiteral("calEvent remove %1").arg(describe(*ekEvent)));
@@ -376,7 +380,7 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
     const std::optional<EventCalendar> calendar = resolveSyncCalendar(settings);
     if (!calendar) {
         Log::write(QStringLiteral("カレンダがありません"));
-        deliver(completion, QStringLiteral("There is no calendar to sync with."));
+        deliver(completion, Bundle::mainBundle().localizedString(QStringLiteral("CalSyncNoCalendar")));
         return;
     }
 
@@ -394,19 +398,15 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
             }
             ekEvent->setCalendar(calendar);
             setupEKEvent(*ekEvent, event, settings);
-            QString error;
+            EventStoreError error;
             if (eventStore().saveEvent(*ekEvent, false, &error)) {
                 Log::write(QStringLiteral("calEvent SAVE %1").arg(describe(*ekEvent)));
                 event->setEventIdentifier(ekEvent->eventIdentifier());
             } else {
-                Log::write(QStringLiteral("calEvent SAVE ERROR %1").arg(error));
+                Log::write(QStringLiteral("calEvent SAVE ERROR %1").arg(error.description()));
             }
         }
-        QString error;
-        if (!eventStore().commit(&error)) {
-            Log::write(QStringLiteral("Store commit ERROR %1").arg(error));
-            commitError = error;
-        }
+        commitError = commitStore();
     }
     // The new identifiers must reach the store file, or the next sync would mirror
     // these entries a second time.
@@ -416,6 +416,29 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
         if (completion)
             completion(commitError);
     });
+}
+
+std::optional<QString> KVNCalSyncManager::commitStore()
+{
+    EventStoreError error;
+    if (eventStore().commit(&error))
+        return std::nullopt;
+    Log::write(QStringLiteral("Store commit ERROR %1").arg(error.description()));
+    return userText(error);
+}
+
+// The event store's reasons in the user's words: only access and an unwritable file can
+// stop a commit; anything else reads as a failed update.
+QString KVNCalSyncManager::userText(const EventStoreError& error)
+{
+    const Bundle& bundle = Bundle::mainBundle();
+    switch (error.code()) {
+    case EventStoreError::Code::AccessNotGranted:
+        return bundle.localizedString(QStringLiteral("CalSyncAccessNotGranted"));
+    case EventStoreError::Code::CalendarNotWritten:
+        return bundle.localizedString(QStringLiteral("CalSyncCalendarNotWritten")).arg(error.calendarTitle());
+    default: return bundle.localizedString(QStringLiteral("CalSyncFailed"));
+    }
 }
 
 void KVNCalSyncManager::unSyncAllEventsWithBlock(Completion completion)
@@ -437,13 +460,7 @@ void KVNCalSyncManager::unSyncEvents(const Completion& completion)
     for (KVNEvent* event : events)
         if (const QString identifier = event->eventIdentifier(); !identifier.isEmpty())
             removeCalEvent(identifier, false);
-    QString error;
-    std::optional<QString> commitError;
-    if (!eventStore().commit(&error)) {
-        Log::write(QStringLiteral("Store commit ERROR %1").arg(error));
-        commitError = error;
-    }
-    deliver(completion, commitError);
+    deliver(completion, commitStore());
 }
 
 void KVNCalSyncManager::stopSync()

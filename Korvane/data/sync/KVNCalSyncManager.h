@@ -14,6 +14,7 @@
 #include <vector>
 
 class EventStore;
+class EventStoreError;
 class KVNEvent;
 
 // Mirrors the owner's entries into one calendar of the device's event store and keeps
@@ -28,7 +29,7 @@ class KVNEvent;
 // every time, also when there was nothing to do.
 class KVNCalSyncManager {
 public:
-    // error: a description, or none on success.
+    // error: what went wrong in the user's language, or none on success.
     using Completion = std::function<void(std::optional<QString> error)>;
     using AuthorizationCompletion = std::function<void(bool granted, std::optional<QString> error)>;
 
@@ -92,6 +93,9 @@ private:
     void removeCalEvent(const QString& identifier, bool commit);
     void syncEvents(const SyncSettings& settings, const Completion& completion);
     void unSyncEvents(const Completion& completion);
+    // Writes the changed calendars; the failure in the user's words. Callers hold storeMutex_.
+    std::optional<QString> commitStore();
+    static QString userText(const EventStoreError& error);
 
     // The event store, made on its first use (which seeds the calendar folder), so a start
     // without sync never touches the device calendars. Callers hold storeMutex_.

@@ -1,4 +1,4 @@
-// The application's delegate as the life cycle drives it: the launch steps in order, the
+// The application's delegate as the life cycle drives it: what a launch starts and shows, the
 // background and foreground work, opened files and links, and the support desk.
 
 #include "Korvane/app/KorvaneAppDelegate.h"
@@ -49,35 +49,6 @@ namespace {
 const QString kAppId = QString(48, 'a');
 const QString kClientId = SupportService::clientIdPrefix + QString(20, '0');
 const QString kDesk = QStringLiteral("https://desk.example.org");
-
-// Records every launch step by name as it runs the real one.
-class RecordingAppDelegate : public KorvaneAppDelegate {
-public:
-    QStringList steps;
-
-protected:
-#define RECORDED_STEP(name)                                                                                            \
-    void name() override                                                                                               \
-    {                                                                                                                  \
-        steps.append(QStringLiteral(#name));                                                                           \
-        KorvaneAppDelegate::name();                                                                                    \
-    }
-    RECORDED_STEP(startAnalytics)
-    RECORDED_STEP(enableAdvertiserTracking)
-    RECORDED_STEP(setupAds)
-    RECORDED_STEP(loadAppOpenAd)
-    RECORDED_STEP(setDefaultCalendar)
-    RECORDED_STEP(enableOverlayHaptics)
-    RECORDED_STEP(logLaunch)
-    RECORDED_STEP(repairDataAndUpdateHolidays)
-    RECORDED_STEP(setupSupport)
-    RECORDED_STEP(requestCalendarAccess)
-    RECORDED_STEP(takeDrawerController)
-    RECORDED_STEP(keepNotificationsScheduled)
-    RECORDED_STEP(incrementLaunchCount)
-    RECORDED_STEP(applyTheme)
-#undef RECORDED_STEP
-};
 
 // What the life cycle tells a delegate, in order.
 class LifeCycleLog : public ApplicationDelegate {
@@ -150,11 +121,11 @@ protected:
 
     UserNotificationCenter& center = UserNotificationCenter::current();
     Window window;
-    RecordingAppDelegate delegate;
+    KorvaneAppDelegate delegate;
     QTemporaryDir files;
 };
 
-TEST_F(KorvaneAppDelegateTest, LaunchRunsItsStepsInOrderAndCountsTheLaunch)
+TEST_F(KorvaneAppDelegateTest, ALaunchOpensInTheStoredThemeStartsTheServicesAndCountsItself)
 {
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
     const qint64 total = defaults.integerForKey(ADUtil::totalLaunchCountKey());
@@ -162,21 +133,19 @@ TEST_F(KorvaneAppDelegateTest, LaunchRunsItsStepsInOrderAndCountsTheLaunch)
     const int analyticsStarts = Analytics::configureCount();
     MobileAds::shared().reset();
     MediationPrivacySettings::clearCalls();
+    UserDefaultsRepository::shared().setTheme(Theme::dark);
     LogCapture log;
 
     EXPECT_TRUE(delegate.didFinishLaunching());
-    EXPECT_EQ(delegate.steps,
-              (QStringList{"startAnalytics", "enableAdvertiserTracking", "setupAds", "loadAppOpenAd",
-                           "setDefaultCalendar", "enableOverlayHaptics", "logLaunch", "repairDataAndUpdateHolidays",
-                           "setupSupport", "requestCalendarAccess", "takeDrawerController",
-                           "keepNotificationsScheduled", "incrementLaunchCount", "applyTheme"}));
+    EXPECT_TRUE(SystemColor::isDark()) << "the window opens in the stored theme";
     EXPECT_EQ(defaults.integerForKey(ADUtil::totalLaunchCountKey()), total + 1);
-    EXPECT_EQ(defaults.integerForKey(ADUtil::launchCountKey()), since + 1);
+    EXPECT_EQ(defaults.integerForKey(ADUtil::launchCountKey()), since + 1)
+        << "the launch counts towards the full-screen ad's turn";
     EXPECT_EQ(Analytics::configureCount(), analyticsStarts + 1);
     ASSERT_EQ(MediationPrivacySettings::calls().size(), 1u);
     EXPECT_EQ(MediationPrivacySettings::calls()[0].network, ADUtil::advertiserTrackingNetwork());
     EXPECT_EQ(MobileAds::shared().startCount(), 1);
-    EXPECT_EQ(MobileAds::shared().applicationVolume(), 0.1);
+    EXPECT_EQ(MobileAds::shared().applicationVolume(), 0.1) << "ads play quietly";
     EXPECT_TRUE(MobileAds::shared().applicationMuted());
     EXPECT_TRUE(DispatchQueue::main().runUntil([] { return !MobileAds::shared().loads().empty(); }))
         << "the app-open ad is loaded";
@@ -185,6 +154,7 @@ TEST_F(KorvaneAppDelegateTest, LaunchRunsItsStepsInOrderAndCountsTheLaunch)
     EXPECT_EQ(delegate.mainDrawerController(), nullptr) << "the root is no drawer";
     EXPECT_EQ(UserNotificationCenter::current().delegate(), &LocalNotificationManager::shared())
         << "a notification delivered at start is handled";
+    UserDefaultsRepository::shared().setTheme(Theme::system);
 }
 
 TEST_F(KorvaneAppDelegateTest, TheStoredThemeDarkensEveryWindowAndSystemFollowsTheDesktop)
@@ -349,6 +319,31 @@ TEST_F(KorvaneAppDelegateTest, OpenedFilesAndLinks)
         EXPECT_TRUE(hudShows(Presenter::HUDState::Success, "Aiko's shifts were saved.")) << c.name;
     }
     EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(KorvaneAppDelegateTest, APersonWithoutANameIsToldOfInAWholeSentence)
+{
+    const QByteArray share = fixture("share-may-2024-three-patterns.json");
+    const struct {
+        const char* locale;
+        const char* name;
+        const char* status;
+    } cases[] = {
+        {"en_US", "", "The shifts were saved."},
+        {"en_US", "  ", "The shifts were saved."},
+        {"ja_JP", "", "シフトを保存しました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale + std::string(" '") + c.name + "'");
+        setLocale(c.locale);
+        wipeStore();
+        Presenter::shared().clearHistory();
+        QByteArray nameless = share;
+        nameless.replace("\"name\": \"Aiko\"", QByteArray("\"name\": \"") + c.name + "\"");
+        ASSERT_NE(nameless, share);
+        EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(writeFile("Shifts--2024-5.json", nameless))));
+        EXPECT_TRUE(hudShows(Presenter::HUDState::Success, QString::fromUtf8(c.status)));
+    }
 }
 
 TEST_F(KorvaneAppDelegateTest, ABadShareFileChangesNothingAndSaysWhy)

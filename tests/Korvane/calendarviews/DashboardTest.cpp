@@ -73,6 +73,17 @@ protected:
             addShift(pattern, QDate(year, month, d));
     }
 
+    // Opens the closing-day picker and taps the row of the day (0 = none).
+    void pickClosingDay(int row)
+    {
+        QTest::mouseClick(screen->settingsButton(), Qt::LeftButton);
+        DispatchQueue::main().runUntilIdle();
+        auto* picker = qobject_cast<SelectValueViewController*>(navigation()->topViewController());
+        ASSERT_NE(picker, nullptr);
+        picker->tableView()->tapRowAtIndexPath(IndexPath::forRow(row, 0));
+        DispatchQueue::main().runUntilIdle();
+    }
+
     DashboardViewController* screen = nullptr;
 };
 
@@ -100,6 +111,16 @@ TEST_F(DashboardTest, OpensOnThePeriodContainingTodayAndStepsOnePeriodEachWay)
         QTest::mouseClick(screen->prevMonthButton(), Qt::LeftButton);
         QTest::mouseClick(screen->prevMonthButton(), Qt::LeftButton);
         EXPECT_EQ(shownPeriod(), c.previous) << "previous from the end of a month reaches the month before";
+    }
+}
+
+TEST_F(DashboardTest, OpenedFromTheMenuItStaysUpright)
+{
+    open(2025, 1, 10);
+    for (const ViewController* shown :
+         std::initializer_list<const ViewController*>{screen, screen->navigationController()}) {
+        EXPECT_EQ(shown->supportedInterfaceOrientations(), InterfaceOrientationMask::Portrait);
+        EXPECT_FALSE(shown->shouldAutorotate());
     }
 }
 
@@ -179,10 +200,37 @@ TEST_F(DashboardTest, AClosingDayPickWritesTheSettingAndRecomputes)
 
     EXPECT_EQ(navigation()->topViewController(), screen);
     EXPECT_EQ(UserDefaultsRepository::shared().cutOffDate(), 25);
-    EXPECT_EQ(shownPeriod(), "2024-12-26 .. 2025-1-25");
-    EXPECT_EQ(summary()->workDayCountLabel()->text(), "6");
-    EXPECT_EQ(summary()->dayOffCountLabel()->text(), "25");
+    EXPECT_EQ(shownPeriod(), "2025-1-26 .. 2025-2-25") << "the period containing today, as a new visit shows";
+    EXPECT_EQ(summary()->workDayCountLabel()->text(), "4");
+    EXPECT_EQ(summary()->dayOffCountLabel()->text(), "27");
     EXPECT_EQ(screen->settingsButton()->text(), "Closing Day: 25");
+}
+
+TEST_F(DashboardTest, AClosingDayPickShowsThePeriodOfTheDayTheStepsReached)
+{
+    struct Case {
+        int year, month, dayOfMonth, cutOff;
+        int steps; // next taps, or previous taps when negative
+        int picked;
+        QString shown;
+    };
+    const Case cases[] = {
+        {2025, 1, 28, 0, 0, 25, "2025-1-26 .. 2025-2-25"},
+        {2025, 1, 28, 0, 1, 25, "2025-2-26 .. 2025-3-25"},
+        {2025, 1, 28, 0, -1, 25, "2024-12-26 .. 2025-1-25"},
+        {2025, 1, 28, 25, 1, 25, "2025-2-26 .. 2025-3-25"}, // the same pick keeps the shown period
+        {2025, 1, 31, 30, 1, 0, "2025-3-1 .. 2025-3-31"},
+        {2025, 1, 28, 25, 0, 0, "2025-1-1 .. 2025-1-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        open(c.year, c.month, c.dayOfMonth, c.cutOff);
+        for (int i = 0; i < std::abs(c.steps); ++i)
+            QTest::mouseClick(c.steps > 0 ? screen->nextMonthButton() : screen->prevMonthButton(), Qt::LeftButton);
+        pickClosingDay(c.picked);
+        EXPECT_EQ(shownPeriod(), c.shown);
+        EXPECT_EQ(screen->monthLabel()->text(), screen->periodTitle());
+    }
 }
 
 // Shares through the sheet, which the user finishes with the button of the given title.

@@ -157,6 +157,7 @@ TEST_F(MainCalendarAdsTest, TheBannerFollowsItsRuleAndBackgroundTakesItAway)
     EXPECT_EQ(screen->adView()->rootViewController(), screen);
     EXPECT_TRUE(screen->adView()->hasAd()) << "it loads its first ad by itself";
     EXPECT_EQ(loadsOf(AdFormat::Banner).size(), 1u);
+    EXPECT_EQ(screen->adView()->adSize().width, screen->view()->width()) << "the banner spans the screen";
     EXPECT_EQ(screen->adView()->geometry().center().x(), screen->adContainerView()->rect().center().x());
     EXPECT_LE(screen->noteTextView()->geometry().bottom(), screen->adContainerView()->geometry().top());
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/Korvane/calendar/PixelCounting.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
+#include "tests/support/FakeMailProgram.h"
 #include "tests/support/RecordedURLs.h"
 
 #include <QLineEdit>
@@ -301,6 +302,7 @@ TEST_F(MainCalendarShareTest, WithoutAMailProgramTheUserIsTold)
 
 struct MailEndCase {
     const char* button;
+    FakeMailProgram::Presence xdgEmail;
     bool programTakesIt;
     const char* message; // nullptr: no alert
 };
@@ -309,12 +311,16 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
 {
     addMonth();
     const MailEndCase cases[] = {
-        {"Send", true, "The mail has been handed to your mail program."},
-        {"Send", false, "The mail could not be sent."},
-        {"Save", true, "The mail has been saved."},
-        {"Cancel", true, nullptr},
+        {"Send", FakeMailProgram::Presence::Installed, true, "The mail has been handed to your mail program."},
+        {"Send", FakeMailProgram::Presence::Missing, true,
+         "The mail has been handed to your mail program without the calendar image: attaching it needs "
+         "xdg-email. Save keeps the mail with the image."},
+        {"Send", FakeMailProgram::Presence::Missing, false, "The mail could not be handed to your mail program."},
+        {"Save", FakeMailProgram::Presence::Missing, true, "The mail has been saved."},
+        {"Cancel", FakeMailProgram::Presence::Missing, true, nullptr},
     };
     for (const MailEndCase& c : cases) {
+        const FakeMailProgram xdgEmail(c.xdgEmail);
         openOnApril();
         allow(QStringLiteral("mailto"));
         opened.accepted = c.programTakesIt;

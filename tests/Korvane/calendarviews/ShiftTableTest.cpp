@@ -302,6 +302,26 @@ TEST_F(ShiftTableTest, AddingAPersonAppendsARowAndRenamingReloads)
     EXPECT_EQ(nameInRow(1), "Ken");
 }
 
+TEST_F(ShiftTableTest, OpenedFromTheMenuItMayTurnToEitherLandscapeSide)
+{
+    open();
+    for (const ViewController* shown :
+         std::initializer_list<const ViewController*>{screen, screen->navigationController()}) {
+        EXPECT_EQ(shown->supportedInterfaceOrientations(), InterfaceOrientationMask::AllButUpsideDown);
+        EXPECT_TRUE(shown->shouldAutorotate());
+    }
+}
+
+TEST_F(ShiftTableTest, TheShareButtonSaysItSendsTheShifts)
+{
+    const std::pair<const char*, const char*> cases[] = {{"en_US", "Send shifts"}, {"ja_JP", "シフトを送る"}};
+    for (const auto& [locale, title] : cases) {
+        setLocale(locale);
+        open();
+        EXPECT_EQ(screen->shareBarButton()->title(), QString::fromUtf8(title)) << locale;
+    }
+}
+
 TEST_F(ShiftTableTest, SharingAsksForAFirstNameBeforeTheShareScreenOpensOnTheMonth)
 {
     owner()->setName(Bundle::mainBundle().localizedString(QStringLiteral("OwnerName")));

@@ -1,4 +1,5 @@
 #include "Korvane/data/model/KVNCompany.h"
+#include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
@@ -251,6 +252,55 @@ TEST_F(ShiftEditTest, TheNameIsCheckedAndStoredWithoutSurroundingBlanks)
     tapDone();
     EXPECT_EQ(list->presentedViewController(), nullptr);
     EXPECT_EQ(pattern->name(), "Night");
+}
+
+TEST_F(ShiftEditTest, DoneWithoutAChangeRewritesNoEntry)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ShiftEditViewController&)> edit;
+        bool rewrites;
+    } cases[] = {
+        {"nothing touched", [](ShiftEditViewController&) {}, false},
+        {"day off switched on and off again",
+         [](ShiftEditViewController& e) {
+             QTest::mouseClick(e.holidaySwitch(), Qt::LeftButton);
+             QTest::mouseClick(e.holidaySwitch(), Qt::LeftButton);
+         },
+         false},
+        {"blanks around the same name", [](ShiftEditViewController& e) { QTest::keyClicks(e.nameTextField(), " "); },
+         false},
+        {"renamed", [](ShiftEditViewController& e) { QTest::keyClicks(e.nameTextField(), "2"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wipeStore();
+        KVNShiftPattern* pattern = addPattern({.name = "Late", .start = "14:00"});
+        KVNEvent* stamped = addShift(pattern, QDate(2024, 6, 3));
+        const double stampedAt = stamped->updateDate();
+        const QString before = storeDump();
+        ScopedNow later(Date(stampedAt + 3600));
+        openEditorFor(pattern);
+        c.edit(*editor);
+        tapDone();
+        EXPECT_EQ(list->presentedViewController(), nullptr) << "Done closes the editor";
+        EXPECT_EQ(stamped->updateDate() != stampedAt, c.rewrites);
+        if (!c.rewrites) {
+            EXPECT_EQ(storeDump(), before);
+        }
+    }
+}
+
+TEST_F(ShiftEditTest, APressOutsideTheNameEndsItsEditing)
+{
+    openEditorFor(addPattern({.name = "Late", .start = "14:00"}));
+    window->activateWindow();
+    QTest::mouseClick(editor->nameTextField(), Qt::LeftButton);
+    ASSERT_TRUE(editor->nameTextField()->hasFocus());
+    QTest::mouseClick(editor->nameTextField(), Qt::LeftButton);
+    EXPECT_TRUE(editor->nameTextField()->hasFocus()) << "a press on the field keeps it";
+    QTest::mouseClick(editor->workTimeCell()->textLabel(), Qt::LeftButton);
+    EXPECT_FALSE(editor->nameTextField()->hasFocus());
 }
 
 TEST_F(ShiftEditTest, LeavingWithoutDoneDropsANewPatternAndTakesEditsBack)

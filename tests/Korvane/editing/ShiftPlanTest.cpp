@@ -13,6 +13,7 @@
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/VirtualTime.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -328,6 +329,33 @@ TEST_F(ShiftPlanTest, TheEraseButtonTakesTheLastElementOffAndTheHintComesBackWhe
     tapButton(nullptr);
     EXPECT_TRUE(screen->repetitionShiftArray().isEmpty());
     EXPECT_TRUE(screen->instructionView()->isVisible());
+}
+
+TEST_F(ShiftPlanTest, TheHintFadesOutAndInOverHalfASecondEasingOut)
+{
+    open();
+    ViewAnimation::setAnimationsEnabled(true);
+    VirtualTime clock;
+    auto shownAlpha = [&] {
+        View* card = screen->instructionView();
+        return card->isVisible() ? card->backgroundColor()->alphaF() : 0.0;
+    };
+    tapButton(day);
+    EXPECT_DOUBLE_EQ(shownAlpha(), 1.0) << "the fade has only begun";
+    clock.advance(ShiftPlanViewController::kInstructionFadeSeconds / 2);
+    EXPECT_GT(shownAlpha(), 0.0);
+    EXPECT_LT(shownAlpha(), 0.5) << "easing out: most of the way at half the time";
+    clock.advance(ShiftPlanViewController::kInstructionFadeSeconds / 2);
+    EXPECT_FALSE(screen->instructionView()->isVisible());
+
+    tapButton(nullptr);
+    EXPECT_FALSE(screen->instructionView()->isVisible());
+    clock.advance(ShiftPlanViewController::kInstructionFadeSeconds / 2);
+    EXPECT_GT(shownAlpha(), 0.5);
+    EXPECT_LT(shownAlpha(), 1.0);
+    clock.advance(ShiftPlanViewController::kInstructionFadeSeconds / 2);
+    EXPECT_DOUBLE_EQ(shownAlpha(), 1.0);
+    DispatchQueue::main().runUntilIdle();
 }
 
 } // namespace

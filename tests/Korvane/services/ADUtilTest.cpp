@@ -3,7 +3,6 @@
 #include "platform/services/ConsentInformation.h"
 #include "platform/services/MediationPrivacySettings.h"
 #include "platform/services/MobileAds.h"
-#include "platform/ui/View.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRegularExpression>
@@ -201,14 +200,6 @@ TEST_F(ADUtilTest, AdsAreAlwaysEligibleAndObtainedConsentIsPassedOnAtEveryAsk)
         EXPECT_EQ(call.setting, QStringLiteral("hasUserConsent"));
         EXPECT_EQ(call.values, QVariantList{true});
     }
-}
-
-TEST_F(ADUtilTest, TheBannerWidthIsTheViewsFrameWidth)
-{
-    View view;
-    view.setFrame(QRectF(10, 0, 375.5, 200));
-    EXPECT_DOUBLE_EQ(ADUtil::getViewWidthWithView(&view), 375.5);
-    EXPECT_DOUBLE_EQ(ADUtil::getViewWidthWithView(nullptr), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/sync/KVNCalSyncManager.h"
 #include "Korvane/settings/CalSyncSettingsViewController.h"
+#include "Korvane/settings/CalendarFileCell.h"
 #include "Korvane/settings/SelectCalendarViewController.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/eventstore/EventStore.h"
@@ -14,12 +15,17 @@
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RecordedURLs.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <atomic>
 
@@ -172,6 +178,77 @@ TEST_F(CalSyncSettingsTest, WithoutBothNameAndIdentifierTheRowSaysNotSyncAndResy
     EXPECT_EQ(row(QStringLiteral("GoogleCalSync"))->textLabel()->text(), "How to Sync with a Web Calendar");
 }
 
+// What the user needs to subscribe to the mirrored shifts in a calendar program.
+class CalendarFileRowTest : public CalSyncSettingsTest {
+protected:
+    CalendarFileCell* fileRow()
+    {
+        return static_cast<CalendarFileCell*>(row(CalSyncSettingsViewController::kCalendarFileRow));
+    }
+    static QString shownPath(const QLabel* label) { return label->text().remove(QChar(0x200B)); }
+    QString lastHUD(Presenter::HUDState state) const
+    {
+        const auto& history = Presenter::shared().hudHistory();
+        return history.empty() || history.back().state != state ? QString() : history.back().status;
+    }
+};
+
+TEST_F(CalendarFileRowTest, WithoutACalendarThereIsNoFileToShowOrCopy)
+{
+    open();
+    EXPECT_EQ(fileRow()->textLabel()->text(), "Calendar File");
+    EXPECT_EQ(fileRow()->pathLabel()->text(),
+              "Choose a calendar above: your shifts are then copied into its file, "
+              "which any calendar program can subscribe to.");
+    EXPECT_FALSE(fileRow()->showInFolderButton()->isEnabled());
+    EXPECT_FALSE(fileRow()->copyPathButton()->isEnabled());
+}
+
+TEST_F(CalendarFileRowTest, TheChosenCalendarsFileIsShownItsFolderOpenedAndItsPathCopied)
+{
+    const EventCalendar chosen = defaultCalendar();
+    syncInto(chosen);
+    mirroredShift();
+    const QString path = EventStore::filePathOfCalendar(chosen.calendarIdentifier());
+    ASSERT_TRUE(QFileInfo(path).isFile()) << "the mirrored shifts are in it";
+
+    const struct {
+        const char* locale;
+        const char* caption;
+        const char* showInFolder;
+        const char* copyPath;
+        const char* copied;
+        const char* notOpened;
+    } cases[] = {
+        {"en_US", "Calendar File", "Show in Folder", "Copy Path", "Path copied",
+         "The folder could not be opened. Copy the path and open it in your file manager."},
+        {"ja_JP", "カレンダーファイル", "フォルダを表示", "パスをコピー", "パスをコピーしました",
+         "フォルダを開けませんでした。パスをコピーしてファイルマネージャーで開いてください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setLocale(c.locale);
+        open();
+        CalendarFileCell* cell = fileRow();
+        EXPECT_EQ(cell->textLabel()->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(shownPath(cell->pathLabel()), path);
+        EXPECT_EQ(cell->showInFolderButton()->text(), QString::fromUtf8(c.showInFolder));
+        EXPECT_EQ(cell->copyPathButton()->text(), QString::fromUtf8(c.copyPath));
+
+        RecordedURLs opened;
+        QTest::mouseClick(cell->showInFolderButton(), Qt::LeftButton);
+        EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
+        opened.accepted = false;
+        QTest::mouseClick(cell->showInFolderButton(), Qt::LeftButton);
+        EXPECT_EQ(lastHUD(Presenter::HUDState::Error), QString::fromUtf8(c.notOpened));
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(cell->copyPathButton(), Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
+        EXPECT_EQ(lastHUD(Presenter::HUDState::Success), QString::fromUtf8(c.copied));
+    }
+}
+
 TEST_F(CalSyncSettingsTest, ASwitchIsStoredTheMomentItChanges)
 {
     settings().setCalSyncUseAlarm(true);
@@ -303,20 +380,38 @@ TEST_F(CalSyncSettingsTest, ResyncIsConfirmedThenRemovesAndCopiesAgain)
     EXPECT_EQ(EventStore().events(defaultCalendar()).size(), 1u);
 }
 
-TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlay)
+TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlayInTheUsersLanguage)
 {
-    syncInto(defaultCalendar());
-    mirroredShift();
-    open();
-    EventStore::setFullAccessGranted(false);
-    screen->syncButton()->click();
-    DispatchQueue::main().runUntilIdle();
-    ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle("Sync"));
-    ASSERT_TRUE(settle([] { return !Presenter::shared().hudHistory().empty(); }));
-    waitForSyncQueue();
-    const Presenter::HUDRecord last = Presenter::shared().hudHistory().back();
-    EXPECT_EQ(last.state, Presenter::HUDState::Error);
-    EXPECT_EQ(last.status, "Access to calendars has not been granted.");
+    const struct {
+        const char* locale;
+        const char* execute;
+        const char* status;
+    } cases[] = {
+        {"en_US", "Sync",
+         "Korvane may not use the device calendar. Allow calendar access in the settings to copy your shifts there."},
+        {"ja_JP", "同期",
+         "端末のカレンダーを使う許可がありません。シフトをコピーするには、設定でカレンダーへのアクセスを許可してくださ"
+         "い。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setLocale(c.locale);
+        wipeStore();
+        EventStore::setFullAccessGranted(true);
+        syncInto(defaultCalendar());
+        mirroredShift();
+        open();
+        Presenter::shared().clearHistory();
+        EventStore::setFullAccessGranted(false);
+        screen->syncButton()->click();
+        DispatchQueue::main().runUntilIdle();
+        ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle(QString::fromUtf8(c.execute)));
+        ASSERT_TRUE(settle([] { return !Presenter::shared().hudHistory().empty(); }));
+        waitForSyncQueue();
+        const Presenter::HUDRecord last = Presenter::shared().hudHistory().back();
+        EXPECT_EQ(last.state, Presenter::HUDState::Error);
+        EXPECT_EQ(last.status, QString::fromUtf8(c.status));
+    }
 }
 
 class NewCalendarTest : public CalSyncSettingsTest {

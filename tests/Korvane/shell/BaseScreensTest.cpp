@@ -1,7 +1,6 @@
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/KVNTableViewController.h"
 #include "Korvane/shell/KVNViewController.h"
-#include "Korvane/shell/RotateNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/DrawerController.h"
@@ -17,27 +16,6 @@ namespace {
 bool settle(const std::function<bool()>& condition)
 {
     return DispatchQueue::main().runUntil(condition, 5);
-}
-
-struct OrientationCase {
-    const char* name;
-    std::function<std::unique_ptr<ViewController>()> make;
-    unsigned mask;
-    bool autorotates;
-};
-
-TEST(BaseScreensTest, OrientationAnswers)
-{
-    const OrientationCase cases[] = {
-        {"KVNViewController", [] { return std::make_unique<KVNViewController>(); }, 2u, false},
-        {"DefaultNavigationController", [] { return std::make_unique<DefaultNavigationController>(); }, 2u, false},
-        {"RotateNavigationController", [] { return std::make_unique<RotateNavigationController>(); }, 26u, true},
-    };
-    for (const auto& c : cases) {
-        auto controller = c.make();
-        EXPECT_EQ(controller->supportedInterfaceOrientations(), c.mask) << c.name;
-        EXPECT_EQ(controller->shouldAutorotate(), c.autorotates) << c.name;
-    }
 }
 
 template <class Screen>

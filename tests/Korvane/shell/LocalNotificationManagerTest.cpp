@@ -186,6 +186,29 @@ TEST_F(LocalNotificationManagerTest, TheReminderToPlanNextMonth)
     }
 }
 
+TEST_F(LocalNotificationManagerTest, ALateReminderKeepsTheClockTimeAcrossAClockChange)
+{
+    setTimeZone("Europe/London");
+    struct Case {
+        const char* name;
+        Date now;
+        Date fires;
+        int hoursLater;
+    } cases[] = {
+        {"the night the clocks go forward", localDate(2024, 3, 30, 9, 0), localDate(2024, 3, 31, 9, 0), 23},
+        {"the night the clocks go back", localDate(2024, 10, 26, 9, 0), localDate(2024, 10, 27, 9, 0), 25},
+    };
+    for (const Case& c : cases) {
+        center.removeAllPendingNotificationRequests();
+        ScopedNow now(c.now);
+        manager.scheduleShiftInputReminder();
+        const auto requests = pending();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(fireDate(requests[0]), c.fires) << c.name;
+        EXPECT_EQ(fireDate(requests[0]).timeIntervalSince(c.now), 3600.0 * c.hoursLater) << c.name;
+    }
+}
+
 TEST_F(LocalNotificationManagerTest, NotesAreAnnouncedAtMidnightFromTomorrowOnWhenSwitchedOn)
 {
     ScopedNow now(localDate(2024, 6, 27, 10, 0));

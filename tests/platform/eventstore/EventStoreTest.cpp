@@ -53,7 +53,7 @@ bool requestAccess(EventStore& store)
 
 QString filePath(const EventCalendar& calendar)
 {
-    return EventStore::directory() + calendar.calendarIdentifier() + ".ics";
+    return EventStore::filePathOfCalendar(calendar.calendarIdentifier());
 }
 
 std::optional<EventCalendar> calendarOfType(const EventStore& store, CalendarType type, bool writable)
@@ -91,9 +91,9 @@ TEST(EventStoreAccess, StartsUndeterminedHidesEverythingAndIsGrantedUnlessDenied
     EXPECT_EQ(EventStore::authorizationStatus(), AuthorizationStatus::NotDetermined);
     EXPECT_TRUE(store.calendars().empty());
     CalendarEvent event;
-    QString error;
+    EventStoreError error(EventStoreError::Code::CalendarNotWritten);
     EXPECT_FALSE(store.saveEvent(event, true, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.code(), EventStoreError::Code::AccessNotGranted);
 
     const std::optional<AccessAnswer> answer = askForAccess(store);
     ASSERT_TRUE(answer);
@@ -274,37 +274,44 @@ TEST_F(EventStoreTest, RefusesWhatCannotBeSaved)
     ASSERT_TRUE(store.saveEvent(removed, true));
     ASSERT_TRUE(store.removeEvent(removed, true));
 
+    using Code = EventStoreError::Code;
     struct Case {
         const char* name;
         std::function<void(CalendarEvent&)> spoil;
+        Code refusal;
     };
     const std::vector<Case> cases = {
-        {"no calendar", [](CalendarEvent& e) { e.setCalendar(std::nullopt); }},
+        {"no calendar", [](CalendarEvent& e) { e.setCalendar(std::nullopt); }, Code::NoCalendar},
         {"read-only calendar",
-         [&](CalendarEvent& e) { e.setCalendar(calendarOfType(store, CalendarType::Subscription, false)); }},
+         [&](CalendarEvent& e) { e.setCalendar(calendarOfType(store, CalendarType::Subscription, false)); },
+         Code::CalendarReadOnly},
         {"birthday calendar",
-         [&](CalendarEvent& e) { e.setCalendar(calendarOfType(store, CalendarType::Birthday, false)); }},
-        {"unknown calendar", [&](CalendarEvent& e) { e.setCalendar(gone); }},
+         [&](CalendarEvent& e) { e.setCalendar(calendarOfType(store, CalendarType::Birthday, false)); },
+         Code::CalendarReadOnly},
+        {"unknown calendar", [&](CalendarEvent& e) { e.setCalendar(gone); }, Code::CalendarNotFound},
         {"no start",
          [&](CalendarEvent& e) {
              e = CalendarEvent{};
              e.setCalendar(local);
-         }},
-        {"ends before it starts", [](CalendarEvent& e) { e.setEndDate(e.startDate()->addingTimeInterval(-1)); }},
-        {"removed meanwhile", [&](CalendarEvent& e) { e = removed; }},
+         },
+         Code::EventWithoutDates},
+        {"ends before it starts", [](CalendarEvent& e) { e.setEndDate(e.startDate()->addingTimeInterval(-1)); },
+         Code::EventEndsBeforeStart},
+        {"removed meanwhile", [&](CalendarEvent& e) { e = removed; }, Code::EventNotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CalendarEvent event = timedEvent("Shift", localDate(2024, 1, 1, 8), 60);
         c.spoil(event);
-        QString error;
+        EventStoreError error;
         EXPECT_FALSE(store.saveEvent(event, true, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error.code(), c.refusal);
+        EXPECT_FALSE(error.description().isEmpty());
     }
     EXPECT_TRUE(store.events(local).empty());
-    QString error;
+    EventStoreError error;
     EXPECT_FALSE(store.removeEvent(removed, true, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.code(), Code::EventNotFound);
 }
 
 TEST_F(EventStoreTest, MovingAnEventRewritesBothCalendars)
@@ -362,8 +369,9 @@ TEST_F(EventStoreTest, SeesCalendarsThatOtherProgramsDeleteAddOrBreak)
     EXPECT_FALSE(store.calendarWithIdentifier(local.calendarIdentifier()));
     EXPECT_FALSE(store.defaultCalendarForNewEvents());
     EXPECT_FALSE(store.eventWithIdentifier(event.eventIdentifier()));
-    QString error;
+    EventStoreError error;
     EXPECT_FALSE(store.saveEvent(event, true, &error));
+    EXPECT_EQ(error.code(), EventStoreError::Code::CalendarNotFound);
     EXPECT_FALSE(QFile::exists(filePath(local)));
 
     // A file from another program: read, but never written over.

@@ -5,6 +5,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/FakeMailProgram.h"
 #include "tests/support/RecordedURLs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -30,10 +31,12 @@ public:
     {
         result = finished;
         error = failure;
+        attachmentsLeftOut = controller.attachmentsLeftOut();
         controller.dismissViewControllerAnimated(true);
     }
     std::optional<Result> result;
     std::optional<QString> error;
+    bool attachmentsLeftOut = false;
 };
 
 QByteArray jpeg()
@@ -47,13 +50,15 @@ QByteArray jpeg()
     return data;
 }
 
-// A composer over a window, a handler that records every address instead of opening it.
+// A composer over a window, a handler that records every address instead of opening it,
+// and no xdg-email unless a test puts one in.
 class MailComposeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ViewAnimation::setAnimationsEnabled(false);
         window_ = showWindow(std::make_unique<ViewController>());
+        mailProgram_.emplace(FakeMailProgram::Presence::Missing);
     }
 
     MailComposeViewController* present()
@@ -76,6 +81,7 @@ protected:
     std::unique_ptr<Window> window_;
     RecordingDelegate delegate_;
     RecordedURLs opened_;
+    std::optional<FakeMailProgram> mailProgram_;
 };
 
 TEST_F(MailComposeTest, CanSendMailIsTheDesktopsAnswerForMailto)
@@ -122,7 +128,35 @@ TEST_F(MailComposeTest, SendHandsAStrictlyEncodedMailtoAddressOnAndReportsTheAns
                   QStringLiteral("2025年3月のシフト"));
         EXPECT_EQ(delegate_.result, accepted ? Result::Sent : Result::Failed);
         EXPECT_EQ(delegate_.error.has_value(), !accepted);
+        EXPECT_TRUE(delegate_.attachmentsLeftOut) << "a mailto: address carries no picture";
     }
+}
+
+TEST_F(MailComposeTest, WithXdgEmailSendHandsOnThePictureAsAFile)
+{
+    mailProgram_.reset();
+    mailProgram_.emplace(FakeMailProgram::Presence::Installed);
+    MailComposeViewController* composer = present();
+    const QString subject = composer->subject();
+    const QString body = composer->messageBody();
+    const QByteArray picture = composer->attachments().front().data;
+    ASSERT_TRUE(composer->tapButtonWithTitle(QStringLiteral("Send")));
+    ASSERT_TRUE(composerGone());
+    EXPECT_EQ(delegate_.result, Result::Sent);
+    EXPECT_FALSE(delegate_.attachmentsLeftOut);
+    EXPECT_TRUE(opened_.urls.empty()) << "no mailto: address besides";
+
+    const std::optional<QStringList> arguments = mailProgram_->waitForArguments();
+    ASSERT_TRUE(arguments);
+    ASSERT_EQ(arguments->size(), 6);
+    EXPECT_EQ(arguments->mid(0, 5), (QStringList{"--subject", subject, "--body", body, "--attach"}));
+    const QString attached = arguments->at(5);
+    EXPECT_TRUE(attached.startsWith(FileManager::temporaryDirectory() + "/"));
+    EXPECT_TRUE(attached.endsWith("/calendar.jpg"));
+    QFile file(attached);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), picture);
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "a personal calendar stays private";
 }
 
 TEST_F(MailComposeTest, SaveWritesTheMailWithItsPictureIntoDocuments)
