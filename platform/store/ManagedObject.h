@@ -22,7 +22,9 @@ public:
 
     ManagedObjectContext* managedObjectContext() const { return context_; }
     const EntityDescription& entity() const { return *entity_; }
-    // Unique among all objects of the store, for all entities.
+    // Unique among the store's objects of its entity. A key given to a new object is never
+    // given again, whatever the entity; rows another program wrote may share a key with a
+    // row of another entity.
     qint64 primaryKey() const { return primaryKey_; }
     // Deleted in its context (saved or not).
     bool isDeleted() const;

@@ -166,9 +166,17 @@ void ManagedObjectContext::mergeChange(size_t entityIndex, qint64 primaryKey, Ob
     pendingIndexes_[entityIndex].touch(primaryKey);
 }
 
+ManagedObjectContext::ObjectsByKey& ManagedObjectContext::objectsOf(const EntityDescription& entity)
+{
+    const size_t entityIndex = static_cast<size_t>(entity.modelIndex());
+    if (objects_.size() <= entityIndex)
+        objects_.resize(entityIndex + 1);
+    return objects_[entityIndex];
+}
+
 ManagedObject& ManagedObjectContext::registered(const EntityDescription& entity, qint64 primaryKey)
 {
-    auto& slot = objects_[primaryKey];
+    auto& slot = objectsOf(entity)[primaryKey];
     if (!slot) {
         slot = entity.makeObject();
         slot->context_ = this;
@@ -408,8 +416,9 @@ ManagedObject* ManagedObjectContext::existingObject(const QString& entityName, q
 
 ManagedObject* ManagedObjectContext::objectFor(const EntityDescription& entity, qint64 primaryKey)
 {
-    auto registered = objects_.find(primaryKey);
-    if (registered != objects_.end() && &registered->second->entity() == &entity)
+    ObjectsByKey& objects = objectsOf(entity);
+    auto registered = objects.find(primaryKey);
+    if (registered != objects.end())
         return isDeletedHere(*registered->second) ? nullptr : registered->second.get();
     if (isInsertedHere(entity, primaryKey))
         return registeredObject(entity, primaryKey, SharedRow()); // as insertNewObject: the change holds the values
@@ -444,10 +453,11 @@ bool ManagedObjectContext::hasChanges() const
 
 void ManagedObjectContext::settleSnapshots(bool changesMoveOn)
 {
-    for (auto& level : changes_) {
-        for (auto& [primaryKey, change] : level) {
-            auto object = objects_.find(primaryKey);
-            if (object == objects_.end())
+    for (size_t entityIndex = 0; entityIndex < changes_.size() && entityIndex < objects_.size(); ++entityIndex) {
+        ObjectsByKey& objects = objects_[entityIndex];
+        for (auto& [primaryKey, change] : changes_[entityIndex]) {
+            auto object = objects.find(primaryKey);
+            if (object == objects.end())
                 continue;
             ManagedObject& saved = *object->second;
             if (change.state == State::Deleted)

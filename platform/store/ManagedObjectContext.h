@@ -113,6 +113,9 @@ private:
     bool isDeletedHere(const ManagedObject& object) const;
     // Whether the object was inserted in this context and not saved yet.
     bool isInsertedHere(const EntityDescription& entity, qint64 primaryKey) const;
+    using ObjectsByKey = std::unordered_map<qint64, std::unique_ptr<ManagedObject>>;
+    // The objects of the entity registered here.
+    ObjectsByKey& objectsOf(const EntityDescription& entity);
     // The object registered here under the key, made when there is none.
     ManagedObject& registered(const EntityDescription& entity, qint64 primaryKey);
     ManagedObject* registeredObject(const EntityDescription& entity, qint64 primaryKey, SharedRow row);
@@ -141,5 +144,7 @@ private:
     mutable RecursiveLock mutex_;
     ChangeSet changes_;
     std::vector<PendingChangeIndex> pendingIndexes_; // one per entry of changes_
-    std::unordered_map<qint64, std::unique_ptr<ManagedObject>> objects_;
+    // By entity (model index), then key: another program's rows may give one key to rows
+    // of two tables.
+    std::vector<ObjectsByKey> objects_;
 };

@@ -55,7 +55,7 @@ public:
     virtual std::optional<StoreRow> rowFor(const EntityDescription& entity, qint64 primaryKey) = 0;
     // Takes the changes of the level above; false (changes not taken) on failure.
     virtual bool applyChanges(const ChangeSet& changes, StoreError* error) = 0;
-    // A primary key no object of any entity has had.
+    // A primary key no object of any entity has had, not even one of another connection.
     virtual qint64 newPrimaryKey() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/RowPool.h"
 #include "platform/store/ScopedStatement.h"
@@ -426,8 +427,10 @@ bool recordModelVersion(PersistentStoreCoordinator::Connection& db, const Manage
         || db.fail(error, StoreError::Code::CannotOpen, QStringLiteral("modelVersion"));
 }
 
-// Brings the file's tables, columns and indexes up to the model, in one transaction.
-bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error)
+// Brings the file's tables, columns and indexes up to the model, in one transaction, in
+// which the first run of keys is reserved when asked for.
+bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model, StoreError* error,
+                   std::optional<PrimaryKeyAllocator::Run>* keys = nullptr)
 {
     using Code = StoreError::Code;
     StoreTransaction transaction(db.handle());
@@ -470,21 +473,11 @@ bool migrateSchema(PersistentStoreCoordinator::Connection& db, const ManagedObje
     }
     if (!recordModelVersion(db, model, error))
         return false;
+    if (keys && !(*keys = PrimaryKeyAllocator::reserve(db.handle(), model)))
+        return db.fail(error, Code::CannotOpen, QStringLiteral("reservedPrimaryKey"));
     if (!transaction.commit())
         return db.fail(error, Code::Sqlite, QStringLiteral("COMMIT"));
     return true;
-}
-
-qint64 largestPrimaryKey(PersistentStoreCoordinator::Connection& db, const ManagedObjectModel& model)
-{
-    qint64 largest = 0;
-    for (const auto& entity : model.entities()) {
-        const ScopedStatement statement = db.prepare(
-            QStringLiteral("SELECT MAX(Z_PK) FROM %1").arg(quoted(entity.name())), {}, nullptr);
-        if (statement && statement.step() == SQLITE_ROW)
-            largest = std::max<qint64>(largest, sqlite3_column_int64(statement.get(), 0));
-    }
-    return largest;
 }
 
 // Removes the file and the journal files SQLite keeps beside it.
@@ -531,14 +524,15 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreEr
     if (!QFileInfo::exists(path))
         createStoreFile(path, model_);
     auto connection = std::make_unique<Connection>();
-    if (!connection->open(path, error) || !migrateSchema(*connection, model_, error)) {
+    std::optional<PrimaryKeyAllocator::Run> keys;
+    if (!connection->open(path, error) || !migrateSchema(*connection, model_, error, &keys)) {
         openError_ = connection->lastFailure().value_or(
             StoreOpenError(StoreOpenError::Kind::Other, QStringLiteral("unknown error"), path));
         if (error)
             error->userInfo = QStringLiteral("path: %1\n%2").arg(path, error->userInfo);
         return false;
     }
-    lastPrimaryKey_ = std::max(lastPrimaryKey_.load(), largestPrimaryKey(*connection, model_));
+    keys_.adopt(*keys);
     connection_ = std::move(connection);
     path_ = path;
     openError_.reset();
@@ -600,7 +594,34 @@ bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, Sto
 
 qint64 PersistentStoreCoordinator::newPrimaryKey()
 {
-    return ++lastPrimaryKey_;
+    if (const qint64 key = keys_.take())
+        return key;
+    std::lock_guard lock(mutex_);
+    qint64 key = keys_.take(); // another thread may have reserved meanwhile
+    if (!key) {
+        reserveKeys();
+        key = keys_.take();
+    }
+    return key;
+}
+
+void PersistentStoreCoordinator::reserveKeys()
+{
+    if (connection_) {
+        connection_->endRead();
+        StoreTransaction transaction(connection_->handle());
+        const auto run = transaction.isActive() ? PrimaryKeyAllocator::reserve(connection_->handle(), model_)
+                                                : std::nullopt;
+        if (run && transaction.commit()) {
+            keys_.adopt(*run);
+            return;
+        }
+        Log::write(QStringLiteral("store: no keys reserved in %1 (%2); going on with keys of this connection")
+                       .arg(path_, QString::fromUtf8(sqlite3_errmsg(connection_->handle()))));
+    }
+    // Unique among this connection's objects still; a save moves other programs' rows
+    // away from them.
+    keys_.extend();
 }
 
 bool PersistentStoreCoordinator::rowsMatching(const EntityDescription& entity, const CompiledPredicate& predicate,
@@ -865,6 +886,8 @@ bool PersistentStoreCoordinator::applyChanges(const ChangeSet& changes, StoreErr
     StoreTransaction transaction(connection_->handle());
     if (!transaction.isActive())
         return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!PrimaryKeyAllocator::makeRoomFor(connection_->handle(), model_, changes))
+        return connection_->fail(error, StoreError::Code::Sqlite, QStringLiteral("moving rows of other programs"));
     std::vector<const ChangeLevel::value_type*> ordered;
     for (size_t index = 0; index < changes.size() && index < model_.entities().size(); ++index) {
         const EntityDescription& entity = model_.entities()[index];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObjectStoreLayer.h"
+#include "platform/store/PrimaryKeyAllocator.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/StoreOpenError.h"
 
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,12 +69,14 @@ private:
     void endReadRun();
     // Before a read, with the lock held: inside a run, its read transaction is open.
     void startRead();
+    // With the lock held: the next run of keys, reserved in the file when one is open.
+    void reserveKeys();
 
     const ManagedObjectModel& model_;
     mutable std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
     QString path_;
     std::optional<StoreOpenError> openError_;
-    std::atomic<qint64> lastPrimaryKey_{0};
+    PrimaryKeyAllocator keys_;
     int readRuns_ = 0; // scoped read transactions alive, guarded by mutex_
 };

@@ -395,9 +395,8 @@ TEST_F(StoreTest, EveryNewRowOfASaveLandsWithItsKeyAndValues)
 }
 
 // A statement that fails half-way through its rows takes the rows it wrote with it: the
-// save fails whole, the file stays as it was and the changes stay for a later save. Two
-// stacks opened on one file hand out the same keys, so the second one's run of new rows
-// meets the first one's row in its middle.
+// save fails whole, the file stays as it was and the changes stay for a later save. The
+// second stack's run of new rows is refused in its middle by a trigger on the file.
 TEST_F(StoreTest, InsertRunFailingHalfWayLeavesTheFileAsItWas)
 {
     StoreStack first(path(), model);
@@ -410,6 +409,16 @@ TEST_F(StoreTest, InsertRunFailingHalfWayLeavesTheFileAsItWas)
     for (const char* name : {"second-1", "second-2", "second-3"})
         member(second.main, name);
     ASSERT_TRUE(second.main.save());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON Member WHEN NEW.name = 'second-2' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
 
     StoreError error;
     EXPECT_FALSE(second.store.save(&error));
