@@ -161,6 +161,7 @@ TEST(SchemaTest, NewStoreFileHasTheSchemaOfExistingFiles)
             R"("startDateTime"))",
             R"(CREATE INDEX "KVNShiftPattern_company_position" ON "KVNShiftPattern" ("company", "position"))",
             "modelVersion 2",
+            "reservedPrimaryKey 4096",
         }))
         << storedSchema(path).join(QLatin1Char('\n')).toStdString();
 }
