@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,11 +97,16 @@ int writeScreenshot(Window& window, const QString& path)
 int main(int argc, char** argv)
 {
     MainHeap::prepareForStart();
+    // One instance per home, decided before anything in the home is opened: a later start
+    // leaves the store alone and hands its files over. A start that only shows its help or
+    // version leaves the home alone.
+    const bool opensTheHome = !asksForHelpOrVersion(argc, argv);
+    SingleInstance instance;
+    const bool running = opensTheHome && instance.becomeRunningInstance();
     // Both run beside the application object's construction: the store's opening (on a
-    // first start its making, synced to disk) and the reading of the installed fonts. A
-    // start that only shows its help or version leaves the home alone.
+    // first start its making, synced to disk) and the reading of the installed fonts.
     std::optional<StartupWork> openingStore;
-    if (!asksForHelpOrVersion(argc, argv))
+    if (running)
         openingStore.emplace([] { KVNCoreDataManager::sharedManager().persistentStoreCoordinator(); });
     FontDatabasePreload fonts;
     QApplication app(argc, argv);
@@ -127,9 +133,18 @@ int main(int argc, char** argv)
     if (takesScreenshot)
         ViewAnimation::setAnimationsEnabled(false);
     const QList<QUrl> opened = urlsFromArguments(parser.positionalArguments());
-    // A second start hands what it was asked to open to the running instance.
-    if (!takesScreenshot && SingleInstance::sendToRunningInstance(opened))
-        return 0;
+    if (!running) {
+        // A screenshot is of a home nobody else has open.
+        const auto handedOver = takesScreenshot ? SingleInstance::HandOver::Failed : instance.handOver(opened);
+        if (handedOver != SingleInstance::HandOver::NowRunning)
+            return handedOver == SingleInstance::HandOver::Delivered ? 0 : 1;
+    }
+    // Later starts hand their files over from now on; what comes before the window is up
+    // waits for it.
+    QList<QUrl> toOpen = opened;
+    std::function<void(const QList<QUrl>&)> openReceived = [&toOpen](const QList<QUrl>& urls) { toOpen += urls; };
+    if (!takesScreenshot)
+        instance.listen([&openReceived](const QList<QUrl>& urls) { openReceived(urls); });
 
     KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
     AppSettingsPanel::installSettingsURLHandler();
@@ -166,17 +181,18 @@ int main(int argc, char** argv)
     if (takesScreenshot)
         return writeScreenshot(window, parser.value(screenshot));
     ApplicationLifeCycle lifeCycle(delegate, window);
-    SingleInstance instance;
-    instance.listen([&](const QList<QUrl>& urls) {
+    openReceived = [&](const QList<QUrl>& urls) {
         bringForward(window);
         for (const QUrl& url : urls)
             delegate.openURL(url);
-    });
-    for (const QUrl& url : opened)
+    };
+    for (const QUrl& url : std::as_const(toOpen))
         delegate.openURL(url);
     // Logging out or a terminal's Ctrl-C ends Korvane as closing its window does: saved.
     const TerminationRequest termination([](int) { QCoreApplication::quit(); });
     const int status = app.exec();
+    // The lock stays until the process ends, over the final save.
+    instance.stopListening();
     // Screens go first: an editor left open takes back what it had not saved (a new pattern
     // never confirmed), so the background work and the final save store only what the user
     // kept; then the alarms are scheduled and kept before the process ends.

@@ -12,6 +12,7 @@
 #include "Korvane/shell/LocalNotificationManager.h"
 #include "Korvane/shell/ThemeSwitcher.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Window.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -41,13 +41,7 @@ QString text(const char* key)
 // file cannot stall the window.
 std::optional<QByteArray> readShareFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > KorvaneAppDelegate::kLargestShareFileBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return FileManager::readRegularFile(path, KorvaneAppDelegate::kLargestShareFileBytes);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -322,13 +321,13 @@ void EventStore::syncWithDisk() const
 
 bool EventStore::load(const QString& path, const QString& identifier, const FileStamp& stamp) const
 {
-    QFile file(path);
     QString error;
     std::optional<ICalendarFile::Contents> contents;
-    if (file.open(QIODevice::ReadOnly))
-        contents = ICalendarFile::read(file.readAll(), identifier, &error);
-    else
-        error = file.errorString();
+    if (const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, FileManager::kLargestHomeFileBytes,
+                                                                             &error))
+        contents = ICalendarFile::read(*bytes, identifier, &error);
+    else if (error.isEmpty())
+        error = QStringLiteral("missing");
     if (!contents) {
         Log::write(QStringLiteral("calendar unreadable %1: %2").arg(path, error));
         unreadable_[identifier] = stamp;

@@ -1,13 +1,18 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTimeZone>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include <fcntl.h>
@@ -18,6 +23,25 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QString kSetAsideSuffix = QStringLiteral(".corrupt-");
+constexpr qsizetype kKeptSetAsideFiles = 3;
+
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 QString ensured(const QString& path)
 {
@@ -129,4 +153,67 @@ bool FileManager::syncToDisk(const QString& path)
     const bool synced = ::fsync(descriptor) == 0;
     ::close(descriptor);
     return synced;
+}
+
+std::optional<QByteArray> FileManager::readRegularFile(const QString& path, qint64 maxBytes, QString* refused)
+{
+    const auto refuse = [refused](const QString& reason) -> std::optional<QByteArray> {
+        if (refused)
+            *refused = reason;
+        return std::nullopt;
+    };
+    if (refused)
+        refused->clear();
+    // Without O_NONBLOCK, opening a pipe waits until something writes to it.
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        return refuse(QStringLiteral("not a regular file"));
+    if (status.st_size > maxBytes)
+        return refuse(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    // Read to the end, which a file growing meanwhile moves: one byte over the size tells.
+    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t read = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        if (read == 0)
+            break;
+        filled += read;
+        if (filled == bytes.size() && filled <= maxBytes)
+            bytes.resize(std::min<qsizetype>(maxBytes + 1, bytes.size() * 2));
+    }
+    if (filled > maxBytes)
+        return refuse(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    bytes.truncate(filled);
+    return bytes;
+}
+
+void FileManager::setAsideUnreadable(const QString& path)
+{
+    const QString aside = path + kSetAsideSuffix
+        + QDateTime::fromMSecsSinceEpoch(qint64(Date::now().timeIntervalSince1970() * 1000), QTimeZone::utc())
+              .toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    if (!QFile::rename(path, aside)) {
+        Log::write(QStringLiteral("%1 is unreadable and could not be set aside as %2").arg(path, aside));
+        return;
+    }
+    restrictToOwner(aside);
+    Log::write(QStringLiteral("%1 is unreadable and was set aside as %2").arg(path, aside));
+    const QFileInfo target(path);
+    QStringList kept = target.dir().entryList({target.fileName() + kSetAsideSuffix + "*"},
+                                              QDir::AllEntries | QDir::System, QDir::Name);
+    // The names carry the moment in a fixed-width form, so name order is age order.
+    while (kept.size() > kKeptSetAsideFiles)
+        QFile::remove(target.dir().filePath(kept.takeFirst()));
 }

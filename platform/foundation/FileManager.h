@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Where the application's files live. Everything sits under one home folder:
 // $KORVANE_HOME, or the user's data folder + "/Korvane" when it is not set.
 // The folders are created on first use, readable by their owner only (0700). The first
@@ -30,4 +32,16 @@ public:
     static bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
     // Waits until the file's content is on the disk.
     static bool syncToDisk(const QString& path);
+
+    // The size up to which readRegularFile reads a file of the home unless told otherwise.
+    static constexpr qint64 kLargestHomeFileBytes = 16 * 1024 * 1024;
+    // The bytes of a regular file (a link to one is followed) of at most maxBytes. None when
+    // the file is missing, and none with the reason in `refused` when it is anything else: a
+    // pipe, a device or a folder, larger, or unreadable. Nothing it opens makes it wait.
+    static std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes = kLargestHomeFileBytes,
+                                                     QString* refused = nullptr);
+    // Moves an unreadable file out of the way of the next write, which would replace it and
+    // whatever the user could still recover from it by hand: it is kept beside itself under
+    // a name with the moment, the newest few only.
+    static void setAsideUnreadable(const QString& path);
 };

@@ -3,22 +3,15 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 // File form: one JSON object. Booleans, numbers, texts and text lists are stored as
 // JSON values; a date as {"date": seconds since the reference date}, so that it
 // reads back as a date and not as a number.
 namespace {
 const QString kDateTag = QStringLiteral("date");
-const QString kCorruptSuffix = QStringLiteral(".corrupt-");
-constexpr qsizetype kKeptCorruptFiles = 3;
 
 QJsonValue toJson(const QVariant& value)
 {
@@ -57,45 +50,29 @@ QVariantMap& UserDefaults::loaded() const
     if (values_)
         return *values_;
     values_.emplace();
-    QFile file(path());
-    if (!file.exists())
-        return *values_;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::write(QStringLiteral("user defaults unreadable %1: %2").arg(path(), file.errorString()));
+    // The next write replaces the file: what it held is set aside first, so the user can
+    // still recover it by hand.
+    QString refused;
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(path(), FileManager::kLargestHomeFileBytes,
+                                                                         &refused);
+    if (!bytes) {
+        if (!refused.isEmpty()) {
+            Log::write(QStringLiteral("user defaults unreadable %1: %2").arg(path(), refused));
+            FileManager::setAsideUnreadable(path());
+        }
         return *values_;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (!document.isObject()) {
         Log::write(QStringLiteral("user defaults corrupt %1: %2").arg(path(), error.errorString()));
-        setAsideCorruptFile();
+        FileManager::setAsideUnreadable(path());
         return *values_;
     }
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it)
         values_->insert(it.key(), fromJson(it.value()));
     return *values_;
-}
-
-// The next write replaces the file, and with it whatever the user could still have
-// recovered by hand: the unreadable bytes are kept beside it, the newest few only.
-void UserDefaults::setAsideCorruptFile() const
-{
-    const QString aside = path() + kCorruptSuffix
-        + QDateTime::fromMSecsSinceEpoch(qint64(Date::now().timeIntervalSince1970() * 1000), QTimeZone::utc())
-              .toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
-    if (!QFile::rename(path(), aside)) {
-        Log::write(QStringLiteral("user defaults corrupt file could not be set aside as %1").arg(aside));
-        return;
-    }
-    FileManager::restrictToOwner(aside);
-    Log::write(QStringLiteral("user defaults corrupt file set aside as %1").arg(aside));
-    const QFileInfo target(path());
-    QStringList kept = target.dir().entryList({target.fileName() + kCorruptSuffix + "*"}, QDir::Files, QDir::Name);
-    // The names carry the moment in a fixed-width form, so name order is age order.
-    while (kept.size() > kKeptCorruptFiles)
-        QFile::remove(target.dir().filePath(kept.takeFirst()));
 }
 
 QVariant UserDefaults::valueForKey(const QString& key) const

@@ -51,7 +51,6 @@ private:
     QVariant valueForKey(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     QString path() const;
-    void setAsideCorruptFile() const;
 
     mutable std::mutex mutex_;
     mutable std::optional<QVariantMap> values_;

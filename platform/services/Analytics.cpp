@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -23,10 +24,27 @@ QString logDirectory()
     return FileManager::homeDirectory() + QStringLiteral("/Analytics");
 }
 
+QString olderLogFilePath()
+{
+    return Analytics::logFilePath() + QStringLiteral(".1");
+}
+
+// A full log becomes the older one, replacing the one before it.
+void rotateWhenFull()
+{
+    const QFileInfo log(Analytics::logFilePath());
+    if (!log.exists() || log.size() < Analytics::kRotationBytes)
+        return;
+    QFile::remove(olderLogFilePath());
+    if (!QFile::rename(log.filePath(), olderLogFilePath()))
+        Log::write(QStringLiteral("Analytics: cannot rotate the log %1").arg(log.filePath()));
+}
+
 void append(const QJsonObject& line)
 {
     const std::lock_guard lock(logMutex);
     FileManager::createPrivateDirectory(logDirectory());
+    rotateWhenFull();
     QFile file(Analytics::logFilePath());
     if (!file.open(QIODevice::Append | QIODevice::Text)) {
         Log::write(QStringLiteral("Analytics: cannot write the log: %1").arg(file.errorString()));
@@ -36,17 +54,18 @@ void append(const QJsonObject& line)
     file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
 }
 
+// The lines of the older log, then of the current one.
 std::vector<QJsonObject> readLines()
 {
     const std::lock_guard lock(logMutex);
-    QFile file(Analytics::logFilePath());
     std::vector<QJsonObject> lines;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    while (!file.atEnd()) {
-        const QJsonDocument line = QJsonDocument::fromJson(file.readLine());
-        if (line.isObject())
-            lines.push_back(line.object());
+    for (const QString& path : {olderLogFilePath(), Analytics::logFilePath()}) {
+        const QByteArray bytes = FileManager::readRegularFile(path).value_or(QByteArray());
+        for (const QByteArray& text : bytes.split('\n')) {
+            const QJsonDocument line = QJsonDocument::fromJson(text);
+            if (line.isObject())
+                lines.push_back(line.object());
+        }
     }
     return lines;
 }

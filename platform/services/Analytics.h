@@ -8,10 +8,14 @@
 
 // The analytics stand-in. Events with their parameters and user properties are appended,
 // one JSON object a line, to a log under the home folder (logFilePath, readable by its
-// owner only); nothing leaves the machine. The log is read back by loggedEvents and
-// userProperty, so what they answer is what was written to disk.
+// owner only); nothing leaves the machine. A log that reached kRotationBytes becomes the
+// older log (logFilePath + ".1"), replacing the one before it, so the two hold the latest
+// lines in bounded room. Both are read back by loggedEvents and userProperty, so what they
+// answer is what was written to disk.
 class Analytics {
 public:
+    static constexpr qint64 kRotationBytes = 1024 * 1024;
+
     struct Event {
         QString name;
         QVariantMap parameters;

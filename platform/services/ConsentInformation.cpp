@@ -54,16 +54,26 @@ Status valueOf(const std::array<std::pair<Status, const char*>, N>& names, const
     return names.front().first;
 }
 
+// An unreadable file is set aside before the next answer replaces it.
 QJsonObject readKept()
 {
-    QFile file(ConsentInformation::storageFilePath());
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::write(QStringLiteral("consent information: cannot read %1").arg(file.fileName()));
+    const QString path = ConsentInformation::storageFilePath();
+    QString refused;
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, FileManager::kLargestHomeFileBytes,
+                                                                         &refused);
+    if (!bytes) {
+        if (!refused.isEmpty()) {
+            Log::write(QStringLiteral("consent information: cannot read %1: %2").arg(path, refused));
+            FileManager::setAsideUnreadable(path);
+        }
         return {};
     }
-    return QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    if (!document.isObject()) {
+        Log::write(QStringLiteral("consent information: %1 holds no object").arg(path));
+        FileManager::setAsideUnreadable(path);
+    }
+    return document.object();
 }
 
 void writeKept(const QJsonObject& object)

@@ -6,7 +6,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/PlatformText.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -47,11 +46,12 @@ void RemoteConfig::fetchWithExpirationDuration(double seconds, FetchCompletion c
 
 std::optional<RemoteConfig::FetchError> RemoteConfig::readSource()
 {
-    QFile source(fetchSourcePath());
-    if (!source.exists())
+    QString refused;
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(fetchSourcePath(),
+                                                                         FileManager::kLargestHomeFileBytes, &refused);
+    if (!bytes && refused.isEmpty())
         return FetchError{PlatformText::text(PlatformText::Key::NetworkOffline)};
-    const QJsonDocument document = source.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(source.readAll())
-                                                                    : QJsonDocument();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.value_or(QByteArray()));
     if (!document.isObject())
         return FetchError{PlatformText::text(PlatformText::Key::ConfigurationUnreadable)};
     fetched_ = document.object().toVariantMap();

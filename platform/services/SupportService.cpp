@@ -31,8 +31,7 @@ QString supportDirectory()
 
 QJsonDocument readJsonFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+    return QJsonDocument::fromJson(FileManager::readRegularFile(path).value_or(QByteArray()));
 }
 
 class RequestViewController : public ViewController {

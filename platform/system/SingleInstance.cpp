@@ -7,11 +7,18 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <sys/un.h>
 
 namespace {
 
 constexpr int kConnectMilliseconds = 500;
 constexpr int kMessageMilliseconds = 2000;
+constexpr int kRetryMilliseconds = 50;
 constexpr qint64 kMaxMessageBytes = SingleInstance::kMaxUrls * (SingleInstance::kMaxUrlLength + 1);
 
 QList<QUrl> parseMessage(const QByteArray& message)
@@ -27,12 +34,25 @@ QList<QUrl> parseMessage(const QByteArray& message)
     return urls;
 }
 
-} // namespace
-
-QString SingleInstance::socketName()
+// The system's temporary folder, under a name made of a digest of the home: where instances
+// listened before the socket moved into the home, and where a home too deep for a socket's
+// path still listens.
+QString socketInTemporaryFolder()
 {
     const QByteArray home = QCryptographicHash::hash(FileManager::homeDirectory().toUtf8(), QCryptographicHash::Sha256);
-    return QCoreApplication::applicationName() + QLatin1Char('-') + QString::fromLatin1(home.toHex().left(16));
+    return QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QLatin1Char('-')
+        + QString::fromLatin1(home.toHex().left(16));
+}
+
+} // namespace
+
+// In the home's own private folder, so it goes with the home and no other user can reach it.
+QString SingleInstance::socketName()
+{
+    const QString inHome = FileManager::temporaryDirectory() + QStringLiteral("/instance.socket");
+    if (QFile::encodeName(inHome).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
+        return inHome;
+    return socketInTemporaryFolder();
 }
 
 bool SingleInstance::sendToRunningInstance(const QList<QUrl>& urls)
@@ -47,7 +67,34 @@ bool SingleInstance::sendToRunningInstance(const QList<QUrl>& urls)
 }
 
 SingleInstance::SingleInstance() = default;
+
 SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::becomeRunningInstance()
+{
+    switch (lock_.tryLock(FileManager::temporaryDirectory() + QStringLiteral("/instance.lock"))) {
+    case InstanceLock::Outcome::Held: return true;
+    case InstanceLock::Outcome::HeldElsewhere: return false;
+    case InstanceLock::Outcome::Unavailable: break;
+    }
+    Log::write(QStringLiteral("single instance: cannot make the lock in %1").arg(FileManager::temporaryDirectory()));
+    return true;
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QList<QUrl>& urls)
+{
+    const QDeadlineTimer deadline(kHandOverMilliseconds);
+    while (!deadline.hasExpired()) {
+        if (sendToRunningInstance(urls))
+            return HandOver::Delivered;
+        if (becomeRunningInstance())
+            return HandOver::NowRunning;
+        QThread::msleep(kRetryMilliseconds);
+    }
+    Log::write(QStringLiteral("single instance: the running instance did not answer within %1 s")
+                   .arg(kHandOverMilliseconds / 1000));
+    return HandOver::Failed;
+}
 
 bool SingleInstance::listen(Received received)
 {
@@ -56,6 +103,14 @@ bool SingleInstance::listen(Received received)
         Log::write(QStringLiteral("single instance: cannot listen without the network module"));
         return false;
     }
+    if (!becomeRunningInstance()) {
+        Log::write(QStringLiteral("single instance: another instance runs in %1").arg(FileManager::homeDirectory()));
+        return false;
+    }
+    // Only the lock's holder gets here, so a socket that is there was left by an instance
+    // that is gone.
+    QFile::remove(socketName());
+    QFile::remove(socketInTemporaryFolder());
     QString error;
     server_ = engine->listenLocal(
         socketName(), kMaxMessageBytes, kMessageMilliseconds,
@@ -67,4 +122,9 @@ bool SingleInstance::listen(Received received)
     if (!server_)
         Log::write(QStringLiteral("single instance: cannot listen: %1").arg(error));
     return server_ != nullptr;
+}
+
+void SingleInstance::stopListening()
+{
+    server_.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/InstanceLock.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,29 +10,48 @@
 #include <functional>
 #include <memory>
 
-// One running instance per home folder. A second start hands its opened files and links to
-// the running one over a local socket that only this user can connect to, and ends; the
-// running one gets them on the main thread. What arrives is untrusted: at most kMaxUrls
-// addresses of at most kMaxUrlLength characters each, in one message of limited size.
+// One running instance per home folder. The running instance holds a lock on a file in the
+// home from before it opens anything there until it ends, and listens on a local socket in
+// the home that only this user can reach. A later start finds the lock held, hands its
+// opened files and links over the socket and ends; the running one gets them on the main
+// thread. What arrives is untrusted: at most kMaxUrls addresses of at most kMaxUrlLength
+// characters each, in one message of limited size.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxUrls = 32;
     static constexpr int kMaxUrlLength = 4096;
+    // How long a later start waits for the running one to listen (it may be starting).
+    static constexpr int kHandOverMilliseconds = 10000;
     using Received = std::function<void(const QList<QUrl>& urls)>;
 
-    // The socket's name: the application's name and a digest of the home folder.
+    // Where the running instance listens.
     static QString socketName();
     // Hands the addresses (none: only bring it forward) to a running instance; false when
-    // none runs.
+    // none listens.
     static bool sendToRunningInstance(const QList<QUrl>& urls);
 
     SingleInstance();
     ~SingleInstance() override;
-    // Starts listening; false when the socket cannot be made.
+
+    // Whether this process is the home's running instance; the first call decides, and the
+    // process stays it until this object goes. Asked before anything in the home is opened.
+    // A home whose lock file cannot be made has nothing to share with: the start runs.
+    bool becomeRunningInstance();
+
+    enum class HandOver { Delivered, NowRunning, Failed };
+    // For a start that is not the running instance: hands the addresses over as soon as the
+    // running instance listens. NowRunning when that instance ended first and this start
+    // took its place; Failed when it neither listened nor ended in time.
+    HandOver handOver(const QList<QUrl>& urls);
+
+    // The running instance starts listening; a socket left by one that was killed is removed
+    // first. False when the socket cannot be made.
     bool listen(Received received);
+    void stopListening();
 
 private:
+    InstanceLock lock_;
     // The listening socket, made by the network module.
     std::unique_ptr<QObject> server_;
 };

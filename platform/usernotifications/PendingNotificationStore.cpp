@@ -3,7 +3,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,18 +42,24 @@ QString PendingNotificationStore::filePath()
     return FileManager::preferencesDirectory() + QStringLiteral("/pending-notifications.json");
 }
 
+// An unreadable file is set aside before the next save replaces it.
 std::vector<PendingNotificationStore::Entry> PendingNotificationStore::load()
 {
-    QFile file(filePath());
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::write(QStringLiteral("pending notifications: cannot read %1").arg(file.fileName()));
+    QString refused;
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(filePath(), FileManager::kLargestHomeFileBytes,
+                                                                         &refused);
+    if (!bytes) {
+        if (!refused.isEmpty()) {
+            Log::write(QStringLiteral("pending notifications: cannot read %1: %2").arg(filePath(), refused));
+            FileManager::setAsideUnreadable(filePath());
+        }
         return {};
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isArray())
-        Log::write(QStringLiteral("pending notifications: %1 is no list of requests").arg(file.fileName()));
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    if (!document.isArray()) {
+        Log::write(QStringLiteral("pending notifications: %1 is no list of requests").arg(filePath()));
+        FileManager::setAsideUnreadable(filePath());
+    }
     std::vector<Entry> entries;
     for (const QJsonValue& value : document.array()) {
         if (auto entry = fromJson(value.toObject()))

@@ -13,7 +13,6 @@
 #include "platform/usernotifications/NotificationBanner.h"
 #include "platform/usernotifications/NotificationSoundPlayer.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -45,19 +44,21 @@ QString nameOf(NotificationAuthorizationStatus status)
 // rather than silently refused.
 NotificationAuthorizationStatus readStatus()
 {
-    QFile file(UserNotificationCenter::authorizationFilePath());
-    if (!file.exists())
-        return NotificationAuthorizationStatus::NotDetermined;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::write(QStringLiteral("notification permission: cannot read %1").arg(file.fileName()));
+    const QString path = UserNotificationCenter::authorizationFilePath();
+    QString refused;
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, FileManager::kLargestHomeFileBytes,
+                                                                         &refused);
+    if (!bytes) {
+        if (!refused.isEmpty())
+            Log::write(QStringLiteral("notification permission: cannot read %1: %2").arg(path, refused));
         return NotificationAuthorizationStatus::NotDetermined;
     }
-    const QString name = QJsonDocument::fromJson(file.readAll()).object().value(kStatusKey).toString();
+    const QString name = QJsonDocument::fromJson(*bytes).object().value(kStatusKey).toString();
     for (const auto& [value, known] : kStatusNames) {
         if (name == QLatin1String(known))
             return value;
     }
-    Log::write(QStringLiteral("notification permission: %1 holds no known answer").arg(file.fileName()));
+    Log::write(QStringLiteral("notification permission: %1 holds no known answer").arg(path));
     return NotificationAuthorizationStatus::NotDetermined;
 }
 

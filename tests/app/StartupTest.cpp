@@ -4,56 +4,75 @@
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "tests/support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
 namespace {
+
+// A start of the program in the home, on the offscreen platform.
+std::unique_ptr<QProcess> startKorvane(const QString& home, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KORVANE_HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(QStringLiteral(KORVANE_EXECUTABLE), arguments);
+    return process;
+}
 
 class StartupTest : public ::testing::Test {
 protected:
     // One start to the first drawn month; its exit code (-1 when it did not end).
     int start()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KORVANE_HOME"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QProcess korvane;
-        korvane.setProcessEnvironment(environment);
-        korvane.setStandardOutputFile(QProcess::nullDevice());
-        korvane.start(QStringLiteral(KORVANE_EXECUTABLE), {QStringLiteral("--screenshot"), screenshot()});
-        if (!korvane.waitForFinished(60000) || korvane.exitStatus() != QProcess::NormalExit)
+        const auto process = korvane({QStringLiteral("--screenshot"), screenshot()});
+        if (!process->waitForFinished(60000) || process->exitStatus() != QProcess::NormalExit)
             return -1;
-        log = QString::fromUtf8(korvane.readAllStandardError());
-        return korvane.exitCode();
+        log = QString::fromUtf8(process->readAllStandardError());
+        return process->exitCode();
     }
 
     QString screenshot() const { return home.filePath(QStringLiteral("shown.png")); }
     QString path(const QString& relative) const { return home.filePath(relative); }
 
-    // The owners in the store the start left, read by a store stack of this process.
-    int savedOwners() const
+    std::unique_ptr<QProcess> korvane(const QStringList& arguments) const
+    {
+        return startKorvane(home.path(), arguments);
+    }
+
+    // The people in the store file, owners or not, read by a store stack of this process.
+    int savedPeople(bool owners) const
     {
         const QByteArray previous = qgetenv("KORVANE_HOME");
         qputenv("KORVANE_HOME", home.path().toUtf8());
-        int owners = -1;
+        int people = -1;
         {
             KVNCoreDataManager reader;
             FetchRequest request(KVNUser::entityName());
-            request.predicate = KVNUser::Key::isDefault == true;
+            request.predicate = KVNUser::Key::isDefault == owners;
             const auto found = reader.managedObjectContextForPersistentStore()->executeFetchRequest(request);
-            owners = found ? int(found->size()) : -1;
+            people = found ? int(found->size()) : -1;
         }
         qputenv("KORVANE_HOME", previous);
-        return owners;
+        return people;
     }
+    int savedOwners() const { return savedPeople(true); }
 
     QTemporaryDir home;
     QString log; // what the last start wrote to its log
@@ -128,6 +147,107 @@ TEST_F(StartupTest, ALaterStartRewritesNoSettings)
     EXPECT_EQ(second.modifiedNs, first.modifiedNs) << "the settings file was written";
     EXPECT_EQ(second.bytes, first.bytes);
     EXPECT_EQ(savedOwners(), 1);
+}
+
+// Twenty starts at once on one home, each opening the month of another person, as a file
+// manager does with twenty files picked together: one start runs (one window), the others
+// hand their file to it and end without opening the store, and every month is imported once.
+TEST_F(StartupTest, StartsAtOnceRunOneInstanceThatImportsEveryFile)
+{
+    constexpr int kStarts = 20;
+    const QByteArray share = fixture(QStringLiteral("share-may-2024-three-patterns.json"));
+    ASSERT_FALSE(share.isEmpty());
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < kStarts; ++i) {
+        const QString file = path(QStringLiteral("share-%1.json").arg(i));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(share)
+                      .replace("6B1B6F0A0001", QByteArray::number(100000000000LL + i))
+                      .replace("\"Aiko\"", "\"Person " + QByteArray::number(i) + '"'));
+        out.close();
+        starts.push_back(korvane({file}));
+    }
+
+    const auto ended = [&] {
+        return int(std::count_if(starts.begin(), starts.end(),
+                                 [](const auto& start) { return start->state() == QProcess::NotRunning; }));
+    };
+    for (int waited = 0; waited < 600 && ended() < kStarts - 1; ++waited) {
+        for (const auto& start : starts)
+            start->waitForFinished(0);
+        QThread::msleep(100);
+    }
+    ASSERT_EQ(ended(), kStarts - 1) << "one start runs, the others end";
+    QProcess* running = nullptr;
+    for (const auto& start : starts) {
+        if (start->state() != QProcess::NotRunning)
+            running = start.get();
+        else
+            EXPECT_EQ(start->exitCode(), 0) << start->readAllStandardError().toStdString();
+    }
+    ASSERT_NE(running, nullptr);
+
+    // The imports are written at the latest when the running start ends (asked as logging
+    // out asks).
+    for (int waited = 0; waited < 100 && savedPeople(false) < kStarts; ++waited)
+        QThread::msleep(100);
+    running->terminate();
+    ASSERT_TRUE(running->waitForFinished(30000));
+    EXPECT_EQ(running->exitCode(), 0);
+    EXPECT_EQ(savedOwners(), 1);
+    EXPECT_EQ(savedPeople(false), kStarts);
+}
+
+// Things in the home that are not regular files, put there by hand or by another program:
+// a pipe, which would make a reader wait for a writer forever, or a link to a device that
+// never ends. A normal start runs to its window and ends when asked, with its settings,
+// consent and pending reminders unreadable: those are set aside, not replaced.
+TEST(HostileHomeFileTest, APipeOrADeviceInTheHomeNeitherStopsNorEndsAStart)
+{
+    const struct {
+        const char* file;
+        bool pipe; // else a link to /dev/zero
+        bool setAside;
+    } cases[] = {
+        {"Preferences/standard.json", true, true},
+        {"Preferences/consent-information.json", true, true},
+        {"support-desk.json", true, false},
+        {"holiday-service.json", true, false},
+        {"Preferences/standard.json", false, true},
+        {"Preferences/consent-information.json", false, true},
+        {"Preferences/pending-notifications.json", false, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.file) + (test.pipe ? " pipe" : " link to a device"));
+        QTemporaryDir home;
+        const QString path = home.filePath(QString::fromLatin1(test.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (test.pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+
+        const auto korvane = startKorvane(home.path(), {});
+        // The window is up once the start listens for later ones and has drawn a while.
+        const QString socket = home.filePath(QStringLiteral("tmp/instance.socket"));
+        for (int waited = 0; waited < 300 && !QFileInfo::exists(socket) && korvane->state() != QProcess::NotRunning;
+             ++waited)
+            korvane->waitForFinished(100);
+        EXPECT_TRUE(QFileInfo::exists(socket)) << "the start did not get to its window";
+        korvane->waitForFinished(3000);
+        korvane->terminate();
+        const bool ended = korvane->waitForFinished(30000);
+        if (!ended)
+            korvane->kill();
+        ASSERT_TRUE(ended) << "the start did not end when asked";
+        EXPECT_EQ(korvane->exitStatus(), QProcess::NormalExit) << korvane->readAllStandardError().toStdString();
+        EXPECT_EQ(korvane->exitCode(), 0);
+        const QFileInfo file(path);
+        const QStringList setAside = file.dir().entryList({file.fileName() + ".corrupt-*"},
+                                                          QDir::System | QDir::AllEntries);
+        EXPECT_EQ(setAside.size(), test.setAside ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Korvane/data/util/PrivateSettingsFile.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 
 #include <QFile>
@@ -13,14 +14,14 @@ constexpr qint64 kLargestFileBytes = 64 * 1024;
 
 QJsonObject PrivateSettingsFile::read(const QString& path, const QString& holds)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, kLargestFileBytes);
+    if (!bytes)
         return {};
-    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+    if (QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
         Log::write(QStringLiteral("warning: %1 can be read by other users; it holds %2 "
                                   "and should be readable by its owner only (chmod 600)")
-                       .arg(file.fileName(), holds));
-    return QJsonDocument::fromJson(file.read(kLargestFileBytes)).object();
+                       .arg(path, holds));
+    return QJsonDocument::fromJson(*bytes).object();
 }
 
 QString PrivateSettingsFile::value(const QJsonObject& file, const char* environmentName, const QString& fileKey)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -105,3 +106,66 @@ TEST_F(PrivateHomeTest, AnExistingHomeIsTightenedOnFirstUse)
 }
 
 } // namespace
+
+namespace {
+
+enum class Made { Regular, AtTheSize, OverTheSize, Pipe, LinkToDevice, LinkToRegular, Folder, Missing };
+
+// Puts one kind of thing at the path.
+void make(Made made, const QString& path, qint64 size)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QFile file(path);
+    switch (made) {
+    case Made::Regular: write(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); return;
+    case Made::AtTheSize:
+    case Made::OverTheSize:
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size + (made == Made::OverTheSize ? 1 : 0), 'x'));
+        return;
+    case Made::Pipe: ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); return;
+    case Made::LinkToDevice: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); return;
+    case Made::LinkToRegular:
+        write(path + ".target", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(QFile::link(path + ".target", path));
+        return;
+    case Made::Folder: ASSERT_TRUE(QDir().mkpath(path)); return;
+    case Made::Missing: return;
+    }
+}
+
+} // namespace
+
+// Every file of the home is read through one reader: a regular file of bounded size, or
+// nothing; a pipe or a device never makes it wait or read without end.
+TEST(FileManagerReadTest, ReadsRegularFilesOfBoundedSizeOnly)
+{
+    constexpr qint64 kSize = 1000;
+    const struct {
+        const char* name;
+        Made made;
+        bool read;
+        bool refused;
+    } cases[] = {
+        {"regular", Made::Regular, true, false},
+        {"at the size", Made::AtTheSize, true, false},
+        {"over the size", Made::OverTheSize, false, true},
+        {"pipe", Made::Pipe, false, true},
+        {"link to a device", Made::LinkToDevice, false, true},
+        {"link to a regular file", Made::LinkToRegular, true, false},
+        {"folder", Made::Folder, false, true},
+        {"missing", Made::Missing, false, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("file"));
+        make(test.made, path, kSize);
+        QString refused;
+        const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, kSize, &refused);
+        EXPECT_EQ(bytes.has_value(), test.read);
+        EXPECT_EQ(!refused.isEmpty(), test.refused) << refused.toStdString();
+        if (bytes)
+            EXPECT_EQ(*bytes, test.made == Made::AtTheSize ? QByteArray(kSize, 'x') : QByteArray("content"));
+    }
+}

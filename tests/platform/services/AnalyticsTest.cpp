@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -58,6 +59,35 @@ TEST(AnalyticsTest, AUserPropertyReadsAsItsLastValueAndAnUnreadableLineIsSkipped
     EXPECT_EQ(Analytics::userProperty("other"), std::nullopt);
     ASSERT_EQ(Analytics::loggedEvents().size(), 1u);
     EXPECT_EQ(Analytics::loggedEvents()[0].parameters.value("item_id"), "app");
+}
+
+} // namespace
+
+namespace {
+
+// A log that reached its size becomes the older log: the two keep the latest lines in
+// bounded room, and both are read back.
+TEST(AnalyticsTest, TheLogIsRotatedAtItsSizeKeepingOneOlderLog)
+{
+    TemporaryHome home;
+    const QString padding(4000, QLatin1Char('x'));
+    constexpr int kEvents = 800; // about three logs' worth
+    for (int i = 0; i < kEvents; ++i)
+        Analytics::logEvent("share", {{"item_id", QString::number(i)}, {"padding", padding}});
+    const QFileInfo current(Analytics::logFilePath());
+    const QFileInfo older(Analytics::logFilePath() + ".1");
+    ASSERT_TRUE(older.exists());
+    EXPECT_LT(current.size(), Analytics::kRotationBytes + 8192);
+    EXPECT_LT(older.size(), Analytics::kRotationBytes + 8192);
+    EXPECT_EQ(older.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    const std::vector<Analytics::Event> events = Analytics::loggedEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_LT(events.size(), size_t(kEvents)) << "the oldest lines are gone";
+    EXPECT_EQ(events.back().parameters.value("item_id").toString(), QString::number(kEvents - 1));
+    for (size_t i = 1; i < events.size(); ++i)
+        ASSERT_EQ(events[i].parameters.value("item_id").toInt(), events[i - 1].parameters.value("item_id").toInt() + 1)
+            << "read back in order, with nothing missing between the two logs";
 }
 
 } // namespace
