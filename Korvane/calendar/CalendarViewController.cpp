@@ -6,6 +6,7 @@
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Storyboard.h"
@@ -121,7 +122,7 @@ void CalendarViewController::resetWeekdayLabel()
         auto* label = qobject_cast<KVNWeekdayLabel*>(View::viewWithTag(view(), tag));
         if (label) {
             if (!fontName.isEmpty()) {
-                QFont font(fontName);
+                QFont font = KVNTextDrawing::fontNamed(fontName);
                 font.setPixelSize(pointSize);
                 label->setFont(font);
             }

@@ -11,9 +11,11 @@
 #include "Korvane/shell/ViewGeometry.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/ScopedReadTransaction.h"
+#include "platform/ui/FittedText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -462,9 +464,28 @@ void KVNMonthlyCalendarView::drawShiftNameAtRow(QPainter& context, qint64 col, q
         return;
     const double s = shiftNameFontSize_;
     const double cw = cellWidth();
-    const QRectF rect(cw * col + 2, kWeekHeaderHeight + cellHeight() * (row + 1) - 1.6 * s, cw - 4, 2 * s);
-    KVNTextDrawing::kvn_drawString(context, shiftEvent->shiftPattern()->name(), rect, float(s),
-                                   styleManager_.shiftFontName(), color, kCentered, s);
+    const QString fontName = styleManager_.shiftFontName();
+    const ShiftNameFit fit = fitShiftName(shiftEvent->shiftPattern()->name(), cw - 4, s, fontName, context.device());
+    // Lines are placed from the rectangle's foot: its foot is set so that descenders end
+    // clear of the grid line under the cell.
+    const double descent = QFontMetricsF(KVNTextDrawing::fontWithName(fontName, float(fit.size), context.device()),
+                                         context.device())
+                               .descent();
+    const double gridLine = kWeekHeaderHeight + cellHeight() * (row + 1);
+    const double foot = gridLine - kShiftNameClearance + s - 2 * descent;
+    const QRectF rect(cw * col + 2, foot - 2 * s, cw - 4, 2 * s);
+    KVNTextDrawing::kvn_drawString(context, fit.text, rect, float(fit.size), fontName, color, kCentered, s);
+}
+
+// A name too wide for its cell is drawn smaller, down to half its size, and only then
+// elided, never cut off unmarked.
+KVNMonthlyCalendarView::ShiftNameFit KVNMonthlyCalendarView::fitShiftName(const QString& name, double width,
+                                                                          double size, const QString& fontName,
+                                                                          const QPaintDevice* device)
+{
+    const QFont font = KVNTextDrawing::fontWithName(fontName, float(size), device);
+    const FittedText fitted = FittedText::fit(font, name, width, kMinimumShiftNameScale);
+    return {fitted.text, size * fitted.font.pointSizeF() / font.pointSizeF()};
 }
 
 void KVNMonthlyCalendarView::drawIconAtRow(QPainter& context, qint64 col, qint64 row, KVNEvent* noteEvent)

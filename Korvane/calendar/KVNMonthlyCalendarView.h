@@ -8,8 +8,11 @@
 
 #include <QColor>
 #include <QHash>
+#include <QString>
 
 #include <memory>
+
+class QPaintDevice;
 
 class KVNDataController;
 class KVNEvent;
@@ -98,6 +101,17 @@ public:
     // The emoji line's height in a cell of that height: half the cell less the 13-point
     // font, and never below 0 (a cell lower than 26 points leaves no room).
     static double emojiLineHeightForCellHeight(double cellHeight);
+    // A shift name as a cell of that width shows it: the text (whole, or elided with "…")
+    // and the size it is drawn at, between half the given size and the size itself.
+    struct ShiftNameFit {
+        QString text;
+        double size;
+    };
+    static ShiftNameFit fitShiftName(const QString& name, double width, double size, const QString& fontName,
+                                     const QPaintDevice* device);
+    static constexpr double kMinimumShiftNameScale = 0.5;
+    // The gap between a shift name's descenders and the grid line under its cell.
+    static constexpr double kShiftNameClearance = 1.5;
 
     static QColor lightGrayColor() { return QColor(170, 170, 170); }
     static QColor plainRedColor() { return QColor(255, 0, 0); }

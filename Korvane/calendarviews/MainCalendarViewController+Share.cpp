@@ -213,9 +213,13 @@ void MainCalendarViewController::mailComposeControllerDidFinishWithResult(MailCo
     case Result::Failed: messageKey = "MFMailComposeResultFailed"; break;
     case Result::Cancelled: break;
     }
+    // A saved mail's file is named, so the user can find it.
+    const QString savedTo = result == Result::Saved ? QStringLiteral("\n") + controller.savedPath() : QString();
     // The alert follows the composer's closing: shown over the composer, it would go with it.
-    controller.dismissViewControllerAnimated(true, [screen = QPointer<MainCalendarViewController>(this), messageKey] {
-        if (screen && messageKey)
-            ViewControllerConveniences::showAlert(*screen, localized("MailSendEndMessageTitle"), localized(messageKey));
-    });
+    controller.dismissViewControllerAnimated(
+        true, [screen = QPointer<MainCalendarViewController>(this), messageKey, savedTo] {
+            if (screen && messageKey)
+                ViewControllerConveniences::showAlert(*screen, localized("MailSendEndMessageTitle"),
+                                                      localized(messageKey) + savedTo);
+        });
 }

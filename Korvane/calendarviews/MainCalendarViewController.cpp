@@ -407,7 +407,7 @@ void MainCalendarViewController::appendHoliday(std::vector<TextSegment>& title, 
     const QString fontName = StyleManager::shared().shiftFontName();
     if (!holiday || holiday->note().isEmpty() || fontName.isEmpty())
         return;
-    QFont font(fontName);
+    QFont font = KVNTextDrawing::fontNamed(fontName);
     font.setPixelSize(qRound(size));
     title.push_back({QLatin1Char(' ') + holiday->note(), SystemColor::systemRed(), font});
 }

@@ -2,6 +2,7 @@
 
 #include "Korvane/calendarviews/CellLabels.h"
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
+#include "platform/ui/FittedText.h"
 
 #include <QLabel>
 
@@ -15,7 +16,13 @@ ShiftTableNameCell::ShiftTableNameCell()
       nameLabel_(CellLabels::centred(contentView(), kNamePixels, false)),
       separators_(ShiftTableDateCell::gridLines(contentView()))
 {
-    nameLabel_->setWordWrap(true);
+}
+
+void ShiftTableNameCell::setName(const QString& name)
+{
+    name_ = name;
+    setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void ShiftTableNameCell::layoutSubviews()
@@ -23,6 +30,7 @@ void ShiftTableNameCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     separators_->setFrame(contentView()->bounds());
     nameLabel_->setGeometry(contentView()->rect().adjusted(kInset, 0, -kInset, 0));
+    nameLabel_->setText(FittedText::wrapped(nameLabel_->font(), name_, nameLabel_->contentsRect().size()));
 }
 
 // The grid's own lines stand in for the table's row separator.

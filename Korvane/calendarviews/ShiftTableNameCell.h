@@ -14,6 +14,9 @@ public:
     ShiftTableNameCell();
 
     QLabel* nameLabel() const { return nameLabel_; }
+    // The whole name; the label shows it wrapped at its spaces and elided where it is too long.
+    QString name() const { return name_; }
+    void setName(const QString& name);
     View* separators() const { return separators_; }
 
 protected:
@@ -23,4 +26,5 @@ protected:
 private:
     QLabel* nameLabel_;
     View* separators_;
+    QString name_;
 };

@@ -378,7 +378,7 @@ TableViewCell* ShiftTableViewController::tableViewCellForRowAtIndexPath(TableVie
     auto* cell = static_cast<ShiftTableNameCell*>(
         tableView.dequeueReusableCellWithIdentifier(ShiftTableNameCell::kReuseIdentifier));
     KVNUser* person = users_.value(indexPath.row);
-    cell->nameLabel()->setText(person ? person->name() : QString());
+    cell->setName(person ? person->name() : QString());
     setTextColour(cell->nameLabel(), SystemColor::label());
     cell->setBackgroundColor(SystemColor::secondarySystemBackground());
     return cell;

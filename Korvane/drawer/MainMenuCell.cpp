@@ -4,12 +4,16 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TemplateImage.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kInset = 16;
 constexpr double kIconGap = 16;
-constexpr double kDetailWidth = 96;
+constexpr double kDetailGap = 8;
 }
 
 MainMenuCell::MainMenuCell() : TableViewCell(Style::Value1, kReuseIdentifier), image_(new QLabel(contentView()))
@@ -39,6 +43,14 @@ void MainMenuCell::layoutSubviews()
     const double width = contentView()->width();
     image_->setGeometry(QRectF(kInset, (height - kIconSize) / 2, kIconSize, kIconSize).toRect());
     const double titleLeft = kInset + kIconSize + kIconGap;
-    textLabel()->setGeometry(QRectF(titleLeft, 0, width - titleLeft - kDetailWidth - kInset, height).toRect());
-    detailTextLabel()->setGeometry(QRectF(width - kDetailWidth - kInset, 0, kDetailWidth, height).toRect());
+    // The detail (the period's figures) is shown whole, as wide as its text; the title
+    // takes what is left.
+    const double room = std::max(0.0, width - titleLeft - kInset);
+    const QString detail = detailTextLabel()->text();
+    const double detailWidth = detail.isEmpty()
+        ? 0
+        : std::min(room, std::ceil(QFontMetricsF(detailTextLabel()->font()).horizontalAdvance(detail)) + 1);
+    const double titleWidth = std::max(0.0, room - detailWidth - (detailWidth > 0 ? kDetailGap : 0));
+    textLabel()->setGeometry(QRectF(titleLeft, 0, titleWidth, height).toRect());
+    detailTextLabel()->setGeometry(QRectF(width - kInset - detailWidth, 0, detailWidth, height).toRect());
 }

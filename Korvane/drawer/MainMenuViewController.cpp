@@ -128,7 +128,7 @@ TableViewCell* MainMenuViewController::tableViewCellForRowAtIndexPath(TableView&
     cell->textLabel()->setText(Bundle::mainBundle().localizedString(item.label));
     cell->detailTextLabel()->clear();
     if (item.identifier == MainMenuItem::KVNMainMenuDashboard) {
-        summaryLabel_ = cell->detailTextLabel();
+        summaryCell_ = cell;
         updateSummaryLabel();
     }
     cell->setIconName(item.icon);
@@ -145,7 +145,7 @@ void MainMenuViewController::tableViewDidSelectRowAtIndexPath(TableView& tableVi
 // Work days, days off and working time of the owner's period that closes this month.
 void MainMenuViewController::updateSummaryLabel()
 {
-    if (!summaryLabel_)
+    if (!summaryCell_)
         return;
     const Date now = Date::now();
     const CutOffPeriod period = CutOffPeriod::closingIn(DateUtil::year(now), DateUtil::month(now),
@@ -154,10 +154,12 @@ void MainMenuViewController::updateSummaryLabel()
     const QList<KVNEvent*> entries = dataController->shiftEventsWithUser(dataController->defaultUser(), period.from(),
                                                                          period.to());
     const int workDays = countWorkDays(entries);
-    summaryLabel_->setText(QStringLiteral("%1/%2/%3")
-                               .arg(workDays)
-                               .arg(period.numberOfDays() - workDays)
-                               .arg(QFCalendarUtil::hourStringWithMinute(sumWorkingMinutes(entries))));
+    summaryCell_->detailTextLabel()->setText(
+        QStringLiteral("%1/%2/%3")
+            .arg(workDays)
+            .arg(period.numberOfDays() - workDays)
+            .arg(QFCalendarUtil::hourStringWithMinute(sumWorkingMinutes(entries))));
+    summaryCell_->setNeedsLayout();
 }
 
 void MainMenuViewController::showBannerAd()

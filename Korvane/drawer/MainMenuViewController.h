@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Korvane/drawer/MainMenuCell.h"
 #include "Korvane/drawer/MainMenuItem.h"
 #include "Korvane/drawer/MainMenuViewControllerDelegate.h"
 #include "platform/services/BannerView.h"
@@ -36,7 +37,7 @@ public:
     void setDelegate(MainMenuViewControllerDelegate* delegate) { delegate_ = delegate; }
     const std::vector<MainMenuItem>& menuList() const { return menuList_; }
     TableView* tableView() const { return tableView_.data(); }
-    QLabel* summaryLabel() const { return summaryLabel_.data(); }
+    QLabel* summaryLabel() const { return summaryCell_ ? summaryCell_->detailTextLabel() : nullptr; }
     BannerView* adView() const { return adView_.get(); }
     View* adContainerView() const { return adContainerView_.data(); }
     double adContainerViewHeight() const { return adContainerViewHeight_; }
@@ -62,7 +63,7 @@ private:
     std::vector<MainMenuItem> menuList_;
     WeakDelegate<MainMenuViewControllerDelegate> delegate_;
     QPointer<TableView> tableView_;
-    QPointer<QLabel> summaryLabel_;
+    QPointer<MainMenuCell> summaryCell_;
     QPointer<View> adContainerView_;
     double adContainerViewHeight_ = 0;
     // Inside the ad container while it exists; dropping it takes it off the screen.

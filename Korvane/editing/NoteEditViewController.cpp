@@ -26,6 +26,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
+#include <QFontMetricsF>
 #include <QToolButton>
 
 #include <mutex>
@@ -41,6 +42,7 @@ constexpr double kEmojiButtonHeight = 52;
 constexpr double kTextTop = kEmojiTop + kEmojiButtonHeight + 8;
 constexpr double kColorBarGap = 4;
 constexpr double kColorCellSize = 26;
+constexpr double kChosenColorBorderWidth = 3;
 constexpr int kEmojiPixelSize = 26;
 constexpr int kDatePixelSize = 17;
 constexpr int kNoticePixelSize = 12;
@@ -235,6 +237,7 @@ void NoteEditViewController::layoutContentView()
         QRectF(width - kMargin - 2 * buttonWidth, kDateRowTop, buttonWidth, kRowHeight).toRect());
     dateLabel_->setGeometry(QRectF(kMargin, kDateRowTop, width - 2 * kMargin - 2 * buttonWidth, kRowHeight).toRect());
     headerLabel_->setGeometry(QRectF(kMargin, kHeaderTop, width - 2 * kMargin, kRowHeight).toRect());
+    showHeader();
     emojiButton_->setGeometry(QRectF(kMargin, kEmojiTop, kEmojiButtonWidth, kEmojiButtonHeight).toRect());
     emojiButton2_->setGeometry(
         QRectF(kMargin + kEmojiButtonWidth + 8, kEmojiTop, kEmojiButtonWidth, kEmojiButtonHeight).toRect());
@@ -285,13 +288,28 @@ void NoteEditViewController::updateHeaderLabel()
     QFont font = headerLabel_->font();
     font.setPixelSize(noteFontSize(UserDefaultsRepository::shared().textSize().rawValue()));
     headerLabel_->setFont(font);
+    header_ = Header{
+        pattern->name(), pattern->fontColor(),
+        pattern->isHoliday()
+            ? QString()
+            : QStringLiteral("  %1 - %2 ").arg(pattern->formattedStartTimeString(), pattern->formattedEndTimeString())};
+    showHeader();
+}
+
+void NoteEditViewController::showHeader()
+{
+    if (!header_)
+        return;
+    QFont bold = headerLabel_->font();
+    bold.setBold(true);
+    const double timesWidth = headerLabel_->fontMetrics().horizontalAdvance(header_->times);
+    const QString name = QFontMetricsF(bold).elidedText(
+        header_->name, Qt::ElideRight, std::max(0.0, headerLabel_->contentsRect().width() - timesWidth - 1));
     // The pattern's name is the user's own text: shown as text, never read as markup.
-    QString html = QStringLiteral("<b style=\"color:%1\">%2</b>")
-                       .arg(pattern->fontColor().name(), pattern->name().toHtmlEscaped());
-    if (!pattern->isHoliday()) {
-        html += QStringLiteral("<span style=\"color:%1\">&nbsp;&nbsp;%2 - %3&nbsp;</span>")
-                    .arg(SystemColor::label().name(), pattern->formattedStartTimeString().toHtmlEscaped(),
-                         pattern->formattedEndTimeString().toHtmlEscaped());
+    QString html = QStringLiteral("<b style=\"color:%1\">%2</b>").arg(header_->color.name(), name.toHtmlEscaped());
+    if (!header_->times.isEmpty()) {
+        html += QStringLiteral("<span style=\"color:%1\">%2</span>")
+                    .arg(SystemColor::label().name(), header_->times.toHtmlEscaped().replace(' ', "&nbsp;"));
     }
     headerLabel_->setText(html);
 }
@@ -316,6 +334,7 @@ void NoteEditViewController::applyNoteColor()
     const QColor text = colored ? QColor(Qt::black) : SystemColor::label();
     noteTextView_->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: %2; border: 1px solid %3; }")
                                      .arg(background.name(), text.name(), css(SystemColor::separator())));
+    colorCollectionView_->reloadData();
 }
 
 void NoteEditViewController::showNoteActions()
@@ -498,8 +517,12 @@ CollectionViewCell* NoteEditViewController::collectionViewCellForItemAtIndexPath
     const int item = indexPath.item();
     cell->setBackgroundColor(item == 0 ? std::nullopt
                                        : std::optional<QColor>(UIColorUtil::colorWithHex(noteColors().at(item))));
-    cell->setBorderColor(SystemColor::separator());
-    cell->setBorderWidth(1);
+    // The chosen colour (or no colour) is ringed in the tint colour.
+    const bool chosen = item == 0 ? selectedColorHexString_.isEmpty()
+                                  : noteColors().at(item).compare(selectedColorHexString_, Qt::CaseInsensitive) == 0;
+    cell->setSelected(chosen);
+    cell->setBorderColor(chosen ? SystemColor::tint() : SystemColor::separator());
+    cell->setBorderWidth(chosen ? kChosenColorBorderWidth : 1);
     cell->setCornerRadius(kColorCellSize / 2);
     return cell;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/RaisedButton.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 class KVNDataController;
 class KVNEvent;
@@ -115,6 +117,8 @@ private:
     void saveAndRemove();
     void showEmoji(RaisedButton* button, const QString& emoji);
     void applyNoteColor();
+    // The day's shift in the header: its name elided so that the times beside it stay whole.
+    void showHeader();
     // Moves the text view's bottom edge over `duration` seconds.
     void animateBottomConstraint(double to, double duration);
 
@@ -136,4 +140,10 @@ private:
     int day_ = 0;
     QString selectedColorHexString_;
     QPointer<RaisedButton> selectedEmojiButton_;
+    struct Header {
+        QString name;
+        QColor color;
+        QString times; // empty for a day off
+    };
+    std::optional<Header> header_;
 };

@@ -63,6 +63,14 @@ void SelectValueViewController::viewDidLoad()
     });
 }
 
+// A long list (the regions, the closing days) opens where its checkmark is.
+void SelectValueViewController::viewDidAppear(bool animated)
+{
+    TableViewController::viewDidAppear(animated);
+    if (selectedIndex_ < quint64(titles_.size()))
+        tableView()->scrollToRowAtIndexPath(IndexPath{0, int(selectedIndex_)});
+}
+
 int SelectValueViewController::tableViewNumberOfRowsInSection(TableView&, int)
 {
     return int(titles_.size());

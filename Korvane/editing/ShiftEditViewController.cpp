@@ -55,7 +55,7 @@ void setRowActive(TableViewCell* cell, bool active)
                                   : TableViewCell::AccessoryType::None);
 }
 // What the pattern holds, shown without counting as the user's flip.
-void showSwitchState(QCheckBox* toggle, bool on)
+void showSwitchState(Switch* toggle, bool on)
 {
     const QSignalBlocker quiet(toggle);
     toggle->setChecked(on);
@@ -168,8 +168,8 @@ void ShiftEditViewController::makeCells()
         cell->setParent(tableView());
     holidaySwitch_ = addSwitch(holidayCell_);
     alarmSwitch_ = addSwitch(alarmCell_);
-    connect(holidaySwitch_, &QCheckBox::toggled, this, &ShiftEditViewController::holidaySwitchChanged);
-    connect(alarmSwitch_, &QCheckBox::toggled, this, &ShiftEditViewController::alarmSwitchChanged);
+    connect(holidaySwitch_, &Switch::toggled, this, &ShiftEditViewController::holidaySwitchChanged);
+    connect(alarmSwitch_, &Switch::toggled, this, &ShiftEditViewController::alarmSwitchChanged);
 }
 
 void ShiftEditViewController::makeNameCell()
@@ -199,12 +199,12 @@ void ShiftEditViewController::makeNameCell()
     connect(nameTextField_, &QLineEdit::returnPressed, this, [this] { nameTextField_->clearFocus(); });
 }
 
-QCheckBox* ShiftEditViewController::addSwitch(TableViewCell* cell)
+Switch* ShiftEditViewController::addSwitch(TableViewCell* cell)
 {
     auto* layout = new QHBoxLayout(cell->contentView());
     layout->setContentsMargins(16, 0, 16, 0);
     layout->addStretch();
-    auto* toggle = new QCheckBox;
+    auto* toggle = new Switch;
     layout->addWidget(toggle);
     return toggle;
 }

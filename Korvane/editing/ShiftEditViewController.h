@@ -2,10 +2,10 @@
 
 #include "Korvane/editing/SelectValueViewControllerDelegate.h"
 #include "platform/ui/ColorPickerViewControllerDelegate.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -53,8 +53,8 @@ public:
 
     QLineEdit* nameTextField() const { return nameTextField_.data(); }
     QPushButton* frontColorButton() const { return frontColorButton_.data(); }
-    QCheckBox* holidaySwitch() const { return holidaySwitch_.data(); }
-    QCheckBox* alarmSwitch() const { return alarmSwitch_.data(); }
+    Switch* holidaySwitch() const { return holidaySwitch_.data(); }
+    Switch* alarmSwitch() const { return alarmSwitch_.data(); }
     TableViewCell* startTimeCell() const { return startTimeCell_.data(); }
     TableViewCell* endTimeCell() const { return endTimeCell_.data(); }
     TableViewCell* workTimeCell() const { return workTimeCell_.data(); }
@@ -105,7 +105,7 @@ private:
     KVNShiftPattern* makeDefaultShiftPattern();
     void makeCells();
     void makeNameCell();
-    QCheckBox* addSwitch(TableViewCell* cell);
+    Switch* addSwitch(TableViewCell* cell);
     void setCaptions();
     void resetTime();
     void resetAlarm();
@@ -135,8 +135,8 @@ private:
     QPointer<TableViewCell> workTimeCell_;
     QPointer<TableViewCell> breakTimeCell_;
     QPointer<TableViewCell> holidayCell_;
-    QPointer<QCheckBox> holidaySwitch_;
+    QPointer<Switch> holidaySwitch_;
     QPointer<TableViewCell> alarmCell_;
-    QPointer<QCheckBox> alarmSwitch_;
+    QPointer<Switch> alarmSwitch_;
     QPointer<TableViewCell> alarmTimeCell_;
 };

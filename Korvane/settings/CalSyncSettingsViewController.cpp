@@ -12,6 +12,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -41,13 +42,6 @@ const QList<QStringList>& rows()
 QString localized(const QString& key)
 {
     return ViewControllerConveniences::localized(key.toUtf8().constData());
-}
-
-QString switchStyle()
-{
-    return QStringLiteral("QCheckBox::indicator { width: 44px; height: 26px; border-radius: 13px;"
-                          " background: %1; } QCheckBox::indicator:checked { background: %2; }")
-        .arg(SystemColor::systemGray4().name(), SystemColor::systemGreen().name());
 }
 
 // The target calendar counts only with both its name and its identifier.
@@ -90,12 +84,11 @@ std::optional<IndexPath> CalSyncSettingsViewController::indexPathForRowWithIdent
     return std::nullopt;
 }
 
-QCheckBox* CalSyncSettingsViewController::makeSwitch(const std::function<void(bool)>& store)
+Switch* CalSyncSettingsViewController::makeSwitch(const std::function<void(bool)>& store)
 {
-    auto* box = new QCheckBox(view());
+    auto* box = new Switch(view());
     box->hide();
-    box->setStyleSheet(switchStyle());
-    connect(box, &QCheckBox::toggled, this, [this, store](bool on) {
+    connect(box, &Switch::toggled, this, [this, store](bool on) {
         store(on);
         userDefaults_.save();
     });

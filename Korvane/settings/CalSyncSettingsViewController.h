@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QCheckBox;
+class Switch;
 class QPushButton;
 class UserDefaultsRepository;
 
@@ -25,9 +25,9 @@ public:
     CalSyncSettingsViewController();
     static void registerScene();
 
-    QCheckBox* syncMemoToCalSwitch() const { return syncMemoToCalSwitch_; }
-    QCheckBox* alarmSwitch() const { return alarmSwitch_; }
-    QCheckBox* syncAsAllDaySwitch() const { return syncAsAllDaySwitch_; }
+    Switch* syncMemoToCalSwitch() const { return syncMemoToCalSwitch_; }
+    Switch* alarmSwitch() const { return alarmSwitch_; }
+    Switch* syncAsAllDaySwitch() const { return syncAsAllDaySwitch_; }
     QPushButton* syncButton() const { return syncButton_; }
     static std::optional<IndexPath> indexPathForRowWithIdentifier(const QString& identifier);
 
@@ -44,7 +44,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    QCheckBox* makeSwitch(const std::function<void(bool)>& store);
+    Switch* makeSwitch(const std::function<void(bool)>& store);
     void configureCell(TableViewCell& cell, const QString& identifier);
     void showCalendarListIfAllowed();
     // The chosen calendar's file, or empty without a chosen calendar.
@@ -55,8 +55,8 @@ private:
     void resync();
 
     UserDefaultsRepository& userDefaults_;
-    QCheckBox* syncMemoToCalSwitch_ = nullptr;
-    QCheckBox* alarmSwitch_ = nullptr;
-    QCheckBox* syncAsAllDaySwitch_ = nullptr;
+    Switch* syncMemoToCalSwitch_ = nullptr;
+    Switch* alarmSwitch_ = nullptr;
+    Switch* syncAsAllDaySwitch_ = nullptr;
     QPushButton* syncButton_ = nullptr;
 };

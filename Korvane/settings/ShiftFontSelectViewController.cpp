@@ -98,13 +98,16 @@ QStringList ShiftFontSelectViewController::fontListFrom(const FontCatalog& catal
     QStringList names;
     for (const QString& family : catalog.familyNames()) {
         for (const QString& name : catalog.fontNamesForFamilyName(family)) {
-            if (name != kEmojiFontName && !catalog.isColorFont(name))
+            // Colour and symbol fonts draw their own pictures, not the shift's name.
+            if (name != kEmojiFontName && !catalog.isColorFont(name) && !catalog.isSymbolFont(name))
                 names << name;
         }
     }
     // Plain code-point order, as the phone's string comparison: capitals before small letters.
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    // A name listed under two families (one face installed twice) is one row.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 

@@ -1,7 +1,10 @@
 #include "Korvane/shell/KVNTextDrawing.h"
 
+#include "platform/ui/FontCatalog.h"
+
 #include <QCache>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -13,15 +16,6 @@
 #include <mutex>
 
 namespace {
-
-// Sizes are in points of the phone (one device-independent pixel each).
-QFont fontNamed(const QString& name, float size, const QPaintDevice* device)
-{
-    QFont font(name);
-    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
-    font.setPointSizeF(std::max(0.1, size * 72.0 / dpi));
-    return font;
-}
 
 // One line drawn once into an image, with where its baseline origin lies in it.
 struct RenderedLine {
@@ -126,12 +120,36 @@ QStringList linesOf(const QString& text)
 }
 }
 
+// A face's full name as the font list offers it ("C059 Bold") is that face; any other
+// name is taken as a family. Resolved once per name: drawing asks for the same few again
+// and again.
+QFont KVNTextDrawing::fontNamed(const QString& fontName)
+{
+    static std::mutex mutex;
+    static QHash<QString, QFont> fonts;
+    std::lock_guard lock(mutex);
+    if (const auto found = fonts.constFind(fontName); found != fonts.constEnd())
+        return *found;
+    const QFont font = FontCatalog::system().fontWithName(fontName, 12).value_or(QFont(fontName));
+    fonts.insert(fontName, font);
+    return font;
+}
+
+// Sizes are in points of the phone (one device-independent pixel each).
+QFont KVNTextDrawing::fontWithName(const QString& fontName, float fontSize, const QPaintDevice* device)
+{
+    QFont font = fontNamed(fontName);
+    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
+    font.setPointSizeF(std::max(0.1, fontSize * 72.0 / dpi));
+    return font;
+}
+
 void KVNTextDrawing::kvn_drawString(QPainter& context, const QString& string, const QRectF& rect, float fontSize,
                                     const QString& fontName, const QColor& color, quint8 alignment, double lineHeight)
 {
     if (string.isNull())
         return;
-    const QFont font = fontNamed(fontName, fontSize, context.device());
+    const QFont font = fontWithName(fontName, fontSize, context.device());
     const QFontMetricsF metrics(font, context.device());
     context.save();
     context.setClipRect(QRectF(rect.left(), rect.top() - 1e5, rect.width(), rect.height() + 2e5), Qt::IntersectClip);

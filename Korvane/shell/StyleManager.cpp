@@ -4,12 +4,15 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/FontCatalog.h"
 #include "platform/ui/SystemColor.h"
 
 namespace {
 const QString kShiftFontNameKey = QStringLiteral("shiftFontName");
 // An older version offered the emoji font for shift names; it cannot draw them.
 const QString kEmojiFontName = QStringLiteral("AppleColorEmoji");
+const QString kOlderDefaultFontName = QStringLiteral("Helvetica");
+const QString kOlderJapaneseDefaultFontName = QStringLiteral("HiraMaruProN-W4");
 
 double sizeFor(double small, double medium, double large)
 {
@@ -25,7 +28,7 @@ double sizeFor(double small, double medium, double large)
 StyleManager& StyleManager::shared()
 {
     static struct Loaded {
-        Loaded() { manager.loadShiftFontName(); }
+        Loaded() { manager.loadShiftFontName(FontCatalog::system()); }
         StyleManager manager;
     } shared;
     return shared.manager;
@@ -37,14 +40,23 @@ void StyleManager::setShiftFontName(const QString& name)
     UserDefaults::standardUserDefaults().setString(kShiftFontNameKey, name);
 }
 
-void StyleManager::loadShiftFontName()
+void StyleManager::loadShiftFontName(const FontCatalog& catalog)
 {
     const auto stored = UserDefaults::standardUserDefaults().stringForKey(kShiftFontNameKey);
-    if (stored && *stored != kEmojiFontName)
+    if (stored && *stored != kEmojiFontName && !isMissingOlderDefault(*stored, catalog))
         shiftFontName_ = *stored; // already saved: a start writes no settings
     else
-        setShiftFontName(KVNAppUtil::isJapaneseLanguage() ? QStringLiteral("HiraMaruProN-W4")
-                                                          : QStringLiteral("Helvetica"));
+        setShiftFontName(
+            catalog.sansSerifFontName(KVNAppUtil::isJapaneseLanguage() ? QStringLiteral("ja") : QString()));
+}
+
+// Older versions stored these as the default without the system having them: the font list
+// checked no row and the calendar drew in a fallback. A font the user chose stays, even when
+// it is gone.
+bool StyleManager::isMissingOlderDefault(const QString& name, const FontCatalog& catalog)
+{
+    return (name == kOlderDefaultFontName || name == kOlderJapaneseDefaultFontName)
+        && !catalog.fontWithName(name, 12).has_value();
 }
 
 QColor StyleManager::colorAtWeekDay(qint64 weekday)

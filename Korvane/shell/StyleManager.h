@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+class FontCatalog;
+
 // The calendar's typographic and colour choices: the font of shift names (a user
 // setting), the colours of weekday names and day numbers, and the point sizes that
 // follow the text-size setting.
@@ -17,9 +19,11 @@ public:
     QString shiftFontName() const { return shiftFontName_; }
     // Also written to the user defaults at once.
     void setShiftFontName(const QString& name);
-    // The stored font, or the language's default when none (or the emoji font) is
-    // stored; the result is written back so the key always names the font in use.
-    void loadShiftFontName();
+    // The stored font, or the language's default when none (or the emoji font, or an older
+    // default the catalogue lacks) is stored: the face the catalogue draws sans-serif text in
+    // for Japanese or for any other language. The result is written back so the key always
+    // names the font in use.
+    void loadShiftFontName(const FontCatalog& catalog);
 
     // Weekday number 1 = Sunday (red) ... 7 = Saturday (blue); others the label colour.
     static QColor colorAtWeekDay(qint64 weekday);
@@ -31,5 +35,6 @@ public:
     static double dateLabelFontSize();
 
 private:
+    static bool isMissingOlderDefault(const QString& name, const FontCatalog& catalog);
     QString shiftFontName_;
 };

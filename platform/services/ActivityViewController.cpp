@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/PlatformText.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -192,8 +194,10 @@ void ActivityViewController::openSaveDialog()
         saveDialog_->raise();
         return;
     }
+    // The dialog shows its working folder for a folder that is not there: the user's
+    // documents folder is made first, the home folder taken when it cannot be.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     auto* dialog = new QFileDialog(view()->window(), PlatformText::text(PlatformText::Key::SaveTo),
                                    folder + QLatin1Char('/') + suggestedFileName());
@@ -220,6 +224,8 @@ void ActivityViewController::saveTo(const QString& path)
         return;
     }
     finish(kActivityTypeSaveToFile, true);
+    ProgressHUD::showSuccessWithStatus(
+        PlatformText::text(PlatformText::Key::SavedTo).arg(QDir::toNativeSeparators(path)));
 }
 
 void ActivityViewController::copyToClipboard()

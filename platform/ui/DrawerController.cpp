@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -91,8 +92,11 @@ void DrawerController::setCenterViewController(std::unique_ptr<ViewController> c
     center_ = addChildViewController(std::move(center));
     if (isViewLoaded()) {
         center_->view()->setParent(view());
+        center_->view()->setFrame(view()->bounds());
         center_->view()->show();
         center_->view()->lower();
+        // Laid out before it appears: a screen sizes what it shows (a banner) by its width.
+        center_->view()->layoutIfNeeded();
         center_->didMoveToParentViewController(this);
     }
     if (auto owned = old->removeFromParentViewController())
@@ -205,23 +209,38 @@ bool DrawerController::startsDrag(QPointF delta) const
     return state_ == DrawerState::Open ? delta.x() < 0 : delta.x() > 0;
 }
 
+// A press inside the drawer's view is watched where a widget gets it. Moves and releases
+// are also watched where the window gets them, before any widget does: a drag from the
+// edge band is the drawer's wherever it lies, even over a screen whose own watcher (a month
+// pager) would see the widget's move first.
 bool DrawerController::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !drawer_ || !isViewLoaded() || !(widget == view() || view()->isAncestorOf(widget)))
+    if (!drawer_ || !isViewLoaded())
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF point = mouse->globalPosition();
+    if (watched->isWindowType())
+        return watched == view()->window()->windowHandle() && type != QEvent::MouseButtonPress
+            && followDrag(type, mouse);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !(widget == view() || view()->isAncestorOf(widget)))
+        return false;
     if (type == QEvent::MouseButtonPress) {
+        const QPointF point = mouse->globalPosition();
         const double x = view()->mapFromGlobal(point).x();
         tracking_ = state_ == DrawerState::Open || x <= kEdgeWidth;
         pressed_ = widget;
         pressPoint_ = point;
         return false;
     }
+    return followDrag(type, mouse);
+}
+
+bool DrawerController::followDrag(QEvent::Type type, QMouseEvent* mouse)
+{
+    const QPointF point = mouse->globalPosition();
     if (type == QEvent::MouseMove) {
         if (!tracking_ || !(mouse->buttons() & Qt::LeftButton))
             return false;

@@ -4,10 +4,13 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+
+class QMouseEvent;
 
 // A side-drawer container: a main screen, and a drawer screen whose panel slides in from
 // the left over the main screen, which dims as the panel comes. The panel opens by a drag
@@ -60,6 +63,7 @@ private:
     void place(double openness);
     void settle(DrawerState target, bool animated);
     bool startsDrag(QPointF delta) const;
+    bool followDrag(QEvent::Type type, QMouseEvent* mouse);
     void beginDrag();
     void endDrag();
     void beginDrawerAppearance(bool appearing);

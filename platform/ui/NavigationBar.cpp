@@ -5,11 +5,13 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SystemColor.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kMargin = 8;
@@ -56,7 +58,7 @@ void NavigationBar::showItem(NavigationItem* item, const QString& backTitle)
 
 QString NavigationBar::title() const
 {
-    return title_->text();
+    return item_ ? item_->title() : QString();
 }
 
 QToolButton* NavigationBar::buttonForItem(const BarButtonItem* item) const
@@ -100,12 +102,10 @@ void NavigationBar::rebuild()
     itemButtons_.clear();
     left_ = nullptr;
     right_.clear();
-    title_->setText(item_ ? item_->title() : QString());
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::label().name()));
     if (item_ && item_->leftBarButtonItem())
         left_ = makeButton(item_->leftBarButtonItem());
     const bool showsBack = !left_ && !backTitle_.isEmpty() && !(item_ && item_->hidesBackButton());
-    back_->setText(QStringLiteral("‹ ") + backTitle_);
     back_->setVisible(showsBack);
     if (item_) {
         for (BarButtonItem* item : item_->rightBarButtonItems())
@@ -118,6 +118,16 @@ void NavigationBar::rebuild()
 void NavigationBar::layoutSubviews()
 {
     const int h = int(height());
+    int rightEdge = width() - kMargin;
+    for (QToolButton* button : right_) {
+        button->adjustSize();
+        rightEdge -= button->width();
+        button->setGeometry(rightEdge, (h - button->height()) / 2, button->width(), button->height());
+        rightEdge -= kMargin;
+    }
+    // A long back title may take at most half of what the right items leave, so the
+    // screen's own title keeps room beside it.
+    back_->setText(elided(back_, QStringLiteral("‹ ") + backTitle_, (rightEdge - kMargin) / 2));
     int leftEdge = kMargin;
     for (QToolButton* button : {left_, back_}) {
         if (button && !button->isHidden()) {
@@ -126,15 +136,27 @@ void NavigationBar::layoutSubviews()
             leftEdge += button->width() + kMargin;
         }
     }
-    int rightEdge = width() - kMargin;
-    for (QToolButton* button : right_) {
-        button->adjustSize();
-        rightEdge -= button->width();
-        button->setGeometry(rightEdge, (h - button->height()) / 2, button->width(), button->height());
-        rightEdge -= kMargin;
-    }
-    const int side = std::max(leftEdge, width() - rightEdge);
-    title_->setGeometry(side, 0, std::max(0, width() - 2 * side), h);
+    layoutTitle(leftEdge, rightEdge);
+}
+
+// Centred on the bar when it fits there, else moved into the room between the buttons,
+// and elided when even that room is too narrow.
+void NavigationBar::layoutTitle(int leftEdge, int rightEdge)
+{
+    const QString text = title();
+    const int room = std::max(0, rightEdge - leftEdge);
+    const int natural = int(std::ceil(QFontMetricsF(title_->font()).horizontalAdvance(text)));
+    const int titleWidth = std::min(natural, room);
+    const int centred = (width() - titleWidth) / 2;
+    const int left = std::clamp(centred, leftEdge, std::max(leftEdge, rightEdge - titleWidth));
+    title_->setText(elided(title_, text, titleWidth));
+    title_->setGeometry(left, 0, titleWidth, int(height()));
+}
+
+QString NavigationBar::elided(QWidget* widget, const QString& text, int width)
+{
+    widget->ensurePolished(); // a style sheet's font size applies from the polish on
+    return QFontMetricsF(widget->font()).elidedText(text, Qt::ElideRight, std::max(0, width));
 }
 
 // Qt's raster engine hands an antialiased fill of about a hundred spans or more (a hairline

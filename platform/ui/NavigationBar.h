@@ -20,6 +20,7 @@ public:
 
     // Shows item; backTitle is the back button's text, empty for no back button.
     void showItem(NavigationItem* item, const QString& backTitle);
+    // The whole title, also while the bar shows it elided.
     QString title() const;
     QLabel* titleLabel() const { return title_; }
     QToolButton* backButton() const { return back_; }
@@ -36,6 +37,8 @@ protected:
 
 private:
     void rebuild();
+    void layoutTitle(int leftEdge, int rightEdge);
+    static QString elided(QWidget* widget, const QString& text, int width);
     QToolButton* makeButton(BarButtonItem* item);
 
     QPointer<NavigationItem> item_;

@@ -60,11 +60,14 @@ QRectF PieChartView::legendRect(size_t index) const
     return QRectF(0, top, bounds().width(), kLegendLineHeight);
 }
 
+// Every slice first, then the labels: a later slice never covers an earlier slice's label.
 void PieChartView::drawRect(QPainter& painter, const QRectF&)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    for (size_t i = 0; i < items_.size(); ++i) {
+    for (size_t i = 0; i < items_.size(); ++i)
         drawSlice(painter, i);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        drawSliceLabel(painter, i);
         drawLegendLine(painter, i);
     }
 }
@@ -74,19 +77,38 @@ void PieChartView::drawSlice(QPainter& painter, size_t index) const
     const auto [start, span] = sliceAngles(index);
     if (span <= 0)
         return;
-    const QRectF pie = pieRect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(items_[index].color);
-    painter.drawPie(pie, int((kTwelveOClock - start) * kQtDegree), int(-span * kQtDegree));
+    painter.drawPie(pieRect(), int((kTwelveOClock - start) * kQtDegree), int(-span * kQtDegree));
+}
 
+QRectF PieChartView::sliceLabelRect(size_t index) const
+{
+    const auto [start, span] = sliceAngles(index);
+    const QRectF pie = pieRect();
     const double middle = qDegreesToRadians(start + span / 2);
     const double radius = pie.width() / 2 * kTextRadiusShare;
     const QPointF centre = pie.center() + QPointF(std::sin(middle) * radius, -std::cos(middle) * radius);
-    const QString text = QStringLiteral("%1\n%2").arg(items_[index].text).arg(items_[index].value);
+    // As wide as the slice is at the label's inner edge (its chord there), at most half the pie.
+    const double inner = std::max(0.0, radius - QFontMetricsF(descriptionFont_).height());
+    const double chord = span >= 180 ? pie.width() : 2 * inner * std::sin(qDegreesToRadians(span / 2));
+    const QSizeF size(std::min(pie.width() / 2, chord), pie.width() / 4);
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+// The pattern's name over its value, each line elided to the slice's width.
+void PieChartView::drawSliceLabel(QPainter& painter, size_t index) const
+{
+    if (sliceAngles(index).second <= 0)
+        return;
+    const QRectF box = sliceLabelRect(index);
+    const QFontMetricsF metrics(descriptionFont_);
+    const auto elided = [&](const QString& line) { return metrics.elidedText(line, Qt::ElideRight, box.width()); };
     painter.setPen(descriptionColor_);
     painter.setFont(descriptionFont_);
-    const QRectF box(centre - QPointF(pie.width() / 4, pie.width() / 8), QSizeF(pie.width() / 2, pie.width() / 4));
-    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+    painter.drawText(box, Qt::AlignCenter,
+                     elided(items_[index].text) + QLatin1Char('\n')
+                         + elided(QStringLiteral("%1").arg(items_[index].value)));
 }
 
 void PieChartView::drawLegendLine(QPainter& painter, size_t index) const

@@ -36,6 +36,9 @@ public:
     // Start and span of an item's slice in degrees, clockwise from twelve o'clock.
     std::pair<double, double> sliceAngles(size_t index) const;
     QRectF legendRect(size_t index) const;
+    // Where a slice's text and value are written: centred in the slice, as wide as the
+    // slice is there, at most half the pie.
+    QRectF sliceLabelRect(size_t index) const;
 
 protected:
     void drawRect(QPainter& painter, const QRectF& rect) override;
@@ -43,6 +46,7 @@ protected:
 private:
     double total() const;
     void drawSlice(QPainter& painter, size_t index) const;
+    void drawSliceLabel(QPainter& painter, size_t index) const;
     void drawLegendLine(QPainter& painter, size_t index) const;
 
     std::vector<Item> items_;

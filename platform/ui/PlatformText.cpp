@@ -63,6 +63,7 @@ constexpr std::array kTable{
     Entry{Key::MailNotHandedOn, "No mail program took the mail.", "メールソフトがメールを受け取りませんでした。"},
     Entry{Key::MessageEmpty, "Please write your message first.", "メッセージを入力してください。"},
     Entry{Key::MessageNotSent, "Your message could not be sent: %1", "メッセージを送信できませんでした: %1"},
+    Entry{Key::SavedTo, "Saved to %1", "%1 に保存しました"},
 };
 }
 

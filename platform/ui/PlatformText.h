@@ -46,6 +46,7 @@ public:
         MailNotHandedOn,
         MessageEmpty,
         MessageNotSent,
+        SavedTo,
     };
 
     static QString text(Key key);

@@ -79,10 +79,13 @@ void ProgressHUD::showState(Presenter::HUDState state, const QString& status, bo
         h.symbol->setText(symbolFor(state));
         h.text->setText(status);
         h.text->setVisible(!status.isEmpty());
-        h.box->setFixedWidth(status.isEmpty() ? 100 : 220);
-        h.box->adjustSize();
-        h.box->setFrame(QRectF((Window::kWidth - h.box->width()) / 2.0, (Window::kHeight - h.box->height()) / 2.0,
-                               h.box->width(), h.box->height()));
+        const int width = status.isEmpty() ? 100 : 220;
+        h.box->setFixedWidth(width);
+        // As tall as the wrapped text needs at that width: a size hint measures the text
+        // unwrapped and cuts a long message at top and bottom.
+        h.text->ensurePolished();
+        const int height = h.box->layout()->totalHeightForWidth(width);
+        h.box->setFrame(QRectF((Window::kWidth - width) / 2.0, (Window::kHeight - height) / 2.0, width, height));
         h.box->show();
         h.box->raise();
     }

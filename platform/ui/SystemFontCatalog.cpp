@@ -27,10 +27,21 @@ QString stringOf(FcPattern* pattern, const char* object)
     return QString::fromUtf8(reinterpret_cast<const char*>(value));
 }
 
-bool isColor(FcPattern* pattern)
+bool flag(FcPattern* pattern, const char* object)
 {
-    FcBool color = FcFalse;
-    return FcPatternGetBool(pattern, FC_COLOR, 0, &color) == FcResultMatch && color;
+    FcBool value = FcFalse;
+    return FcPatternGetBool(pattern, object, 0, &value) == FcResultMatch && value;
+}
+
+// The full name a face is listed under: fontconfig's, or its family and style.
+QString fullNameOf(FcPattern* font)
+{
+    const QString name = stringOf(font, FC_FULLNAME);
+    if (!name.isEmpty())
+        return name;
+    const QString family = stringOf(font, FC_FAMILY);
+    const QString style = stringOf(font, FC_STYLE);
+    return style.isEmpty() ? family : family + QLatin1Char(' ') + style;
 }
 
 } // namespace
@@ -45,7 +56,7 @@ SystemFontCatalog::SystemFontCatalog()
 {
     const std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
     const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_STYLE, FC_COLOR, nullptr));
+        FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_STYLE, FC_COLOR, FC_SYMBOL, nullptr));
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), objects.get()));
     if (!fonts)
         return;
@@ -55,15 +66,13 @@ SystemFontCatalog::SystemFontCatalog()
         const QString style = stringOf(font, FC_STYLE);
         if (family.isEmpty())
             continue;
-        QString name = stringOf(font, FC_FULLNAME);
-        if (name.isEmpty())
-            name = style.isEmpty() ? family : family + QLatin1Char(' ') + style;
+        const QString name = fullNameOf(font);
         if (faces_.contains(name))
             continue;
         if (!namesByFamily_.contains(family))
             families_ << family;
         namesByFamily_[family] << name;
-        faces_.insert(name, {family, style, isColor(font)});
+        faces_.insert(name, {family, style, flag(font, FC_COLOR), flag(font, FC_SYMBOL)});
     }
 }
 
@@ -75,6 +84,27 @@ QStringList SystemFontCatalog::fontNamesForFamilyName(const QString& family) con
 bool SystemFontCatalog::isColorFont(const QString& fontName) const
 {
     return faces_.value(fontName).color;
+}
+
+bool SystemFontCatalog::isSymbolFont(const QString& fontName) const
+{
+    return faces_.value(fontName).symbol;
+}
+
+// fontconfig's match for "sans-serif" in the language, as the system's text rendering does.
+QString SystemFontCatalog::sansSerifFontName(const QString& language) const
+{
+    const std::unique_ptr<FcPattern, PatternDeleter> pattern(
+        FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")));
+    if (!pattern)
+        return {};
+    if (!language.isEmpty())
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+    return match ? fullNameOf(match.get()) : QString();
 }
 
 std::optional<QFont> SystemFontCatalog::fontWithName(const QString& fontName, double pointSize) const

@@ -144,6 +144,8 @@ void TableView::reloadData()
         y += height;
     }
     content_->resize(int(width), int(y));
+    if (y > height() && scrollBarExtent() > 0)
+        narrowTo(width - scrollBarExtent());
     makeShownCells();
 }
 
@@ -168,6 +170,36 @@ TableViewCell* TableView::makeCell(Row& row)
     applyEditingControls(row);
     cell->show();
     return cell;
+}
+
+// What a shown vertical scroll bar takes of the width; nothing where it is never shown.
+double TableView::scrollBarExtent() const
+{
+    if (scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        return 0;
+    return scroll_->verticalScrollBar()->sizeHint().width();
+}
+
+// The width rows get: the view's less the scroll bar's while the rows are taller than the view.
+double TableView::contentWidth() const
+{
+    return content_->height() > height() ? width() - scrollBarExtent() : width();
+}
+
+// The scroll bar takes its width from the viewport: rows, their checkmarks and headers end
+// where it starts instead of under it.
+void TableView::narrowTo(double width)
+{
+    for (Row& row : rows_) {
+        row.frame.setWidth(width);
+        if (row.cell)
+            row.cell->setFrame(row.frame);
+    }
+    for (QWidget* widget : headers_)
+        widget->resize(int(width), widget->height());
+    if (tableFooterView_)
+        tableFooterView_->resize(int(width), tableFooterView_->height());
+    content_->resize(int(width), content_->height());
 }
 
 void TableView::applyEditingControls(const Row& row)
@@ -284,7 +316,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath)
 void TableView::layoutSubviews()
 {
     scroll_->setGeometry(rect());
-    if (std::abs(content_->width() - width()) > 0.5)
+    if (std::abs(content_->width() - contentWidth()) > 0.5)
         reloadData();
     else
         makeShownCells();

@@ -100,6 +100,9 @@ protected:
     bool contentMouseEvent(QWidget* widget, QMouseEvent* event) override;
 
 private:
+    double scrollBarExtent() const;
+    double contentWidth() const;
+    void narrowTo(double width);
     struct Row {
         IndexPath indexPath;
         TableViewCell* cell;

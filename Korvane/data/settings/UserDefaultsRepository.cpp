@@ -2,6 +2,7 @@
 
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Collator.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -74,6 +75,19 @@ std::optional<QStringList> bundledCountries()
     return countries;
 }
 
+// "No holidays" first, then the regions as the user reads their names, in the user's language.
+QStringList inLocalizedOrder(QStringList countries)
+{
+    const Collator collator(Locale::current());
+    const Bundle& bundle = Bundle::mainBundle();
+    std::stable_sort(countries.begin(), countries.end(), [&](const QString& a, const QString& b) {
+        if (a == kNoHolidays || b == kNoHolidays)
+            return a == kNoHolidays && b != kNoHolidays;
+        return collator.lessThan(bundle.localizedString(a), bundle.localizedString(b));
+    });
+    return countries;
+}
+
 std::optional<QUrl> urlFromText(const std::optional<QString>& text)
 {
     if (!text || text->isEmpty())
@@ -114,7 +128,7 @@ void UserDefaultsRepository::load()
         loadFirstRun();
     appVersion_ = bundleVersion();
     if (const auto countries = bundledCountries())
-        countries_ = *countries;
+        countries_ = inLocalizedOrder(*countries);
     if (countryOfHoliday_ == QLatin1String("thai__th"))
         countryOfHoliday_ = QStringLiteral("th__th");
 }

@@ -43,6 +43,8 @@ public:
     // A target calendar identifier is present (the empty text counts).
     bool useCalSync() const;
 
+    // The bundled regions, "none" first and the others by their localized names in the
+    // order of the user's language (a collator's, not code points), as the load found them.
     QStringList countries() const { return countries_; }
     void setCountries(const QStringList& countries) { countries_ = countries; }
     // 0 = Sunday ... 6 = Saturday; other values are held to that range.

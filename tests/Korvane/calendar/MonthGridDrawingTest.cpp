@@ -1,9 +1,12 @@
 #include "tests/Korvane/calendar/CalendarTest.h"
 #include "tests/Korvane/calendar/PixelCounting.h"
 
+#include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/ui/SystemColor.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
 
@@ -205,6 +208,51 @@ TEST_F(GridDrawingTest, EntriesChangedAfterTheGridWasDrawnShowAtTheNextPass)
 
     controller.deleteShiftEventWithUser(owner(), 2026, 8, 5);
     EXPECT_EQ(countNear(render(*view), fifth, orange, 30), 0) << "erased";
+}
+
+// A name too wide for its cell ("Evening" at the larger text sizes) is drawn smaller, down
+// to half its size, and only then elided; its descenders end clear of the grid line.
+TEST_F(GridDrawingTest, AWideShiftNameIsShrunkThenElidedAndItsDescendersClearTheGridLine)
+{
+    struct Case {
+        const char* name;
+        CalendarFontSize size;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"Evening", CalendarFontSize::small, true},
+        {"Evening", CalendarFontSize::medium, true},
+        {"Evening", CalendarFontSize::large, true},
+        {"Evening shift of the long weekend", CalendarFontSize::large, false},
+    };
+    const QColor orange(0xFF, 0x88, 0x00);
+    for (const Case& c : cases) {
+        settings().setTextSize(c.size);
+        wipeStore();
+        KVNShiftPattern* evening = addPattern(
+            {.name = QString::fromUtf8(c.name), .colorHex = QStringLiteral("FF8800")});
+        controller.updateOrCreateShiftEventWithUser(owner(), evening, 2026, 8, 5);
+        auto view = grid(2026, 8);
+        const double s = StyleManager::calendarShiftNameFontSize();
+        const QRectF cell = cellOf(*view, 5);
+        const auto fit = KVNMonthlyCalendarView::fitShiftName(evening->name(), cell.width() - 4, s,
+                                                              StyleManager::shared().shiftFontName(), view.get());
+        const QFont font = KVNTextDrawing::fontWithName(StyleManager::shared().shiftFontName(), float(fit.size),
+                                                        view.get());
+        EXPECT_LE(QFontMetricsF(font, view.get()).horizontalAdvance(fit.text), cell.width() - 4) << c.name;
+        EXPECT_GE(fit.size, s * KVNMonthlyCalendarView::kMinimumShiftNameScale - 0.01) << c.name;
+        if (c.whole)
+            EXPECT_EQ(fit.text, evening->name()) << c.name << " " << s;
+        else
+            EXPECT_TRUE(fit.text.endsWith(QStringLiteral("…")) && fit.text.size() > 1) << fit.text.toStdString();
+
+        const QImage image = render(*view);
+        const double gridLine = cell.bottom() + 1;
+        EXPECT_GT(countNear(image, cell, orange, 60), 5) << c.name;
+        EXPECT_EQ(countNear(image, QRectF(cell.x(), gridLine - 1, cell.width(), 3), orange, 60), 0)
+            << c.name << " at " << s << ": descenders touch the grid line";
+    }
+    settings().setTextSize(CalendarFontSize::medium);
 }
 
 // Glyph indexes of the text in the font, after fallback; 0 is the missing-glyph box.

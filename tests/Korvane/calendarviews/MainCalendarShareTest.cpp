@@ -305,19 +305,22 @@ struct MailEndCase {
     FakeMailProgram::Presence xdgEmail;
     bool programTakesIt;
     const char* message; // nullptr: no alert
+    bool namesTheFile;   // a second line with the saved file's path
 };
 
 TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
 {
     addMonth();
     const MailEndCase cases[] = {
-        {"Send", FakeMailProgram::Presence::Installed, true, "The mail has been handed to your mail program."},
+        {"Send", FakeMailProgram::Presence::Installed, true, "The mail has been handed to your mail program.", false},
         {"Send", FakeMailProgram::Presence::Missing, true,
          "The mail has been handed to your mail program without the calendar image: attaching it needs "
-         "xdg-email. Save keeps the mail with the image."},
-        {"Send", FakeMailProgram::Presence::Missing, false, "The mail could not be handed to your mail program."},
-        {"Save", FakeMailProgram::Presence::Missing, true, "The mail has been saved."},
-        {"Cancel", FakeMailProgram::Presence::Missing, true, nullptr},
+         "xdg-email. Save keeps the mail with the image.",
+         false},
+        {"Send", FakeMailProgram::Presence::Missing, false, "The mail could not be handed to your mail program.",
+         false},
+        {"Save", FakeMailProgram::Presence::Missing, true, "The mail has been saved.", true},
+        {"Cancel", FakeMailProgram::Presence::Missing, true, nullptr, false},
     };
     for (const MailEndCase& c : cases) {
         const FakeMailProgram xdgEmail(c.xdgEmail);
@@ -343,7 +346,11 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
         } else {
             ASSERT_NE(alert, nullptr) << c.button;
             EXPECT_EQ(alert->title(), QStringLiteral("Send by mail"));
-            EXPECT_EQ(alert->message(), QString::fromUtf8(c.message));
+            const QStringList lines = alert->message().split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.first(), QString::fromUtf8(c.message));
+            EXPECT_EQ(lines.size(), c.namesTheFile ? 2 : 1) << c.button;
+            if (c.namesTheFile)
+                EXPECT_TRUE(QFileInfo(lines.last()).isFile()) << lines.last().toStdString();
             alert->tapButtonWithTitle(QStringLiteral("OK"));
         }
         restart();

@@ -359,18 +359,28 @@ TEST_F(ShiftTableTest, SharingAsksForAFirstNameBeforeTheShareScreenOpensOnTheMon
 TEST_F(ShiftTableTest, EmptyLongAndJapaneseNamesStayInTheirRow)
 {
     const QList<KVNUser*> people = controller.allUsers();
-    const QString names[] = {QString(), QString(60, QChar('W')), QString::fromUtf8("山田 花子")};
-    for (int i = 0; i < 3; ++i)
+    const QString names[] = {QString(), QString(60, QChar('W')), QString::fromUtf8("山田 花子"),
+                             QStringLiteral("Alexandra Konstantinopoulou")};
+    for (int i = 0; i < 4; ++i)
         people[i + 1]->setName(names[i]);
     addShift(addPattern({QString(40, QChar('N'))}), QDate(2025, 5, 14), people[2]);
     controller.save();
     open();
-    for (int row = 1; row <= 3; ++row) {
+    for (int row = 1; row <= 4; ++row) {
         SCOPED_TRACE(row);
         auto* cell = static_cast<ShiftTableNameCell*>(
             screen->nameTableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
-        EXPECT_EQ(cell->nameLabel()->text(), names[row - 1]);
+        EXPECT_EQ(cell->name(), names[row - 1]);
         EXPECT_TRUE(cell->contentView()->rect().contains(cell->nameLabel()->geometry()));
+        // Shown whole or elided, line by line within the column: never cut on both sides.
+        const QLabel* label = cell->nameLabel();
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size() * label->fontMetrics().lineSpacing(), label->contentsRect().height() + 1);
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
+                << line.toStdString();
+        const QString shown = label->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_TRUE(shown == names[row - 1] || shown.contains(QStringLiteral("…"))) << shown.toStdString();
         EXPECT_EQ(screen->nameTableView()->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).height(), kSide)
             << "the grid's pitch, whatever the name";
     }

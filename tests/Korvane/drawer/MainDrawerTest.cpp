@@ -1,3 +1,4 @@
+#include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/ListCalendarViewController.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
@@ -11,6 +12,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/BannerView.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/services/StoreReviewController.h"
 #include "platform/services/SupportService.h"
@@ -20,6 +22,9 @@
 #include "platform/ui/Window.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +241,53 @@ TEST_F(MainDrawerTest, TheOpenMenuShowsItsBannerAtTheFootOfThePanel)
     ASSERT_TRUE(settle([&] { return menu->isAppeared() && menu->adView() && menu->adView()->hasAd(); }));
     EXPECT_EQ(menu->adView()->mapTo(drawer->view(), QPoint(0, 0)), QPoint(0, Window::kHeight - 250));
     EXPECT_TRUE(menu->adView()->isVisible());
+}
+
+// A screen the menu puts in the middle has its width when it appears: its banner spans the
+// window, as the first main screen's does, and the list has one at once.
+TEST_F(MainDrawerTest, AScreenChosenFromTheMenuShowsItsBannerAcrossTheWindow)
+{
+    show();
+    const auto bannerOf = [&]() -> BannerView* {
+        if (auto* main = qobject_cast<MainCalendarViewController*>(centerRoot()))
+            return main->adView();
+        if (auto* list = qobject_cast<ListCalendarViewController*>(centerRoot()))
+            return list->adView();
+        return nullptr;
+    };
+    for (const char* identifier : {"KVNMainMenuCalendar", "KVNMainMenuListCalendar", "KVNMainMenuCalendar"}) {
+        choose(identifier);
+        ASSERT_TRUE(settle([&] { return centerRoot() && centerRoot()->isAppeared(); })) << identifier;
+        BannerView* banner = bannerOf();
+        ASSERT_NE(banner, nullptr) << identifier;
+        EXPECT_EQ(banner->adSize().width, Window::kWidth) << identifier;
+        EXPECT_EQ(banner->mapTo(window.get(), QPoint(0, 0)).x(), 0) << identifier;
+        EXPECT_EQ(banner->mapTo(window.get(), QPoint(0, banner->height())).y(), Window::kHeight) << identifier;
+    }
+}
+
+// A drag that starts in the left edge band opens the drawer wherever it runs, also over the
+// month grid of a main screen made after the drawer (its pager watches the same events). The
+// finger moves on the window, as real input does.
+TEST_F(MainDrawerTest, ADragFromTheLeftEdgeOverTheMonthOpensTheDrawerAndTurnsNoMonth)
+{
+    show();
+    choose("KVNMainMenuCalendar");
+    ASSERT_TRUE(settle(
+        [&] { return centerRoot() && centerRoot()->isAppeared() && drawer->drawerState() == DrawerState::Closed; }));
+    auto* main = qobject_cast<MainCalendarViewController*>(centerRoot());
+    ASSERT_NE(main, nullptr);
+    const auto month = std::make_pair(main->year(), main->month());
+    QWidget* grid = main->pageViewController()->view();
+    QWindow* screen = window->windowHandle();
+    const QPoint start(5, grid->mapTo(window.get(), grid->rect().center()).y());
+    QTest::mousePress(screen, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(screen, start + QPoint(step * 30, 0));
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, start + QPoint(240, 0));
+    ASSERT_TRUE(settle([&] { return drawer->drawerState() == DrawerState::Open; }));
+    DispatchQueue::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(std::make_pair(main->year(), main->month()), month) << "the month stays";
 }
 
 // What the previous screen left in the main context is in the file after a choice.

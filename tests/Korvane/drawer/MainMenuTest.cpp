@@ -5,12 +5,14 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/services/MobileAds.h"
+#include "platform/ui/DrawerController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QSet>
 #include <QTimeZone>
 
@@ -166,6 +168,29 @@ TEST_F(MainMenuTest, TheSummaryCountsTheOwnersPeriodThatClosesThisMonth)
             addShift(off, free);
         UserDefaultsRepository::shared().setCutOffDate(c.cutOff);
         EXPECT_EQ(summary(c.now), c.text) << c.name;
+    }
+}
+
+// The period's figures are shown whole at the drawer's width, beside a whole title, in both
+// languages: the detail is as wide as its text, not a fixed width cut at its left.
+TEST_F(MainMenuTest, TheSummaryIsShownWholeBesideTheDashboardTitle)
+{
+    for (const char* locale : {"en_US", "ja_JP"}) {
+        const ScopedLocale language{QString::fromLatin1(locale)};
+        window.reset();
+        show();
+        menu->view()->setFrame(QRectF(0, 0, DrawerController::kDrawerWidth, Window::kHeight));
+        DispatchQueue::main().runUntilIdle();
+        MainMenuCell* dashboard = cell(4);
+        dashboard->detailTextLabel()->setText(QStringLiteral("14/17/111:15"));
+        dashboard->setNeedsLayout();
+        dashboard->layoutIfNeeded();
+        for (const QLabel* label : {dashboard->detailTextLabel(), dashboard->textLabel()}) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << locale << " " << label->text().toStdString();
+        }
+        EXPECT_LE(dashboard->textLabel()->geometry().right(), dashboard->detailTextLabel()->geometry().left())
+            << locale;
     }
 }
 

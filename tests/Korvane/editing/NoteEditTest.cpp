@@ -18,6 +18,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/KeyboardNotification.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/KorvaneStoreFixture.h"
@@ -310,6 +311,31 @@ TEST_F(NoteEditTest, EnteringTheBackgroundSavesAndKeepsTheSheet)
     EXPECT_EQ(storedNote(), (StoredNote{"Call mum!", {}, {}, {}})) << "the same entry, updated";
 }
 
+// The bar rings the chosen colour: none at first, then the tapped one, one ring at a time.
+TEST_F(NoteEditTest, TheColourBarRingsTheChosenColour)
+{
+    open();
+    const auto ringed = [&] {
+        CollectionView* bar = panel->colorCollectionView(); // the sheet shown now
+        std::vector<int> items;
+        for (int item = 0; item < bar->numberOfItemsInSection(0); ++item) {
+            const CollectionViewCell* cell = bar->cellForItemAtIndexPath(IndexPath::forItem(item, 0));
+            if (cell->borderWidth() > 1 && cell->borderColor() == std::optional<QColor>(SystemColor::tint()))
+                items.push_back(item);
+        }
+        return items;
+    };
+    EXPECT_EQ(ringed(), std::vector<int>{0}) << "no colour yet";
+    type("Pay rent");
+    tapColor(4);
+    EXPECT_EQ(ringed(), std::vector<int>{4});
+    tapColor(7);
+    EXPECT_EQ(ringed(), std::vector<int>{7});
+    tapDone();
+    open();
+    EXPECT_EQ(ringed(), std::vector<int>{7}) << "the stored colour when the sheet opens again";
+}
+
 TEST_F(NoteEditTest, TheColourBarOffersNoColourThenTheLastElevenAndClearsWithItsFirstCell)
 {
     open();
@@ -422,6 +448,24 @@ TEST_F(NoteEditTest, TheHeaderShowsTheShiftAndADayOffOnlyByName)
     open();
     EXPECT_EQ(plainText(panel->headerLabel()), "Off");
     EXPECT_TRUE(panel->headerLabel()->text().contains(off->fontColor().name()));
+}
+
+// A long pattern name is elided so that the name and the times fit the header's width;
+// the times stay whole.
+TEST_F(NoteEditTest, ALongPatternNameIsElidedBeforeTheTimes)
+{
+    KVNShiftPattern* longName = addPattern(
+        {.name = "Weekend evening shift at the northern warehouse", .start = "6:00", .duration = 540});
+    addShift(longName, QDate(kYear, kMonth, kDay));
+    open();
+    const QString shown = plainText(panel->headerLabel());
+    EXPECT_TRUE(shown.endsWith("  6:00 AM - 3:00 PM ")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Weekend") && shown.contains(QStringLiteral("…"))) << shown.toStdString();
+    QTextDocument document;
+    document.setDefaultFont(panel->headerLabel()->font());
+    document.setDocumentMargin(0);
+    document.setHtml(panel->headerLabel()->text());
+    EXPECT_LE(document.idealWidth(), panel->headerLabel()->contentsRect().width());
 }
 
 TEST_F(NoteEditTest, TextSizesGiveSixteenEighteenAndTwentyPoints)

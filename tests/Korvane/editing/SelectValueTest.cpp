@@ -89,6 +89,25 @@ TEST_F(SelectValueTest, TheSceneIsInTheStoryboardAndShowsTheTitlesWithTheCurrent
     EXPECT_EQ(shown, (QStringList{"Sunday", "Monday ✓", "Tuesday"}));
 }
 
+// A long list opens with its checked row on screen, wherever it lies: the closing days'
+// last and middle entries, the first row of a short list.
+TEST_F(SelectValueTest, AListOpensScrolledToItsCheckedRow)
+{
+    QStringList days;
+    for (int day = 0; day <= 31; ++day)
+        days << QString::number(day);
+    for (const quint64 selected : {quint64(31), quint64(18), quint64(0)}) {
+        SelectValueViewController* picker = push(days, selected, {});
+        const QWidget* viewport = picker->tableView()->scrollArea()->viewport();
+        const TableViewCell* checked = picker->tableView()->cellForRowAtIndexPath({0, int(selected)});
+        ASSERT_NE(checked, nullptr);
+        const QRect shown(checked->mapTo(viewport, QPoint(0, 0)), checked->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << selected;
+        navigation->popViewControllerAnimated(false);
+        DispatchQueue::main().runUntilIdle();
+    }
+}
+
 struct IndexSettingCase {
     const char* property;
     int row;

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -256,7 +257,7 @@ TEST_F(CalSyncSettingsTest, ASwitchIsStoredTheMomentItChanges)
     EXPECT_FALSE(screen->syncMemoToCalSwitch()->isChecked());
     EXPECT_TRUE(screen->alarmSwitch()->isChecked());
     const struct {
-        QCheckBox* box;
+        Switch* box;
         std::function<bool(const UserDefaultsRepository&)> read;
     } switches[] = {
         {screen->syncMemoToCalSwitch(), [](const UserDefaultsRepository& s) { return s.syncMemoToCal(); }},

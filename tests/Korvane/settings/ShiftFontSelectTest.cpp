@@ -4,6 +4,7 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/settings/ShiftFontSelectViewController.h"
+#include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -27,12 +29,15 @@
 
 namespace {
 
-// Families in the order a device might list them; "Noto Color Emoji" is a colour font.
+// Families in the order a device might list them; "Noto Color Emoji" is a colour font,
+// "Dingbats" a symbol font, and "Avenir-Book" is installed twice, under two families.
 class FakeCatalog : public FontCatalog {
 public:
     QStringList familyNames() const override { return families.keys(); }
     QStringList fontNamesForFamilyName(const QString& family) const override { return families.value(family); }
     bool isColorFont(const QString& name) const override { return name == QLatin1String("Noto Color Emoji"); }
+    bool isSymbolFont(const QString& name) const override { return name == QLatin1String("Dingbats"); }
+    QString sansSerifFontName(const QString&) const override { return QStringLiteral("Helvetica"); }
     std::optional<QFont> fontWithName(const QString& name, double pointSize) const override
     {
         made << name;
@@ -49,6 +54,8 @@ public:
         {"AppleColorEmoji", {"AppleColorEmoji"}},
         {"Noto Color Emoji", {"Noto Color Emoji"}},
         {"Avenir", {"Avenir-Heavy", "Avenir-Book"}},
+        {"Avenir Book", {"Avenir-Book"}},
+        {"Dingbats", {"Dingbats"}},
     };
     QStringList installed{"Helvetica", "Avenir-Book"};
     // Every font asked for, in order: each one reads its font file.
@@ -94,7 +101,7 @@ protected:
     ShiftFontSelectViewController* screen = nullptr;
 };
 
-TEST_F(ShiftFontSelectTest, TheListLeavesTheEmojiFontsOutAndSortsFullNamesByCodePoint)
+TEST_F(ShiftFontSelectTest, TheListLeavesColourAndSymbolFontsOutListsEachNameOnceAndSortsByCodePoint)
 {
     EXPECT_EQ(ShiftFontSelectViewController::fontListFrom(catalog),
               (QStringList{"Avenir-Book", "Avenir-Heavy", "Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
@@ -110,6 +117,23 @@ TEST_F(ShiftFontSelectTest, TheInstalledFontsListNoColourFont)
         EXPECT_FALSE(FontCatalog::system().isColorFont(name)) << name.toStdString();
     EXPECT_TRUE(FontCatalog::system().fontWithName(fonts.first(), 20).has_value());
     EXPECT_FALSE(FontCatalog::system().fontWithName(QStringLiteral("No Such Font 42"), 20).has_value());
+}
+
+// Every offered font, once picked, is the font the calendar draws in: a face's full name
+// resolves to that face (family and style), not to a fallback for an unknown family.
+TEST_F(ShiftFontSelectTest, EveryOfferedFontIsDrawnInItsOwnFace)
+{
+    const FontCatalog& system = FontCatalog::system();
+    for (const QString& name : ShiftFontSelectViewController::fontListFrom(system)) {
+        const std::optional<QFont> face = system.fontWithName(name, 16);
+        ASSERT_TRUE(face.has_value()) << name.toStdString();
+        const QFontInfo drawn(KVNTextDrawing::fontWithName(name, 16, nullptr));
+        const QFontInfo offered(*face);
+        EXPECT_EQ(drawn.family(), offered.family()) << name.toStdString();
+        EXPECT_EQ(drawn.styleName(), offered.styleName()) << name.toStdString();
+        EXPECT_EQ(drawn.bold(), offered.bold()) << name.toStdString();
+        EXPECT_EQ(drawn.italic(), offered.italic()) << name.toStdString();
+    }
 }
 
 TEST_F(ShiftFontSelectTest, TheStoredFontIsCheckedAndDrawnInItself)

@@ -2,8 +2,11 @@
 
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/FontCatalog.h"
 #include "platform/ui/SystemColor.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -11,20 +14,47 @@
 
 namespace {
 
-TEST(Style, ShiftFontIsTheStoredOneOrTheLanguageDefault)
+// A system without the older defaults: its sans-serif faces are DejaVu Sans and, for
+// Japanese, Noto Sans CJK JP; `installed` lists what else it has.
+class SansCatalog : public FontCatalog {
+public:
+    explicit SansCatalog(QStringList installed = {}) : installed_(std::move(installed)) {}
+    QStringList familyNames() const override { return {}; }
+    QStringList fontNamesForFamilyName(const QString&) const override { return {}; }
+    bool isColorFont(const QString&) const override { return false; }
+    bool isSymbolFont(const QString&) const override { return false; }
+    QString sansSerifFontName(const QString& language) const override
+    {
+        return language == QLatin1String("ja") ? QStringLiteral("Noto Sans CJK JP") : QStringLiteral("DejaVu Sans");
+    }
+    std::optional<QFont> fontWithName(const QString& name, double) const override
+    {
+        return installed_.contains(name) ? std::optional<QFont>(QFont(name)) : std::nullopt;
+    }
+
+private:
+    QStringList installed_;
+};
+
+TEST(Style, ShiftFontIsTheStoredOneOrTheSystemsSansSerifForTheLanguage)
 {
+    const SansCatalog withoutOlderDefaults;
+    const SansCatalog withHelvetica({"Helvetica"});
     struct Case {
         std::optional<QString> stored;
         const char* locale;
+        const FontCatalog& catalog;
         QString font;
     } cases[] = {
-        {std::nullopt, "ja_JP", "HiraMaruProN-W4"},
-        {std::nullopt, "en_US", "Helvetica"},
-        {std::nullopt, "en_JP", "Helvetica"},
-        {"AppleColorEmoji", "ja_JP", "HiraMaruProN-W4"},
-        {"AppleColorEmoji", "en_US", "Helvetica"},
-        {"NoSuchFont-Bold", "ja_JP", "NoSuchFont-Bold"}, // kept even though not installed
-        {"Helvetica", "ja_JP", "Helvetica"},
+        {std::nullopt, "ja_JP", withoutOlderDefaults, "Noto Sans CJK JP"},
+        {std::nullopt, "en_US", withoutOlderDefaults, "DejaVu Sans"},
+        {std::nullopt, "en_JP", withoutOlderDefaults, "DejaVu Sans"},
+        {"AppleColorEmoji", "ja_JP", withoutOlderDefaults, "Noto Sans CJK JP"},
+        {"AppleColorEmoji", "en_US", withoutOlderDefaults, "DejaVu Sans"},
+        {"NoSuchFont-Bold", "ja_JP", withoutOlderDefaults, "NoSuchFont-Bold"}, // a choice, kept though not installed
+        {"Helvetica", "en_US", withoutOlderDefaults, "DejaVu Sans"},           // an older default the system lacks
+        {"HiraMaruProN-W4", "ja_JP", withoutOlderDefaults, "Noto Sans CJK JP"},
+        {"Helvetica", "ja_JP", withHelvetica, "Helvetica"},
     };
     for (const Case& c : cases) {
         TemporaryHome home;
@@ -32,10 +62,29 @@ TEST(Style, ShiftFontIsTheStoredOneOrTheLanguageDefault)
         if (c.stored)
             UserDefaults::standardUserDefaults().setString("shiftFontName", *c.stored);
         StyleManager style;
-        style.loadShiftFontName();
+        style.loadShiftFontName(c.catalog);
         EXPECT_EQ(style.shiftFontName(), c.font) << c.locale;
         UserDefaults::standardUserDefaults().reload();
         EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("shiftFontName"), c.font) << c.locale;
+    }
+}
+
+// The defaults name faces the system has, offered by its font list, that draw the language.
+TEST(Style, TheSystemsDefaultsAreInstalledFacesThatDrawTheirLanguage)
+{
+    const FontCatalog& system = FontCatalog::system();
+    const std::pair<QString, QString> cases[] = {{QString(), "Evening"}, {"ja", QString::fromUtf8("日勤")}};
+    for (const auto& [language, sample] : cases) {
+        const QString name = system.sansSerifFontName(language);
+        const std::optional<QFont> font = system.fontWithName(name, 16);
+        ASSERT_TRUE(font.has_value()) << name.toStdString();
+        bool listed = false;
+        for (const QString& family : system.familyNames())
+            listed = listed || system.fontNamesForFamilyName(family).contains(name);
+        EXPECT_TRUE(listed) << name.toStdString();
+        QFont exact = *font;
+        exact.setStyleStrategy(QFont::NoFontMerging);
+        EXPECT_TRUE(QFontMetricsF(exact).inFontUcs4(sample.toUcs4().front())) << name.toStdString();
     }
 }
 
@@ -52,7 +101,7 @@ TEST(Style, ChangingTheShiftFontIsStoredAtOnceAndLoadedByTheNextRun)
 
     ScopedLocale locale("ja_JP"); // a changed locale must not matter now
     StyleManager nextRun;
-    nextRun.loadShiftFontName();
+    nextRun.loadShiftFontName(SansCatalog());
     EXPECT_EQ(nextRun.shiftFontName(), "Osaka");
 }
 

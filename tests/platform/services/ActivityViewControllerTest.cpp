@@ -6,11 +6,13 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,7 +33,10 @@ protected:
     {
         ViewAnimation::setAnimationsEnabled(false);
         window_ = showWindow(std::make_unique<ViewController>());
+        // A home of the test's own, without a documents folder yet.
+        qputenv("HOME", folder_.filePath(QStringLiteral("home")).toUtf8());
     }
+    void TearDown() override { qputenv("HOME", home_); }
 
     ActivityViewController* present(std::vector<ActivityViewController::Item> items)
     {
@@ -61,6 +66,7 @@ protected:
     std::unique_ptr<Window> window_;
     std::optional<Outcome> outcome_;
     QTemporaryDir folder_;
+    const QByteArray home_ = qgetenv("HOME");
 };
 
 QByteArray readAll(const QString& path)
@@ -134,6 +140,9 @@ TEST_F(ShareSheetTest, SaveWritesTheFileElseTheImageElseTheTextWhereTheUserChose
         ASSERT_TRUE(sheet->tapButtonWithTitle(QStringLiteral("Save to…"))) << c.name;
         QFileDialog* dialog = sheet->saveDialog();
         ASSERT_NE(dialog, nullptr) << c.name;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(documents).absolutePath())
+            << c.name << ": opens in the user's documents folder, made when missing";
         EXPECT_TRUE(dialog->isVisible()) << c.name << ": the dialog is open while the tap has returned";
         EXPECT_FALSE(outcome_) << c.name;
 
@@ -145,6 +154,9 @@ TEST_F(ShareSheetTest, SaveWritesTheFileElseTheImageElseTheTextWhereTheUserChose
         EXPECT_EQ(outcome_->activityType, ActivityViewController::kActivityTypeSaveToFile) << c.name;
         EXPECT_TRUE(outcome_->completed) << c.name;
         EXPECT_TRUE(c.holdsTheItem(readAll(target))) << c.name;
+        ASSERT_FALSE(Presenter::shared().hudHistory().empty());
+        EXPECT_EQ(Presenter::shared().hudHistory().back().status, "Saved to " + QDir::toNativeSeparators(target))
+            << c.name << ": where the file went";
     }
 }
 

@@ -9,6 +9,9 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QtMath>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,39 @@ TEST(PieChartViewTest, SlicesShareTheCircleByValueAndPaintInTheirColours)
     // Clockwise from twelve o'clock: the first three quarters red, the last blue.
     EXPECT_EQ(pixelAt(pie, circle.center() + QPointF(r * 0.9, -r * 0.1)), QColor(Qt::red).rgb());
     EXPECT_EQ(pixelAt(pie, circle.center() + QPointF(-r * 0.9, -r * 0.1)), QColor(Qt::blue).rgb());
+}
+
+// A thin slice's text stays inside its slice, elided to its width, and the next slice,
+// drawn later, never covers it.
+TEST(PieChartViewTest, AThinSlicesTextStaysInItsSlice)
+{
+    PieChartView pie;
+    pie.setFrame(QRectF(0, 0, 280, 300));
+    pie.setItems({{45, Qt::red, "Day"}, {3, Qt::darkGreen, "Evening"}, {45, Qt::blue, "Night"}});
+    pie.show();
+    const QImage image = pie.grab().toImage();
+    const QRectF circle = pie.pieRect();
+    const double r = circle.width() / 2;
+    const auto [start, span] = pie.sliceAngles(1);
+    const double middle = start + span / 2;
+    int outside = 0;
+    int inside = 0;
+    for (int y = 0; y < int(circle.bottom()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPointF offset = QPointF(x + 0.5, y + 0.5) - circle.center();
+            const double distance = std::hypot(offset.x(), offset.y());
+            double angle = qRadiansToDegrees(std::atan2(offset.x(), -offset.y()));
+            if (angle < 0)
+                angle += 360;
+            const QColor colour = image.pixelColor(x, y);
+            const bool text = colour.red() > 200 && colour.green() > 200 && colour.blue() > 200;
+            if (!text || distance > r * 0.95 || std::abs(angle - middle) > 30)
+                continue;
+            (angle >= start - 1 && angle <= start + span + 1 ? inside : outside) += 1;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "text of the thin slice drawn over its neighbours";
+    EXPECT_LE(pie.sliceLabelRect(1).width(), 2 * r * 0.62 * std::sin(qDegreesToRadians(span / 2)) + 0.01);
 }
 
 TEST(BarChartViewTest, BarsScaleToTheLargestAndLabelsStayUnderTheirBars)

@@ -230,6 +230,27 @@ TEST(CollectionViewTest, ALongGridMakesCellsForWhatIsNearlyShownThenAsItScrollsO
     EXPECT_EQ(squares.picked, std::vector<int>{2998});
 }
 
+// A long message wraps inside the overlay and the overlay is as tall as the wrapped lines.
+TEST(OverlaysTest, ALongErrorIsShownWholeInItsOverlay)
+{
+    auto window = showWindow(std::make_unique<ViewController>());
+    const QString messages[] = {
+        "The data cannot be imported: the file holds no person, company, shift patterns or shifts of a month.",
+        QString::fromUtf8("データを読み込めませんでした。ファイルに人、会社、シフトパターンとシフトが揃っていません。"),
+    };
+    for (const QString& message : messages) {
+        ProgressHUD::showErrorWithStatus(message);
+        const QLabel* shown = nullptr;
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == message && label->isVisible())
+                shown = label;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GE(shown->height(), shown->heightForWidth(shown->width())) << message.toStdString();
+        EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry()));
+        ProgressHUD::dismiss();
+    }
+}
+
 TEST(OverlaysTest, StatusesGoAwayByThemselvesAndAreRecorded)
 {
     auto window = showWindow(std::make_unique<ViewController>());
@@ -294,6 +315,27 @@ TEST(KineticScrollingTest, ADragScrollsTheListAndSelectsNothing)
     const QPoint after = cell->mapTo(&table, QPoint());
     EXPECT_LE(after.y(), before.y() - 200) << "moved with the finger, then on";
     EXPECT_EQ(rows.selections, 0);
+}
+
+// Rows taller than the table leave the scroll bar its width: a row and its checkmark end
+// where the viewport ends; rows that fit keep the whole width.
+TEST(TableViewScrollBarTest, RowsEndWhereTheScrollBarBegins)
+{
+    ManyRows rows;
+    TableView table;
+    table.setFrame(QRectF(0, 0, 390, 400));
+    table.setDataSource(&rows);
+    table.show();
+    table.reloadData();
+    table.layoutIfNeeded();
+    const QWidget* viewport = table.scrollArea()->viewport();
+    ASSERT_LT(viewport->width(), 390) << "the scroll bar is shown";
+    EXPECT_LE(table.cellForRowAtIndexPath({0, 3})->geometry().right(), viewport->width() - 1);
+    EXPECT_LE(table.rectForRowAtIndexPath({0, 99}).right(), viewport->width());
+
+    table.setFrame(QRectF(0, 0, 390, 44 * 100 + 10));
+    table.layoutIfNeeded();
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 3}).width(), 390);
 }
 
 } // namespace

@@ -43,6 +43,52 @@ TEST(NavigationControllerTest, PushAndPopRunTheLifeCycleAndShowTheBackButton)
     EXPECT_EQ(navigation->navigationBar()->title(), "A");
 }
 
+// A title too long for the room between the bar's buttons is elided there, never cut on
+// both sides by a label centred on the whole bar.
+TEST(NavigationControllerTest, ATitleFitsBetweenTheBarButtonsOrIsElidedThere)
+{
+    struct Case {
+        QString back, title;
+        bool rightItem;
+    };
+    const Case cases[] = {
+        {"Edit Shift Pattern", "Alarm Time", true},
+        {"Settings", "First Day of the Week", false},
+        {"Calendar Sync", "Select a Calendar", false},
+        {"シフトパターンの編集", "アラーム時刻", true},
+        {"設定", "お問い合わせフォームからのお問い合わせ内容", true},
+        {"A very long title of the screen below this one", "A title far too long to fit in any bar at all", true},
+    };
+    for (const Case& c : cases) {
+        QStringList log;
+        auto nav = std::make_unique<NavigationController>(std::make_unique<RecordingViewController>(c.back, &log));
+        NavigationController* navigation = nav.get();
+        auto window = showWindow(std::move(nav));
+        auto top = std::make_unique<RecordingViewController>(c.title, &log);
+        if (c.rightItem)
+            top->navigationItem().setRightBarButtonItem(
+                BarButtonItem::withTitle("Save", BarButtonItem::Style::Done, [](BarButtonItem&) {}));
+        navigation->pushViewController(std::move(top), false);
+        DispatchQueue::main().runUntilIdle();
+        NavigationBar* bar = navigation->navigationBar();
+        const QLabel* label = bar->titleLabel();
+        const QString shown = label->text();
+        const std::string context = c.title.toStdString();
+        EXPECT_EQ(bar->title(), c.title);
+        EXPECT_TRUE(shown == c.title || (shown.endsWith(QStringLiteral("…")) && shown.size() > 1))
+            << shown.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << shown.toStdString();
+        const QRect title = label->geometry();
+        EXPECT_GE(title.left(), bar->backButton()->geometry().right()) << context;
+        EXPECT_TRUE(bar->backButton()->text().startsWith(QStringLiteral("‹ ")));
+        if (c.rightItem) {
+            const QToolButton* save = bar->buttonForItem(
+                navigation->topViewController()->navigationItem().rightBarButtonItem());
+            EXPECT_LE(title.right(), save->geometry().left()) << context;
+        }
+    }
+}
+
 TEST(NavigationControllerTest, BarButtonItemsActWhenTapped)
 {
     QStringList log;

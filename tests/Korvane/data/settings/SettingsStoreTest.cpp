@@ -1,5 +1,6 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Collator.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
@@ -305,6 +306,30 @@ TEST(SettingsStore, RegionListAndItsLookups)
         settings->setCountryOfHoliday(c.region);
         EXPECT_EQ(settings->shouldShowsHolidays(), c.shown) << c.region.toStdString();
     }
+}
+
+// The region list reads in the order of the user's language: "none" first, then the names
+// as a collator sorts them ("Netherlands" after "Finland" in English), in both languages.
+TEST(SettingsStore, RegionsAreSortedByTheirLocalizedNamesWithACollator)
+{
+    TemporaryHome home;
+    for (const char* identifier : {"en_US", "ja_JP"}) {
+        ScopedLocale locale(identifier);
+        const auto settings = loaded();
+        const QStringList names = settings->countriesNameForHolidays();
+        ASSERT_GT(names.size(), 3);
+        EXPECT_EQ(settings->countries().first(), "none") << identifier;
+        const Collator collator{Locale(QString::fromLatin1(identifier))};
+        for (qsizetype i = 2; i < names.size(); ++i)
+            EXPECT_LE(collator.compare(names[i - 1], names[i]), 0)
+                << identifier << ": " << names[i - 1].toStdString() << " before " << names[i].toStdString();
+    }
+    ScopedLocale english("en_US");
+    const QStringList names = loaded()->countriesNameForHolidays();
+    const auto at = [&](const char* name) { return names.indexOf(QString::fromLatin1(name)); };
+    ASSERT_GE(at("Netherlands"), 0);
+    EXPECT_GT(at("Netherlands"), at("Finland"));
+    EXPECT_GT(at("Netherlands"), at("Denmark"));
 }
 
 TEST(SettingsStore, EveryRegionAndWeekdayHasATextInBothLanguages)
