@@ -1,6 +1,7 @@
 #include "Korvane/drawer/MainMenuCell.h"
 
 #include "platform/ui/BundleImage.h"
+#include "platform/ui/FittedText.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TemplateImage.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr double kInset = 16;
 constexpr double kIconGap = 16;
 constexpr double kDetailGap = 8;
+constexpr double kMinimumDetailScale = 0.7;
 }
 
 MainMenuCell::MainMenuCell() : TableViewCell(Style::Value1, kReuseIdentifier), image_(new QLabel(contentView()))
@@ -22,6 +24,7 @@ MainMenuCell::MainMenuCell() : TableViewCell(Style::Value1, kReuseIdentifier), i
     font.setPixelSize(int(kTitleSize));
     textLabel()->setFont(font);
     detailTextLabel()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    detailFont_ = detailTextLabel()->font();
     image_->setAlignment(Qt::AlignCenter);
 }
 
@@ -43,13 +46,16 @@ void MainMenuCell::layoutSubviews()
     const double width = contentView()->width();
     image_->setGeometry(QRectF(kInset, (height - kIconSize) / 2, kIconSize, kIconSize).toRect());
     const double titleLeft = kInset + kIconSize + kIconGap;
-    // The detail (the period's figures) is shown whole, as wide as its text; the title
-    // takes what is left.
+    // The detail (the period's figures) is as wide as its text beside the whole title, drawn
+    // smaller when the room is short, and only then elided; the title takes what is left.
     const double room = std::max(0.0, width - titleLeft - kInset);
     const QString detail = detailTextLabel()->text();
-    const double detailWidth = detail.isEmpty()
-        ? 0
-        : std::min(room, std::ceil(QFontMetricsF(detailTextLabel()->font()).horizontalAdvance(detail)) + 1);
+    const double titleNatural = std::ceil(QFontMetricsF(textLabel()->font()).horizontalAdvance(textLabel()->text()));
+    const FittedText fitted = FittedText::fit(detailFont_, detail, std::max(0.0, room - titleNatural - kDetailGap),
+                                              kMinimumDetailScale);
+    detailTextLabel()->setFont(fitted.font);
+    const double detailWidth =
+        detail.isEmpty() ? 0 : std::min(room, std::ceil(QFontMetricsF(fitted.font).horizontalAdvance(detail)) + 1);
     const double titleWidth = std::max(0.0, room - detailWidth - (detailWidth > 0 ? kDetailGap : 0));
     textLabel()->setGeometry(QRectF(titleLeft, 0, titleWidth, height).toRect());
     detailTextLabel()->setGeometry(QRectF(width - kInset - detailWidth, 0, detailWidth, height).toRect());

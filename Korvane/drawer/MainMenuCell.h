@@ -2,6 +2,8 @@
 
 #include "platform/ui/TableViewCell.h"
 
+#include <QFont>
+
 // A row of the main menu: the entry's icon in the tint colour, its title, and a detail
 // text at the right end.
 class MainMenuCell : public TableViewCell {
@@ -24,4 +26,6 @@ protected:
 private:
     QLabel* image_;
     QString iconName_;
+    QFont detailFont_; // the detail's own size, before it is fitted
+
 };
