@@ -208,6 +208,7 @@ void KorvaneAppDelegate::importShareFile(const QUrl& url)
         return;
     }
     ProgressHUD::showWithStatus(text("SavingData"));
+    // The person comes only once the store file holds the month.
     KVNDataController::dataController()->saveReceivedJsonData(*bytes, [](KVNUser* user) {
         if (!user)
             return;
@@ -215,6 +216,7 @@ void KorvaneAppDelegate::importShareFile(const QUrl& url)
         const QString name = user->name().trimmed();
         ProgressHUD::showSuccessWithStatus(name.isEmpty() ? text("ReceivedShiftsSaved")
                                                           : user->name() + text("ReceivedDataSaved"));
+        Log::write(QStringLiteral("received shifts saved: %1").arg(user->uuid()));
     });
 }
 

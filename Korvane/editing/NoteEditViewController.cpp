@@ -450,8 +450,17 @@ void NoteEditViewController::animateBottomConstraint(double to, double duration)
 void NoteEditViewController::saveAndRemove()
 {
     view()->endEditing(true);
-    saveNote();
+    writeNote();
     removePanel();
+}
+
+void NoteEditViewController::writeNote()
+{
+    saveNote();
+    // The removal and the sheet's report of it both write: the second one only tells
+    // when the first did not.
+    if (!dataController_->saveToPersistentStore(toldNotSaved_ ? QString() : localized("NoteNotSaved")))
+        toldNotSaved_ = true;
 }
 
 void NoteEditViewController::dismissPanel()
@@ -462,7 +471,7 @@ void NoteEditViewController::dismissPanel()
 void NoteEditViewController::panelWillDismiss()
 {
     view()->endEditing(true);
-    saveNote();
+    writeNote();
 }
 
 void NoteEditViewController::doneButtonTapped()

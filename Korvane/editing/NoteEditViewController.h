@@ -115,6 +115,8 @@ private:
     void buildViews();
     void observeNotifications();
     void saveAndRemove();
+    // saveNote, then the store file: a panel that is gone has its note in the file.
+    void writeNote();
     void showEmoji(RaisedButton* button, const QString& emoji);
     void applyNoteColor();
     // The day's shift in the header: its name elided so that the times beside it stay whole.
@@ -146,4 +148,5 @@ private:
         QString times; // empty for a day off
     };
     std::optional<Header> header_;
+    bool toldNotSaved_ = false; // a panel tells once that its note could not be saved
 };

@@ -410,6 +410,7 @@ void ShiftEditViewController::doneButtonTapped()
     // update for each): only worth it when something changed.
     if (hasChanges())
         dataController_->updateShiftPattern(shiftPattern_);
+    dataController_->saveToPersistentStore(ViewControllerConveniences::localized("ShiftPatternNotSaved"));
     finished_ = true;
     view()->endEditing(true);
     NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar, this);

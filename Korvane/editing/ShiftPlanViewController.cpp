@@ -316,9 +316,11 @@ void ShiftPlanViewController::applyPlan(Date from, Date to, const QList<KVNShift
     ProgressHUD::show();
     QPointer<ShiftPlanViewController> self(this);
     dataController_->setRepetitionShiftFrom(from, to, sequence, user, [self](bool success) {
-        ProgressHUD::dismiss();
-        if (success)
-            NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
+        // Only the fill's own spinner goes: a store error shown over it stays to be read.
+        if (ProgressHUD::state() == Presenter::HUDState::Spinner)
+            ProgressHUD::dismiss();
+        // Days stamped but not yet written are in the calendar all the same.
+        NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
         if (self)
             self->planApplied(success);
     });

@@ -10,5 +10,12 @@ void KVNOverlayMessages::showNotice(const QString& text)
 
 void KVNOverlayMessages::showError(const QString& text)
 {
-    ProgressHUD::showErrorWithStatus(text);
+    // Errors that come together (why the file refused a save, then what was not saved)
+    // are read together: a second one joins the one still shown instead of hiding it.
+    const QString shown = ProgressHUD::isVisible() && ProgressHUD::state() == Presenter::HUDState::Error
+        ? ProgressHUD::status()
+        : QString();
+    if (shown.contains(text))
+        return;
+    ProgressHUD::showErrorWithStatus(shown.isEmpty() ? text : shown + QStringLiteral("\n\n") + text);
 }

@@ -15,14 +15,14 @@ namespace {
 void storeName(KVNUser* user, const QString& name)
 {
     auto dataController = KVNDataController::dataController();
-    if (user) {
+    if (user)
         user->setName(name);
-        dataController->save();
-        ProgressHUD::showSuccessWithStatus(ViewControllerConveniences::localized("UserNameIsChanged"));
-    } else {
+    else
         dataController->addUserWithName(name);
-        ProgressHUD::showSuccessWithStatus(ViewControllerConveniences::localized("TapInShiftTableToInputShift"));
-    }
+    if (dataController->saveToPersistentStore(
+            ViewControllerConveniences::localized(user ? "UserNameNotSaved" : "NewUserNotSaved")))
+        ProgressHUD::showSuccessWithStatus(
+            ViewControllerConveniences::localized(user ? "UserNameIsChanged" : "TapInShiftTableToInputShift"));
 }
 }
 

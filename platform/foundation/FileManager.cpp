@@ -137,8 +137,9 @@ bool FileManager::writeAtomically(const QString& path, const QByteArray& data, Q
 {
     QSaveFile file(path);
     // The temporary file is made private before anything is written to it; the rename
-    // keeps its mode.
-    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnlyFile)
+    // keeps its mode. Unbuffered, a write the disk refuses fails at once and nothing is put
+    // in place; through Qt's buffer the refusal went unnoticed and an empty file was.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.setPermissions(kOwnerOnlyFile)
         && file.write(data) == data.size() && file.commit();
     if (!written && error)
         *error = file.errorString();

@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -107,9 +108,14 @@ public:
     bool fail(StoreError* error, StoreError::Code code, const QString& detail = {})
     {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-        lastFailure_ = StoreOpenError::fromSqlite(db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM,
-                                                  db_ ? sqlite3_system_errno(db_) : 0, message, path_);
+        const int result = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+        const int systemErrno = db_ ? sqlite3_system_errno(db_) : 0;
+        lastFailure_ = StoreOpenError::fromSqlite(result, systemErrno, message, path_);
         setStoreError(error, code, message, detail);
+        if (error) {
+            error->sqliteResult = result;
+            error->systemErrno = systemErrno;
+        }
         return false;
     }
 
@@ -493,22 +499,36 @@ void removeWithJournals(const QString& path)
 // when the first commit makes the WAL file beside it: a crash before that leaves no store,
 // made again at the next start, never a torn one. A WAL or shared-memory file without its
 // store belongs to a store that is gone and is removed first, so the first commit makes
-// them anew. When the file cannot be made, nothing is left and the plain open reports why.
-void createStoreFile(const QString& path, const ManagedObjectModel& model)
+// them anew. When the file cannot be made (a full disk), nothing is left behind, so that
+// the next start is a first start again: why, when it is known, is in `failure`.
+bool createStoreFile(const QString& path, const ManagedObjectModel& model, std::optional<StoreOpenError>& failure,
+                     StoreError* error)
 {
     const QString partial = path + QStringLiteral(".creating");
     removeWithJournals(partial);
     bool made = false;
     {
         PersistentStoreCoordinator::Connection building;
-        made = building.open(partial, nullptr, PersistentStoreCoordinator::Connection::Sync::None)
-            && migrateSchema(building, model, nullptr);
+        made = building.open(partial, error, PersistentStoreCoordinator::Connection::Sync::None)
+            && migrateSchema(building, model, error);
+        if (!made)
+            failure = building.lastFailure();
     }
     for (const char* suffix : {"-wal", "-shm"})
         QFile::remove(path + suffix);
+    if (made && !FileManager::syncToDisk(partial)) {
+        const int systemErrno = errno;
+        failure = StoreOpenError::fromSqlite(SQLITE_IOERR_FSYNC, systemErrno,
+                                             QString::fromLocal8Bit(std::strerror(systemErrno)), path);
+        setStoreError(error, StoreError::Code::CannotOpen, failure->message(), path);
+        made = false;
+    }
     // A rename that never replaces: a file that appeared meanwhile is kept.
-    if (!made || !FileManager::syncToDisk(partial) || !QFile::rename(partial, path))
+    if (!made || !QFile::rename(partial, path)) {
         removeWithJournals(partial);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -521,8 +541,18 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString& path, StoreEr
         return false;
     }
     FileManager::createPrivateDirectory(QFileInfo(path).absolutePath());
-    if (!QFileInfo::exists(path))
-        createStoreFile(path, model_);
+    std::optional<StoreOpenError> creationFailure;
+    // Opening the plain path would make an empty file there, which a later start takes
+    // for a store: a store that could not be made is reported without one.
+    if (!QFileInfo::exists(path) && !createStoreFile(path, model_, creationFailure, error)
+        && !QFileInfo::exists(path)) {
+        const StoreOpenError why = creationFailure.value_or(
+            StoreOpenError(StoreOpenError::Kind::Other, QStringLiteral("unknown error"), path));
+        openError_ = StoreOpenError(why.kind(), why.message(), path);
+        if (error)
+            error->userInfo = QStringLiteral("path: %1\n%2").arg(path, error->userInfo);
+        return false;
+    }
     auto connection = std::make_unique<Connection>();
     std::optional<PrimaryKeyAllocator::Run> keys;
     if (!connection->open(path, error) || !migrateSchema(*connection, model_, error, &keys)) {
@@ -590,6 +620,15 @@ bool PersistentStoreCoordinator::migratePersistentStore(const QString& path, Sto
     connection_ = std::move(moved);
     path_ = path;
     return true;
+}
+
+bool PersistentStoreCoordinator::setPragma(const char* name, qint64 value)
+{
+    std::lock_guard lock(mutex_);
+    if (!connection_)
+        return false;
+    return connection_->exec(QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(name)).arg(value).toUtf8().constData(),
+                             nullptr);
 }
 
 qint64 PersistentStoreCoordinator::newPrimaryKey()

@@ -45,6 +45,9 @@ public:
     // Closes the store file.
     void removePersistentStore();
     bool hasPersistentStore() const;
+    // Sets one of SQLite's settings of the store's connection ("max_page_count",
+    // "query_only"): a test makes saves fail as on a full disk or a read-only file with it.
+    bool setPragma(const char* name, qint64 value);
     QString persistentStorePath() const;
     // The plan SQLite chose for each query run since the last call (EXPLAIN QUERY PLAN, a
     // line per step), by its SQL text: whether the indexes bound what the queries read.

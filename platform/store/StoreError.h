@@ -9,6 +9,10 @@ struct StoreError {
     QString localizedDescription;
     // Extra detail (the file involved, the SQLite message), as "key: value" lines.
     QString userInfo;
+    // What SQLite answered (its extended result code) and the errno it saw, when the
+    // failure was SQLite's: they tell a full disk from a read-only file. 0 otherwise.
+    int sqliteResult = 0;
+    int systemErrno = 0;
 };
 
 inline void setStoreError(StoreError* error, StoreError::Code code, const QString& description,

@@ -15,7 +15,8 @@ Kind kindOfSystemError(int systemErrno)
     case EPERM: return Kind::NoPermission;
     case EROFS: return Kind::ReadOnly;
     case ENOSPC:
-    case EDQUOT: return Kind::NoSpace;
+    case EDQUOT:
+    case EFBIG: return Kind::NoSpace; // the file may not grow: a size limit is a full disk to it
     default: return Kind::Other;
     }
 }

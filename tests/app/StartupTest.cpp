@@ -16,21 +16,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
+// In the started program, before it runs: a write that would make a file larger fails, as
+// on a full disk (EFBIG instead of the signal that would end the program).
+void fillTheDisk()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
 // A start of the program in the home, on the offscreen platform.
-std::unique_ptr<QProcess> startKorvane(const QString& home, const QStringList& arguments)
+std::unique_ptr<QProcess> startKorvane(const QString& home, const QStringList& arguments,
+                                       const std::function<void()>& beforeRunning = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANE_HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
+    if (beforeRunning)
+        process->setChildProcessModifier(beforeRunning);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(QStringLiteral(KORVANE_EXECUTABLE), arguments);
     return process;
@@ -38,10 +54,13 @@ std::unique_ptr<QProcess> startKorvane(const QString& home, const QStringList& a
 
 class StartupTest : public ::testing::Test {
 protected:
-    // One start to the first drawn month; its exit code (-1 when it did not end).
-    int start()
+    // One start to the first drawn month; its exit code (-1 when it did not end). With
+    // a full disk, no file of the start may grow by a byte.
+    int start(bool fullDisk = false)
     {
-        const auto process = korvane({QStringLiteral("--screenshot"), screenshot()});
+        const auto process = fullDisk
+            ? startKorvane(home.path(), {QStringLiteral("--screenshot"), screenshot()}, fillTheDisk)
+            : korvane({QStringLiteral("--screenshot"), screenshot()});
         if (!process->waitForFinished(60000) || process->exitStatus() != QProcess::NormalExit)
             return -1;
         log = QString::fromUtf8(process->readAllStandardError());
@@ -248,6 +267,18 @@ TEST(HostileHomeFileTest, APipeOrADeviceInTheHomeNeitherStopsNorEndsAStart)
                                                           QDir::System | QDir::AllEntries);
         EXPECT_EQ(setAside.size(), test.setAside ? 1 : 0);
     }
+// A first start on a full disk cannot make the store or the settings: it leaves neither
+// behind, not even empty, so that the next start, with space, is a first start again.
+TEST_F(StartupTest, AFirstStartOnAFullDiskLeavesNoEmptyFilesAndTheNextStartIsAFirstStart)
+{
+    start(true);
+    for (const char* file : {"group/MainData.sqlite", "group/MainData.sqlite.creating", "Preferences/standard.json"})
+        EXPECT_FALSE(QFileInfo::exists(path(QString::fromLatin1(file)))) << file;
+
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(savedOwners(), 1) << "the first-run data is in the store file";
+    EXPECT_FALSE(log.contains(QStringLiteral("corrupt"))) << log.toStdString();
+    EXPECT_GT(QFileInfo(path(QStringLiteral("Preferences/standard.json"))).size(), 0);
 }
 
 } // namespace

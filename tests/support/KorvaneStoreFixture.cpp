@@ -11,10 +11,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 namespace {
 QString text(const StoreValue& value)
@@ -162,4 +165,26 @@ QByteArray KorvaneStoreFixture::storeFileBytes()
             bytes += f.readAll();
     }
     return bytes;
+}
+
+QStringList KorvaneStoreFixture::fileRows(const QString& query)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    // The file the store opened: a test's temporary home does not move it.
+    const QByteArray path = QFile::encodeName(store().persistentStoreCoordinator()->persistentStorePath());
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                QStringList values;
+                for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                    values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+                rows << values.join(' ');
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -66,6 +67,9 @@ protected:
     QString storeDump();
     // The store file and its write-ahead log as they are on disk.
     QByteArray storeFileBytes();
+    // What another program reads from the store file now: each row of the query's
+    // answer as its values joined by spaces (nothing when the query fails).
+    static QStringList fileRows(const QString& query);
 
     KVNDataController controller;
 

@@ -5,12 +5,17 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/util/KVNUserMessages.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,6 +40,30 @@ void performAndWaitOn(ManagedObjectContext* context, const std::function<void()>
         context->performAndWait(work);
     else
         work();
+}
+
+QString localized(const char* key)
+{
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+
+const char* saveFailureReasonKey(StoreOpenError::Kind kind)
+{
+    using Kind = StoreOpenError::Kind;
+    switch (kind) {
+    case Kind::NoSpace: return "StoreSaveReasonNoSpace";
+    case Kind::ReadOnly:
+    case Kind::NoPermission: return "StoreSaveReasonReadOnly";
+    default: return "StoreSaveReasonOther";
+    }
+}
+
+// What the user reads when the file refused a save: that nothing of the latest changes
+// reached it, why in plain words and in SQLite's, and that they are kept.
+QString saveFailureText(const StoreOpenError& failure)
+{
+    // One substitution pass, so SQLite's text holding "%2" stays as it is.
+    return localized("StoreSaveErrorMessage").arg(localized(saveFailureReasonKey(failure.kind())), failure.message());
 }
 
 } // namespace
@@ -183,16 +212,20 @@ void KVNCoreDataManager::saveContext(ManagedObjectContext* context)
     performAndWaitOn(context, [context] { saveHere(context); });
 }
 
-void KVNCoreDataManager::saveHere(ManagedObjectContext* context)
+bool KVNCoreDataManager::saveHere(ManagedObjectContext* context, StoreError* error)
 {
     if (!context->hasChanges())
-        return;
-    StoreError error;
-    if (!context->save(&error))
-        Log::write(QStringLiteral("Unresolved error %1, %2").arg(error.localizedDescription, error.userInfo));
+        return true;
+    StoreError failure;
+    if (context->save(&failure))
+        return true;
+    Log::write(QStringLiteral("Unresolved error %1, %2").arg(failure.localizedDescription, failure.userInfo));
+    if (error)
+        *error = failure;
+    return false;
 }
 
-void KVNCoreDataManager::saveContextToPersistentStore()
+bool KVNCoreDataManager::saveContextToPersistentStore()
 {
     ManagedObjectContext* background = managedObjectContextForBackground();
     ManagedObjectContext* main = managedObjectContext();
@@ -203,8 +236,32 @@ void KVNCoreDataManager::saveContextToPersistentStore()
     // Nothing but this chain, one at a time, works on the store context, and its state
     // is lock-guarded: it writes the file on the calling thread, without a hop to its
     // queue's thread and back for every chain.
-    saveHere(store);
+    StoreError error;
+    const bool written = saveHere(store, &error);
+    if (written)
+        toldSaveFailure_.reset();
+    else
+        tellSaveFailure(error);
     Log::write(QStringLiteral("saveToPersistentStore Finish"));
+    return written;
+}
+
+void KVNCoreDataManager::tellSaveFailure(const StoreError& error)
+{
+    // A store that could not be opened was told at start, saying nothing will be saved.
+    if (error.code == StoreError::Code::NoStore)
+        return;
+    const StoreOpenError failure = StoreOpenError::fromSqlite(error.sqliteResult, error.systemErrno,
+                                                              error.localizedDescription, QString());
+    if (toldSaveFailure_ == failure.kind())
+        return;
+    toldSaveFailure_ = failure.kind();
+    const QString text = saveFailureText(failure);
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        KVNUserMessages::error(text);
+    else
+        DispatchQueue::main().async([text] { KVNUserMessages::error(text); });
 }
 
 bool KVNCoreDataManager::hasChangesToSave()

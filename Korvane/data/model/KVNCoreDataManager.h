@@ -48,8 +48,11 @@ public:
     // Saves the context (nil: nothing) when it has changes, waiting for it.
     void saveContext(ManagedObjectContext* context);
     // The save chain: background into main, main into the store context, the store
-    // context into the file. One chain at a time; returns when the file is written.
-    void saveContextToPersistentStore();
+    // context into the file. One chain at a time; returns when the file is written, true
+    // when it holds every change made before the call. When the file refuses them, the
+    // changes stay for the next chain, and the user is told why once, until a chain
+    // succeeds again or fails for another reason.
+    bool saveContextToPersistentStore();
     // Whether that chain would write anything: a context of it has changes, or work queued
     // on one that may still make some.
     bool hasChangesToSave();
@@ -58,11 +61,17 @@ public:
     void deleteAllData();
 
 private:
-    // Saves the context one level up when it has changes, on the calling thread.
-    static void saveHere(ManagedObjectContext* context);
+    // Saves the context one level up when it has changes, on the calling thread; whether
+    // nothing failed.
+    static bool saveHere(ManagedObjectContext* context, StoreError* error = nullptr);
+    // Tells the user why the file refused a save, unless that reason was told since the
+    // last save that succeeded. With the chain's lock held.
+    void tellSaveFailure(const StoreError& error);
 
     std::recursive_mutex creationMutex_; // guards the lazily made members only
     std::mutex chainMutex_;              // one save chain at a time
+    // The kind of the last failure told, under chainMutex_; none since a save succeeded.
+    std::optional<StoreOpenError::Kind> toldSaveFailure_;
     std::unique_ptr<PersistentStoreCoordinator> coordinator_;
     std::unique_ptr<ManagedObjectContext> storeContext_;
     std::unique_ptr<ManagedObjectContext> mainContext_;

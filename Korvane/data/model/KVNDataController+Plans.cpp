@@ -123,11 +123,11 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
         }
         // The contexts are lock-guarded, so the chain runs here: a busy main thread
         // delays only the completion, not the writing of the file.
-        manager.saveContextToPersistentStore();
-        DispatchQueue::main().async([task, block] {
+        const bool written = manager.saveContextToPersistentStore();
+        DispatchQueue::main().async([task, block, written] {
             task->end();
             if (block)
-                block(true);
+                block(written);
         });
     });
 }

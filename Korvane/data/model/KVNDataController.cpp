@@ -6,6 +6,7 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/sync/KVNCalSyncManager.h"
+#include "Korvane/data/util/KVNUserMessages.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -138,6 +139,16 @@ void KVNDataController::save()
         if (managedObjectContext()->hasChanges())
             saveContext();
     });
+}
+
+bool KVNDataController::saveToPersistentStore(const QString& notSavedText)
+{
+    save();
+    if (KVNCoreDataManager::sharedManager().saveContextToPersistentStore())
+        return true;
+    if (!notSavedText.isEmpty())
+        KVNUserMessages::error(notSavedText);
+    return false;
 }
 
 void KVNDataController::saveAsync()

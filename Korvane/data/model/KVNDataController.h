@@ -44,6 +44,10 @@ public:
     // ---- Saving ------------------------------------------------------------------
     void save();
     void saveAsync();
+    // On the main thread: saves the context and writes the store file, for work the user
+    // is told is saved. When the file refuses it, the changes stay for the next save, the
+    // user is told `notSavedText` (unless empty) and the answer is false.
+    bool saveToPersistentStore(const QString& notSavedText);
 
     // ---- Entries: creating and changing ---------------------------------------------
     KVNEvent* createEvent();
@@ -127,8 +131,9 @@ public:
     // ==== share file (+Share.cpp) and public holidays (+Holidays.cpp)
 
     // Stamps every calendar day from the start's day to the end's day with the sequence,
-    // repeated, on a background queue; then writes the store file and calls the block
-    // with YES on the main queue. An empty sequence or an end before the start: the
+    // repeated, on a background queue; then writes the store file and calls the block on
+    // the main queue with whether the file holds the plan (when it refused it, the days
+    // stay stamped for the next save). An empty sequence or an end before the start: the
     // block gets NO at once, on the calling thread, and nothing is touched.
     void setRepetitionShiftFrom(Date from, Date toDate, const QList<KVNShiftPattern*>& repetitionShift, KVNUser* user,
                                 std::function<void(bool)> block);
@@ -140,8 +145,9 @@ public:
 
     // The owner's shifts of one month as a share document; none when there are none.
     std::optional<QByteArray> getJsonDataAtMonth(int month, int atYear);
-    // Imports a received month (one import at a time); the block gets the imported
-    // person on the main queue, or nullptr after the failure was shown.
+    // Imports a received month (one import at a time) and writes the store file; the
+    // block gets the imported person on the main queue once the file holds it, or
+    // nullptr after the failure was shown (a month the file refused stays for the next save).
     void saveReceivedJsonData(const QByteArray& data, std::function<void(KVNUser*)> block = {});
 
     // Holidays are shown and none lies 60 days or more ahead.

@@ -1,6 +1,7 @@
 #include "Korvane/data/model/KVNDataController.h"
 
 #include "Korvane/data/model/KVNCompany.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
@@ -74,11 +75,21 @@ void KVNDataController::saveReceivedJsonData(const QByteArray& data, std::functi
         KVNDataController dataController;
         if (!dataController.importShareDocument(*document))
             return reportImportFailure(QStringLiteral("CanNotImportYourData"), block);
+        // Received is told saved only once the file holds it: a kill a moment later
+        // must not lose it.
+        const bool written = KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
         const QString personUUID = document->personUUID();
-        DispatchQueue::main().async([personUUID, block] {
+        DispatchQueue::main().async([personUUID, block, written] {
             NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
+            KVNUser* person = KVNDataController().userWithUUID(personUUID);
+            if (!written) {
+                // Kept for the next save; the person's name says which file it was.
+                KVNUserMessages::error((person ? person->name() : QString())
+                                       + Bundle::mainBundle().localizedString(QStringLiteral("ReceivedDataNotSaved")));
+                person = nullptr;
+            }
             if (block)
-                block(KVNDataController().userWithUUID(personUUID));
+                block(person);
         });
     });
 }

@@ -33,9 +33,11 @@
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/PendingNotificationRequests.h"
 #include "tests/support/RecordedUserMessages.h"
+#include "tests/support/RefusingStore.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -368,6 +370,32 @@ TEST_F(KorvaneAppDelegateTest, ABadShareFileChangesNothingAndSaysWhy)
     EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(files.filePath("missing.kvna"))));
     EXPECT_TRUE(
         hudShows(Presenter::HUDState::Error, "このファイルは読み込めません。シフトのデータが含まれていません。"));
+}
+
+// A received month is said saved once the store file holds it, so a kill right after
+// loses nothing. A file that refuses it is said instead, and the next save that succeeds
+// writes it.
+TEST_F(KorvaneAppDelegateTest, AReceivedMonthIsSaidSavedOnlyOnceTheFileHoldsIt)
+{
+    RecordedUserMessages messages;
+    const QByteArray share = fixture("share-may-2024-three-patterns.json");
+    const QString path = writeFile("Shifts-Aiko-2024-5.json", share);
+    const QString aikosShifts = "SELECT COUNT(*) FROM KVNEvent JOIN KVNUser ON KVNEvent.user = KVNUser.Z_PK "
+                                "WHERE KVNUser.name = 'Aiko'";
+    const QString inDocument = QString::number(QJsonDocument::fromJson(share).array().at(5).toArray().size());
+    {
+        RefusingStore readOnly(RefusingStore::Refusal::ReadOnly);
+        EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(path)));
+        ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return messages.messages().size() == 2; }));
+        EXPECT_EQ(messages.messages().back().text, "Aiko's shifts were received but could not be saved.");
+        for (const auto& record : Presenter::shared().hudHistory())
+            EXPECT_NE(record.state, Presenter::HUDState::Success) << record.status.toStdString();
+        EXPECT_EQ(fileRows(aikosShifts), QStringList{"0"});
+    }
+    EXPECT_TRUE(delegate.openURL(QUrl::fromLocalFile(path)));
+    EXPECT_TRUE(hudShows(Presenter::HUDState::Success, "Aiko's shifts were saved."));
+    EXPECT_EQ(fileRows(aikosShifts), QStringList{inDocument});
+    EXPECT_EQ(messages.messages().size(), 2u);
 }
 
 TEST_F(KorvaneAppDelegateTest, TheOwnersOwnFileIsRefused)

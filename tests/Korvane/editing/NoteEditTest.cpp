@@ -1,4 +1,5 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
+#include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RecordedUserMessages.h"
+#include "tests/support/RefusingStore.h"
 
 #include <QTextDocument>
 
@@ -293,6 +296,35 @@ TEST_F(NoteEditTest, OpeningAndClosingWithoutTypingCreatesNoEntryWhicheverWayThe
         EXPECT_EQ(storedNote(), std::nullopt) << name;
         EXPECT_EQ(posts, (std::vector<NotedPost>{{nullptr, false}, {nullptr, false}})) << name;
     }
+}
+
+// A panel that is gone has its note in the store file, so a kill right after loses
+// nothing. A file that refuses it is said, once a panel, and the next save that succeeds
+// writes it.
+TEST_F(NoteEditTest, AClosedPanelsNoteIsInTheFileOrTheUserIsToldItIsNot)
+{
+    RecordedUserMessages messages;
+    const QString notes = "SELECT note FROM KVNEvent WHERE type = 1";
+    open();
+    type("Call mum");
+    tapDone();
+    EXPECT_EQ(fileRows(notes), QStringList{"Call mum"});
+    EXPECT_TRUE(messages.messages().empty());
+
+    RefusingStore readOnly(RefusingStore::Refusal::ReadOnly);
+    open();
+    type("!");
+    tapDone();
+    EXPECT_EQ(storedNote(), (StoredNote{"!Call mum", {}, {}, {}})) << "kept";
+    EXPECT_EQ(fileRows(notes), QStringList{"Call mum"});
+    ASSERT_EQ(messages.messages().size(), 2u) << "why the file refused it, then what";
+    EXPECT_EQ(
+        messages.messages().back(),
+        (RecordedUserMessages::Message{RecordedUserMessages::Message::Kind::Error, "The note could not be saved."}));
+
+    readOnly.lift();
+    EXPECT_TRUE(KVNCoreDataManager::sharedManager().saveContextToPersistentStore());
+    EXPECT_EQ(fileRows(notes), QStringList{"!Call mum"});
 }
 
 TEST_F(NoteEditTest, EnteringTheBackgroundSavesAndKeepsTheSheet)

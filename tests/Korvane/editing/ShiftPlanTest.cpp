@@ -11,6 +11,7 @@
 #include "Korvane/editing/ShiftPlanCell.h"
 #include "Korvane/editing/ShiftPlanViewController.h"
 #include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/shell/KVNOverlayMessages.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/VirtualTime.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RecordedUserMessages.h"
+#include "tests/support/RefusingStore.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -153,7 +156,7 @@ protected:
         DispatchQueue::main().runUntil(
             [&] {
                 return topAlertTitle() == "The shift plan has been entered."
-                    || topAlertTitle() == "The shift plan could not be entered. Nothing was changed.";
+                    || topAlertTitle() == "The shift plan could not be saved.";
             },
             20);
     }
@@ -308,9 +311,50 @@ TEST_F(ShiftPlanTest, AFillThatFailsShowsAnErrorNotSuccess)
     tapSequence({day});
     screen->setUser(nullptr);
     confirm();
-    EXPECT_EQ(topAlertTitle(), "The shift plan could not be entered. Nothing was changed.");
+    EXPECT_EQ(topAlertTitle(), "The shift plan could not be saved.");
     EXPECT_EQ(shiftsIn(2025, 3), 0);
     EXPECT_NE(navigation->presentingViewController(), nullptr) << "the screen stays open";
+}
+
+// The plan is in the store file when it is said entered, so a kill right after loses
+// nothing. A file that refuses it is said, and why stays readable over the screen; the
+// days stay stamped and the next save that succeeds writes them.
+TEST_F(ShiftPlanTest, ThePlanIsSaidEnteredOnlyOnceTheFileHoldsIt)
+{
+    const QString shiftsInFile = "SELECT COUNT(*) FROM KVNEvent WHERE type = 0";
+    pinNow({2025, 3, 10}, 9);
+    open();
+    tapSequence({day, night});
+    {
+        RecordedUserMessages messages;
+        RefusingStore readOnly(RefusingStore::Refusal::ReadOnly);
+        confirm();
+        EXPECT_EQ(topAlertTitle(), "The shift plan could not be saved.");
+        EXPECT_EQ(fileRows(shiftsInFile), QStringList{"0"});
+        EXPECT_EQ(shiftsIn(2025, 3), 22) << "stamped all the same";
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_TRUE(messages.messages().front().text.contains("The file is read-only."));
+        ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle("OK"));
+        DispatchQueue::main().runUntilIdle();
+    }
+    confirm();
+    EXPECT_EQ(topAlertTitle(), "The shift plan has been entered.");
+    EXPECT_EQ(fileRows(shiftsInFile), QStringList{"31"});
+}
+
+TEST_F(ShiftPlanTest, TheOverlayKeepsAStoreErrorShownOverTheFillsSpinner)
+{
+    pinNow({2025, 3, 10}, 9);
+    open();
+    tapSequence({day});
+    auto previous = KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
+    {
+        RefusingStore readOnly(RefusingStore::Refusal::ReadOnly);
+        confirm();
+    }
+    EXPECT_EQ(ProgressHUD::state(), Presenter::HUDState::Error);
+    EXPECT_TRUE(ProgressHUD::status().contains("The file is read-only."));
+    KVNUserMessages::install(std::move(previous));
 }
 
 TEST_F(ShiftPlanTest, TheEraseButtonTakesTheLastElementOffAndTheHintComesBackWhenEmpty)

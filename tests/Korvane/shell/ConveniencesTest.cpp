@@ -1,4 +1,5 @@
 #include "Korvane/data/model/KVNUser.h"
+#include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -10,11 +11,14 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/RefusingStore.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,6 +127,50 @@ TEST_F(ConveniencesTest, WithoutAPersonTheDialogAddsOneAndCancelAddsNothing)
     ASSERT_TRUE(settle([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, false);
     EXPECT_EQ(controller.userCount(), 2u);
+}
+
+// A name is said saved once the store file holds it. A file that refuses it is said, with
+// why, and the name is written by the next save that succeeds.
+TEST_F(ConveniencesTest, ANameIsSaidSavedOnlyOnceTheFileHoldsIt)
+{
+    auto previous = KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
+    struct Case {
+        const char* name;
+        KVNUser* user;
+        QString typed;
+        const char* saved;
+        const char* notSaved;
+        QString stored; // how many rows of the person the file holds in the end
+    } cases[] = {
+        {"renaming", controller.defaultUser(), "Aiko", "UserNameIsChanged", "UserNameNotSaved", "1"},
+        {"adding", nullptr, "Ben", "TapInShiftTableToInputShift", "NewUserNotSaved", "2"},
+    };
+    const auto success = [] {
+        const auto history = Presenter::shared().hudHistory();
+        return std::count_if(history.begin(), history.end(), [](const Presenter::HUDRecord& record) {
+            return record.state == Presenter::HUDState::Success;
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString rows = "SELECT COUNT(*) FROM KVNUser WHERE name = '" + c.typed + "'";
+        {
+            RefusingStore readOnly(RefusingStore::Refusal::ReadOnly);
+            Presenter::shared().clearHistory();
+            EXPECT_EQ(answerDialog(c.user, c.typed), true);
+            EXPECT_EQ(ProgressHUD::state(), Presenter::HUDState::Error);
+            EXPECT_TRUE(ProgressHUD::status().contains(text(c.notSaved))) << ProgressHUD::status().toStdString();
+            EXPECT_TRUE(ProgressHUD::status().contains(text("StoreSaveReasonReadOnly"))) << "why, told with what";
+            EXPECT_EQ(success(), 0);
+            EXPECT_EQ(fileRows(rows), QStringList{"0"});
+        }
+        ProgressHUD::dismiss();
+        Presenter::shared().clearHistory();
+        EXPECT_EQ(answerDialog(c.user, c.typed), true);
+        EXPECT_EQ(ProgressHUD::status(), text(c.saved));
+        EXPECT_EQ(fileRows(rows), QStringList{c.stored}) << "in the file as it is said saved, the kept change too";
+    }
+    KVNUserMessages::install(std::move(previous));
 }
 
 TEST_F(ConveniencesTest, TheCalendarAccessErrorOpensTheApplicationsSettings)
