@@ -267,6 +267,8 @@ TEST(HostileHomeFileTest, APipeOrADeviceInTheHomeNeitherStopsNorEndsAStart)
                                                           QDir::System | QDir::AllEntries);
         EXPECT_EQ(setAside.size(), test.setAside ? 1 : 0);
     }
+}
+
 // A first start on a full disk cannot make the store or the settings: it leaves neither
 // behind, not even empty, so that the next start, with space, is a first start again.
 TEST_F(StartupTest, AFirstStartOnAFullDiskLeavesNoEmptyFilesAndTheNextStartIsAFirstStart)
