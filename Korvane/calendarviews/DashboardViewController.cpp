@@ -31,6 +31,7 @@
 
 namespace {
 constexpr double kButtonWidth = 44;
+constexpr int kArrowPixels = 30;
 constexpr double kSettingsMargin = 8;
 constexpr int kTitlePixels = 17;
 
@@ -69,8 +70,9 @@ public:
         font.setPixelSize(kTitlePixels);
         font.setBold(true);
         label_->setFont(font);
-        prev_->setArrowType(Qt::LeftArrow);
-        next_->setArrowType(Qt::RightArrow);
+        // Chevrons as text: the style's arrows are a few pixels in the palette's colour.
+        prev_->setText(QStringLiteral("‹"));
+        next_->setText(QStringLiteral("›"));
         for (QToolButton* button : {prev_, next_, settings_})
             button->setAutoRaise(true);
     }
@@ -168,7 +170,10 @@ void DashboardViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(
         BarButtonItem::withImage(QStringLiteral("ic_action"), BarButtonItem::Style::Plain,
                                  [this](BarButtonItem&) { actionBarButtonItemTapped(); }));
-    settingsButton_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::tint().name()));
+    const QString tinted = QStringLiteral("color: %1;").arg(SystemColor::tint().name());
+    settingsButton_->setStyleSheet(tinted);
+    for (QToolButton* arrow : {prevMonthButton_, nextMonthButton_})
+        arrow->setStyleSheet(tinted + QStringLiteral(" font-size: %1px;").arg(kArrowPixels));
 
     monthLabel_->setPalette(QPalette(SystemColor::label(), SystemColor::secondarySystemBackground()));
     view()->setBackgroundColor(SystemColor::secondarySystemBackground());

@@ -11,6 +11,7 @@
 #include "Korvane/services/ReviewManager.h"
 #include "Korvane/settings/SettingsSegues.h"
 #include "Korvane/shell/DefaultNavigationController.h"
+#include "Korvane/shell/KVNMenuButton.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/StoreReviewController.h"
@@ -118,6 +119,15 @@ void MainDrawerController::showViewController(std::unique_ptr<ViewController> co
     DrawerController::showViewController(std::move(controller));
 }
 
+// The help centre takes the main screen's place, as the other entries' screens do, so the
+// menu button leads on from it.
+void MainDrawerController::showHelpCenter()
+{
+    auto navigation = std::make_unique<DefaultNavigationController>(ViewControllerConveniences::helpCenterController());
+    KVNMenuButton::installOn(*navigation->topViewController());
+    showViewController(std::move(navigation));
+}
+
 // Whatever the previous screen changed is on disk before the next one starts, also for an
 // entry that leads nowhere.
 void MainDrawerController::didSelectRowWithCellIdentifier(const QString& identifier)
@@ -126,7 +136,7 @@ void MainDrawerController::didSelectRowWithCellIdentifier(const QString& identif
     if (identifier == MainMenuItem::KVNMainMenuCalendar)
         requestReviewIfDue();
     if (identifier == MainMenuItem::KVNMainMenuHelpCenter)
-        ViewControllerConveniences::showHelpCenter(*this);
+        showHelpCenter();
     else if (const auto segue = menuSegues().find(identifier); segue != menuSegues().end())
         performSegueWithIdentifier(*segue);
     saveStore();

@@ -52,5 +52,6 @@ protected:
 
 private:
     void requestReviewIfDue();
+    void showHelpCenter();
     void showOnBoardingIfDue();
 };

@@ -37,7 +37,7 @@ void ViewControllerConveniences::showUserNameDialog(ViewController& screen, KVNU
     alert->addTextFieldWithConfigurationHandler([current](QLineEdit& field) { field.setText(current); });
     auto report = std::make_shared<std::function<void(bool)>>(std::move(completion));
     alert->addAction(
-        {ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Default, [report] {
+        {ViewControllerConveniences::localized("Cancel"), AlertController::Action::Style::Cancel, [report] {
              if (*report)
                  (*report)(false);
          }});

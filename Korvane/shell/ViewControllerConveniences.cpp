@@ -92,11 +92,15 @@ void ViewControllerConveniences::showViewController(ViewController& screen, std:
 
 void ViewControllerConveniences::showHelpCenter(ViewController& screen)
 {
+    showViewController(screen, helpCenterController());
+}
+
+std::unique_ptr<ViewController> ViewControllerConveniences::helpCenterController()
+{
     SupportService::HelpCenterConfiguration helpCenter;
     helpCenter.groupType = 2;
     helpCenter.groupIds = QStringList{supportSettings().helpCenterGroupId};
-    showViewController(
-        screen, SupportService::shared().helpCenterOverviewController(helpCenter, supportRequestConfiguration()));
+    return SupportService::shared().helpCenterOverviewController(helpCenter, supportRequestConfiguration());
 }
 
 SupportService::RequestConfiguration ViewControllerConveniences::supportRequestConfiguration()

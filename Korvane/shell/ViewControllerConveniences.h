@@ -40,6 +40,8 @@ public:
     static void kvn_closeButtonTapped(ViewController& screen);
     static void showViewController(ViewController& screen, std::unique_ptr<ViewController> shown);
     static void showHelpCenter(ViewController& screen);
+    // The help centre's first screen, as showHelpCenter shows it.
+    static std::unique_ptr<ViewController> helpCenterController();
     static SupportService::RequestConfiguration supportRequestConfiguration();
     static void openAppStoreReview(const QString& appId);
     static void openSupportArticle(const QString& articleId);

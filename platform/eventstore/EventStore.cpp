@@ -1,5 +1,7 @@
 #include "platform/eventstore/EventStore.h"
 
+#include "platform/eventstore/EventStoreText.h"
+
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/eventstore/ICalendarFile.h"
 #include "platform/foundation/Calendar.h"
@@ -277,16 +279,16 @@ void EventStore::seedIfNew() const
         return;
     FileManager::createPrivateDirectory(directory_);
     const std::vector<ICalendarFile::Contents> shipped = {
-        {EventCalendar(UUID().uuidString(), QStringLiteral("Calendar"), CalendarType::Local, true,
-                       ICalendarFile::localSource()),
+        {EventCalendar(UUID().uuidString(), EventStoreText::text(EventStoreText::Key::DefaultCalendar),
+                       CalendarType::Local, true, ICalendarFile::localSource()),
          true,
          {}},
-        {EventCalendar(UUID().uuidString(), QStringLiteral("Holidays"), CalendarType::Subscription, false,
-                       ICalendarFile::subscribedSource()),
+        {EventCalendar(UUID().uuidString(), EventStoreText::text(EventStoreText::Key::HolidaysCalendar),
+                       CalendarType::Subscription, false, ICalendarFile::subscribedSource()),
          false,
          {}},
-        {EventCalendar(UUID().uuidString(), QStringLiteral("Birthdays"), CalendarType::Birthday, false,
-                       ICalendarFile::birthdaysSource()),
+        {EventCalendar(UUID().uuidString(), EventStoreText::text(EventStoreText::Key::BirthdaysCalendar),
+                       CalendarType::Birthday, false, ICalendarFile::birthdaysSource()),
          false,
          {}},
     };

@@ -1,5 +1,7 @@
 #include "platform/eventstore/ICalendarFile.h"
 
+#include "platform/eventstore/EventStoreText.h"
+
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Clock.h"
 
@@ -247,17 +249,18 @@ std::optional<CalendarEvent> readEvent(icalcomponent* vevent, const EventCalenda
 
 CalendarSource ICalendarFile::localSource()
 {
-    return {QStringLiteral("local"), QStringLiteral("On My Device"), SourceType::Local};
+    return {QStringLiteral("local"), EventStoreText::text(EventStoreText::Key::LocalSource), SourceType::Local};
 }
 
 CalendarSource ICalendarFile::subscribedSource()
 {
-    return {QStringLiteral("subscribed"), QStringLiteral("Subscribed Calendars"), SourceType::Subscribed};
+    return {QStringLiteral("subscribed"), EventStoreText::text(EventStoreText::Key::SubscribedSource),
+            SourceType::Subscribed};
 }
 
 CalendarSource ICalendarFile::birthdaysSource()
 {
-    return {QStringLiteral("birthdays"), QStringLiteral("Other"), SourceType::Birthdays};
+    return {QStringLiteral("birthdays"), EventStoreText::text(EventStoreText::Key::OtherSource), SourceType::Birthdays};
 }
 
 QByteArray ICalendarFile::write(const Contents& contents)

@@ -1,6 +1,7 @@
 #include "platform/services/TestAdArtwork.h"
 
 #include "platform/ui/PlatformText.h"
+#include "platform/ui/SystemColor.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,9 +9,16 @@
 namespace {
 const QColor kBadgeFill(0xfb, 0xbc, 0x04);
 const QColor kBadgeText(0x20, 0x21, 0x24);
-const QColor kBannerFill(0xf1, 0xf3, 0xf4);
-const QColor kBannerEdge(0xda, 0xdc, 0xe0);
-const QColor kBannerText(0x3c, 0x40, 0x43);
+struct BannerColors {
+    QColor fill, edge, text;
+};
+// A banner lies in the screen's flow, so it takes the screen's light or dark look.
+BannerColors bannerColors()
+{
+    if (SystemColor::isDark())
+        return {QColor(0x20, 0x21, 0x24), QColor(0x3c, 0x40, 0x43), QColor(0xe8, 0xea, 0xed)};
+    return {QColor(0xf1, 0xf3, 0xf4), QColor(0xda, 0xdc, 0xe0), QColor(0x3c, 0x40, 0x43)};
+}
 const QColor kFullScreenFill(0x20, 0x21, 0x24);
 const QColor kFullScreenText(0xe8, 0xea, 0xed);
 const QColor kFullScreenDetail(0x9a, 0xa0, 0xa6);
@@ -37,16 +45,17 @@ QString TestAdArtwork::formatName(AdFormat format)
 void TestAdArtwork::drawBanner(QPainter& painter, const QRectF& rect)
 {
     constexpr double kMargin = 10;
+    const BannerColors colors = bannerColors();
     painter.save();
-    painter.fillRect(rect, kBannerFill);
-    painter.setPen(kBannerEdge);
+    painter.fillRect(rect, colors.fill);
+    painter.setPen(colors.edge);
     painter.drawLine(rect.topLeft(), rect.topRight());
     constexpr int kBadgePixelSize = 13;
     const QSizeF badge = badgeSize(painter, kBadgePixelSize);
     drawBadge(painter, QRectF(QPointF(rect.left() + kMargin, rect.center().y() - badge.height() / 2), badge),
               kBadgePixelSize);
     painter.setFont(fontOfPixelSize(painter, 14));
-    painter.setPen(kBannerText);
+    painter.setPen(colors.text);
     const QRectF textRect = rect.adjusted(kMargin * 2 + badge.width(), 0, -kMargin, 0);
     const QString text = QStringLiteral("%1 · %2 × %3")
                              .arg(formatName(AdFormat::Banner))

@@ -8,8 +8,9 @@ class QPainter;
 class QRectF;
 class QSizeF;
 
-// What the ads stand-in shows in place of an ad: a plainly marked test placeholder in
-// fixed colours (an ad keeps its own look in light and dark mode), in the user's language.
+// What the ads stand-in shows in place of an ad: a plainly marked test placeholder in the
+// user's language. A full-screen ad keeps its own dark look; a banner, part of the screen it
+// lies in, follows the light or dark style.
 class TestAdArtwork {
 public:
     static QString formatName(AdFormat format);

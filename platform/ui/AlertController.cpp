@@ -85,6 +85,10 @@ void AlertController::loadView()
         field->setContentsMargins(16, 0, 16, 0);
         if (configure)
             configure(*field);
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (const Action* action = confirmingAction())
+                tapped(*action);
+        });
         fields_.push_back(field);
         column->addWidget(field);
     }
@@ -119,8 +123,26 @@ void AlertController::loadView()
     const int x = (Window::kWidth - box->width()) / 2;
     const int y = style_ == Style::Alert ? (Window::kHeight - box->height()) / 2 : Window::kHeight - box->height() - 16;
     box->setFrame(QRectF(x, y, box->width(), box->height()));
+}
+
+void AlertController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
     if (!fields_.empty())
-        fields_.front()->setFocus();
+        fields_.front()->setFocus(Qt::PopupFocusReason);
+}
+
+const AlertController::Action* AlertController::confirmingAction() const
+{
+    const Action* confirming = nullptr;
+    for (const Action& action : actions_) {
+        if (action.style == Action::Style::Cancel)
+            continue;
+        if (confirming)
+            return nullptr;
+        confirming = &action;
+    }
+    return confirming;
 }
 
 QPushButton* AlertController::buttonWithTitle(const QString& title)

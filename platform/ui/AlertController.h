@@ -43,9 +43,13 @@ public:
 
 protected:
     void loadView() override;
+    // The first text field takes the keyboard once the alert is on the window.
+    void viewDidAppear(bool animated) override;
 
 private:
     void tapped(const Action& action);
+    // What Return in a text field confirms: the one action that is not Cancel, if only one is.
+    const Action* confirmingAction() const;
     QString message_;
     Style style_;
     std::vector<Action> actions_;

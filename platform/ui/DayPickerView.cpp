@@ -3,10 +3,12 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QTextCharFormat>
@@ -38,6 +40,22 @@ void showArrowAsText(QCalendarWidget* calendar, const char* name, const QString&
     }
 }
 
+// The moment in the middle of a month, for texts of that month.
+std::optional<Date> middleOfMonth(int year, int month)
+{
+    DateComponents parts;
+    parts.year = year;
+    parts.month = month;
+    parts.day = 15;
+    parts.hour = 12;
+    return Calendar::gregorian().dateFromComponents(parts);
+}
+
+QString monthText(const QString& skeleton, Date moment)
+{
+    return DateFormatter(DateFormatter::dateFormatFromTemplate(skeleton, Locale::current())).stringFromDate(moment);
+}
+
 } // namespace
 
 DayPickerView::DayPickerView(QWidget* parent)
@@ -50,6 +68,11 @@ DayPickerView::DayPickerView(QWidget* parent)
     calendar_->setFirstDayOfWeek(firstDayOfLocale());
     showArrowAsText(calendar_, "qt_calendar_prevmonth", QStringLiteral("‹"));
     showArrowAsText(calendar_, "qt_calendar_nextmonth", QStringLiteral("›"));
+    orderTitleAsTheLocale();
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        showTitle(year, month);
+        markNeighbouringDays(year, month);
+    });
     connect(calendar_, &QCalendarWidget::clicked, this, &DayPickerView::dateSelected);
     connect(calendar_, &QCalendarWidget::activated, this, &DayPickerView::dateSelected);
     if (auto* days = calendar_->findChild<QAbstractItemView*>())
@@ -121,4 +144,47 @@ void DayPickerView::applyColors()
     calendar_->setWeekdayTextFormat(Qt::Sunday, textFormat(SystemColor::systemRed(), background));
     for (Qt::DayOfWeek day : {Qt::Monday, Qt::Tuesday, Qt::Wednesday, Qt::Thursday, Qt::Friday})
         calendar_->setWeekdayTextFormat(day, textFormat(text, background));
+    markNeighbouringDays(calendar_->yearShown(), calendar_->monthShown());
+}
+
+void DayPickerView::orderTitleAsTheLocale()
+{
+    auto* bar = calendar_->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    auto* month = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    auto* yearEdit = calendar_->findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit"));
+    auto* row = bar ? qobject_cast<QBoxLayout*>(bar->layout()) : nullptr;
+    if (!row || !month || !yearEdit)
+        return;
+    const QString pattern = DateFormatter::dateFormatFromTemplate(QStringLiteral("yMMMM"), Locale::current());
+    const bool yearFirst = pattern.indexOf(QLatin1Char('y')) < pattern.indexOf(QLatin1Char('M'));
+    if (yearFirst && row->indexOf(month) < row->indexOf(yearEdit)) {
+        row->removeWidget(month);
+        row->insertWidget(row->indexOf(yearEdit) + 1, month);
+    }
+    showTitle(calendar_->yearShown(), calendar_->monthShown());
+}
+
+void DayPickerView::showTitle(int year, int month)
+{
+    const std::optional<Date> moment = middleOfMonth(year, month);
+    auto* monthButton = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    auto* yearButton = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    if (!moment || !monthButton || !yearButton)
+        return;
+    monthButton->setText(monthText(QStringLiteral("LLLL"), *moment));
+    yearButton->setText(monthText(QStringLiteral("y"), *moment));
+}
+
+void DayPickerView::markNeighbouringDays(int year, int month)
+{
+    calendar_->setDateTextFormat(QDate(), QTextCharFormat());
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return;
+    const QTextCharFormat secondary = textFormat(SystemColor::secondaryLabel(), surface_());
+    // Six weeks are shown at most: two before the first day and two after the last cover them.
+    for (int day = 1; day <= 14; ++day) {
+        calendar_->setDateTextFormat(first.addDays(-day), secondary);
+        calendar_->setDateTextFormat(first.addMonths(1).addDays(day - 1), secondary);
+    }
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/BundleImage.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TemplateImage.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -77,7 +78,8 @@ QToolButton* NavigationBar::makeButton(BarButtonItem* item)
     button->setProperty("barButtonItem", QVariant::fromValue<QObject*>(item));
     const QPixmap image = item->imageName().isEmpty() ? QPixmap() : BundleImage::named(item->imageName());
     if (!image.isNull()) {
-        button->setIcon(QIcon(image));
+        // Bar images are templates: drawn in the tint colour, readable in either style.
+        button->setIcon(QIcon(TemplateImage::tinted(image, SystemColor::tint())));
         button->setIconSize(QSize(24, 24));
     } else {
         button->setText(item->title().isEmpty() ? item->imageName() : item->title());

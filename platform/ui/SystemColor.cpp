@@ -1,5 +1,7 @@
 #include "platform/ui/SystemColor.h"
 
+#include "platform/ui/ApplicationPalette.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QThread>
@@ -10,14 +12,14 @@ namespace {
 std::atomic<SystemColor::InterfaceStyle> style{SystemColor::InterfaceStyle::Unspecified};
 std::atomic<quint64> generation{0};
 
-// The application palette is the desktop's (nothing here sets another). It is read on the
-// main thread only; elsewhere, and before there is an application, the desktop counts as light.
+// The desktop's palette, also while a theme's palette is on the application. It is read on
+// the main thread only; elsewhere, and before there is an application, the desktop counts as light.
 bool desktopIsDark()
 {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!application || QThread::currentThread() != application->thread())
         return false;
-    const QPalette palette = QGuiApplication::palette();
+    const QPalette palette = ApplicationPalette::desktop();
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }
 

@@ -5,7 +5,8 @@
 // The platform's semantic colours, each with a light and a dark value. Which one is
 // returned follows the interface style (the application's theme setting); an unspecified
 // style follows the desktop: dark when its palette's window colour is darker than its text
-// (Qt 6.4 offers no colour-scheme query, and the application never sets a palette of its own).
+// (Qt 6.4 offers no colour-scheme query; ApplicationPalette keeps the desktop's palette while
+// a theme's is on the application).
 class SystemColor {
 public:
     enum class InterfaceStyle { Unspecified, Light, Dark };

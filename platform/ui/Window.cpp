@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/ApplicationPalette.h"
 #include "platform/ui/PlainTextLabels.h"
 #include "platform/ui/ViewController.h"
 
@@ -97,7 +98,13 @@ void Window::layoutSubviews()
 
 void Window::applyInterfaceStyle(SystemColor::InterfaceStyle style)
 {
+    // The desktop's palette comes back before the style reads it; a theme's palette is
+    // made of the style's colours.
+    if (style == SystemColor::InterfaceStyle::Unspecified)
+        ApplicationPalette::follow(style);
     SystemColor::setInterfaceStyle(style);
+    if (style != SystemColor::InterfaceStyle::Unspecified)
+        ApplicationPalette::follow(style);
     repaintAllWindows();
 }
 

@@ -164,14 +164,21 @@ TEST_F(MainDrawerTest, TheShiftTableComesOverTheMainScreenAndItsCloseButtonRetur
     EXPECT_TRUE(settle([&] { return centerRoot()->isAppeared(); }));
 }
 
-TEST_F(MainDrawerTest, TheHelpCentreComesInANewNavigationStack)
+TEST_F(MainDrawerTest, TheHelpCentreTakesTheMainScreensPlaceWithTheMenuButton)
 {
     show();
     const size_t before = SupportService::shared().helpCenterRequests().size();
     choose("KVNMainMenuHelpCenter");
     EXPECT_EQ(drawer->saves, 1);
     EXPECT_EQ(SupportService::shared().helpCenterRequests().size(), before + 1);
-    EXPECT_NE(qobject_cast<NavigationController*>(drawer->presentedViewController()), nullptr);
+    EXPECT_EQ(drawer->presentedViewController(), nullptr);
+    ViewController* helpCentre = centerRoot();
+    ASSERT_NE(helpCentre, nullptr);
+    ASSERT_TRUE(settle([&] { return helpCentre->isAppeared(); }));
+    BarButtonItem* menu = helpCentre->navigationItem().leftBarButtonItem();
+    ASSERT_NE(menu, nullptr) << "the way back is the menu";
+    menu->trigger();
+    EXPECT_TRUE(settle([&] { return drawer->drawerState() == DrawerState::Open; }));
 }
 
 TEST_F(MainDrawerTest, TheCalendarEntryRequestsAReviewBeforeItsSegueWhenTheDecisionSaysYes)

@@ -13,6 +13,7 @@
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/RefusingStore.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -171,6 +172,25 @@ TEST_F(ConveniencesTest, ANameIsSaidSavedOnlyOnceTheFileHoldsIt)
         EXPECT_EQ(fileRows(rows), QStringList{c.stored}) << "in the file as it is said saved, the kept change too";
     }
     KVNUserMessages::install(std::move(previous));
+}
+
+TEST_F(ConveniencesTest, ANameTypedAtOnceAndConfirmedWithReturnAddsThePerson)
+{
+    controller.defaultUser();
+    controller.save();
+    window.activateWindow();
+    std::optional<bool> answer;
+    ViewControllerConveniences::showUserNameDialog(*screen, nullptr, [&](bool stored) { answer = stored; });
+    AlertController* alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(settle([&] { return alert->isAppeared(); }));
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr) << "the field has the keyboard";
+    QTest::keyClicks(keyboard, QStringLiteral("Mia"));
+    QTest::keyClick(keyboard, Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, true);
+    EXPECT_EQ(controller.allUsers().back()->name(), "Mia");
 }
 
 TEST_F(ConveniencesTest, TheCalendarAccessErrorOpensTheApplicationsSettings)

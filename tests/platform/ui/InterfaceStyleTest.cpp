@@ -7,6 +7,7 @@
 #include "platform/ui/WindowCapture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPalette>
 
@@ -31,8 +32,8 @@ class InterfaceStyleTest : public ::testing::Test {
 protected:
     ~InterfaceStyleTest() override
     {
-        QApplication::setPalette(QPalette());
         Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
+        QApplication::setPalette(QPalette());
     }
 
     static std::unique_ptr<Window> shownTable()
@@ -106,6 +107,42 @@ TEST_F(InterfaceStyleTest, AWindowHiddenAtTheChangeShowsTheNewStyleWhenItComesBa
     DispatchQueue::main().runUntilIdle();
     window->show();
     EXPECT_LT(shownLightness(*window, kEmptyTablePart), 0.1);
+}
+
+// Stock widgets paint by the application palette: a chosen style must be on it, whatever the
+// desktop's, and the desktop's comes back with the unspecified style.
+TEST_F(InterfaceStyleTest, AChosenStyleIsTheApplicationPaletteSoStockWidgetsTakeIt)
+{
+    QPalette desktop;
+    desktop.setColor(QPalette::Window, QColor(30, 30, 30));
+    desktop.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    desktop.setColor(QPalette::Base, QColor(20, 20, 20));
+    desktop.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(desktop);
+    auto window = shownTable();
+    auto* box = new QCheckBox(QStringLiteral("Alarm"), window.get());
+    box->show();
+
+    struct Case {
+        SystemColor::InterfaceStyle style;
+        bool dark;
+    };
+    for (const Case& c :
+         {Case{SystemColor::InterfaceStyle::Light, false}, Case{SystemColor::InterfaceStyle::Dark, true},
+          Case{SystemColor::InterfaceStyle::Light, false}}) {
+        Window::applyInterfaceStyle(c.style);
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), SystemColor::systemBackground());
+        const QPalette shown = box->palette();
+        EXPECT_EQ(shown.color(QPalette::Base).lightness() < 128, c.dark);
+        EXPECT_EQ(shown.color(QPalette::Window), SystemColor::systemBackground());
+        EXPECT_EQ(shown.color(QPalette::WindowText), SystemColor::label());
+        EXPECT_EQ(shown.color(QPalette::Text), SystemColor::label());
+    }
+
+    Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(30, 30, 30)) << "the desktop's palette is back";
+    EXPECT_TRUE(SystemColor::isDark());
 }
 
 } // namespace

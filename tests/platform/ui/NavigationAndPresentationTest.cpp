@@ -6,6 +6,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +205,35 @@ TEST(AlertControllerTest, ATapOnAnActionByItsTitleDismissesThenRunsItsHandlerWit
     EXPECT_EQ(typed, "Anne");
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(Presenter::shared().alertTitles(), std::vector<QString>{"Name"});
+}
+
+// A user types into a prompt at once, where the keyboard is, and confirms with Return.
+TEST(AlertControllerTest, ATextPromptTakesTheKeyboardWhenItOpensAndReturnConfirms)
+{
+    QStringList log;
+    auto rootOwned = std::make_unique<RecordingViewController>("Root", &log);
+    ViewController* root = rootOwned.get();
+    auto window = showWindow(std::move(rootOwned));
+    window->activateWindow();
+    Presenter::shared().clearHistory();
+
+    auto alertOwned = AlertController::alertControllerWithTitle("Name", "Type a name", AlertController::Style::Alert);
+    AlertController* alert = alertOwned.get();
+    alert->addTextFieldWithConfigurationHandler();
+    QString typed;
+    alert->addAction({"Cancel", AlertController::Action::Style::Cancel, [] {}});
+    alert->addAction(
+        {"OK", AlertController::Action::Style::Default, [&] { typed = alert->textFields().front()->text(); }});
+    root->presentViewController(std::move(alertOwned), true);
+    ASSERT_TRUE(settle([&] { return alert->isAppeared(); }));
+
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_EQ(keyboard, alert->textFields().front()) << "the field has the keyboard";
+    QTest::keyClicks(keyboard, "Mia");
+    QTest::keyClick(keyboard, Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return !typed.isEmpty(); }));
+    EXPECT_EQ(typed, "Mia");
+    EXPECT_EQ(Presenter::shared().topAlert(), nullptr);
 }
 
 TEST(AlertControllerTest, ActionSheetsKeepCancelLastAndATapRunsOneHandlerOnly)

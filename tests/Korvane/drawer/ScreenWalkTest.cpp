@@ -1,0 +1,328 @@
+#include "tests/support/ScreenWalk.h"
+#include "Korvane/calendarviews/DashboardViewController.h"
+#include "Korvane/calendarviews/MainCalendarViewController.h"
+#include "Korvane/calendarviews/ShareShiftViewController.h"
+#include "Korvane/calendarviews/ShiftTableViewController.h"
+#include "Korvane/data/model/KVNUser.h"
+#include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/drawer/MainDrawerController.h"
+#include "Korvane/drawer/MainMenuItem.h"
+#include "Korvane/editing/NoteEditViewController.h"
+#include "Korvane/editing/ShiftEditViewController.h"
+#include "Korvane/editing/ShiftInputViewController.h"
+#include "Korvane/editing/ShiftPatternListViewController.h"
+#include "Korvane/editing/ShiftPlanViewController.h"
+#include "Korvane/onboarding/OnBoardingViewController.h"
+#include "Korvane/services/ADUtil.h"
+#include "Korvane/settings/SettingsSegues.h"
+#include "Korvane/shell/ThemeSwitcher.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/ConsentInformation.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/FontCatalog.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PlatformText.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
+#include "tests/support/KorvaneStoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QPalette>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+enum class Look { Light, Dark, LightOnDarkDesktop };
+
+struct Condition {
+    const char* name;
+    const char* locale;
+    Look look;
+};
+
+// A desktop whose palette is dark, as a dark desktop theme hands it to every program.
+QPalette darkDesktopPalette()
+{
+    QPalette palette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        palette.setColor(role, QColor(0xee, 0xee, 0xee));
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    return palette;
+}
+
+// Faults known on screens that are still to be mended, as (screen, check). Each goes as its
+// fault is mended; an entry that no longer fails anywhere fails the walk, so the list only
+// shrinks.
+const std::set<std::pair<QString, QString>> kKnownFaults = {
+    // Names of the device's calendars in English.
+    {"calendar choice", "language"},
+    // Titles cut between the bar's buttons.
+    {"alarm time", "fits"},
+    {"calendar choice", "fits"},
+    {"pattern editor", "fits"},
+    {"pattern list", "fits"},
+    {"week start", "fits"},
+    // Texts in secondary, weekday, pattern or tint colours below 4.5:1.
+    {"calendar choice", "contrast"},
+    {"calendar sync", "contrast"},
+    {"dashboard", "contrast"},
+    {"drawer", "contrast"},
+    {"fonts", "contrast"},
+    {"go-to-date", "contrast"},
+    {"list", "contrast"},
+    {"main screen", "contrast"},
+    {"name dialog", "contrast"},
+    {"pattern editor", "contrast"},
+    {"pattern list", "contrast"},
+    {"settings", "contrast"},
+    {"share screen", "contrast"},
+    {"stamping", "contrast"},
+};
+
+class ScreenWalkTest : public KorvaneStoreFixture {
+protected:
+    void SetUp() override
+    {
+        KorvaneStoreFixture::SetUp();
+        ViewAnimation::setAnimationsEnabled(false);
+        ConsentInformation::shared().setConsentRequiredHere(false);
+        UserDefaults& defaults = UserDefaults::standardUserDefaults();
+        defaults.setBool(OnBoardingViewController::OnBoardingFinishedKey, true);
+        defaults.setInteger(ADUtil::launchCountKey(), 0);
+        desktop_ = QApplication::palette();
+    }
+    void TearDown() override
+    {
+        closeWindow();
+        UserDefaultsRepository::shared().setTheme(Theme::system);
+        UserDefaultsRepository::shared().save();
+        ThemeSwitcher::updateUserInterfaceStyle();
+        QApplication::setPalette(desktop_);
+        ConsentInformation::shared().setConsentRequiredHere(true);
+        ViewAnimation::setAnimationsEnabled(true);
+        KorvaneStoreFixture::TearDown();
+    }
+
+    // A month with shifts, a note and a second person, in the condition's language and look.
+    void prepare(const Condition& condition)
+    {
+        KorvaneStoreFixture::SetUp();
+        setLocale(QString::fromLatin1(condition.locale));
+        controller.createInitialShiftPatterns();
+        owner()->setName(QStringLiteral("Alex"));
+        controller.save();
+        const QDate today = QDate::currentDate();
+        addNote(today, {QStringLiteral("Dentist"), QStringLiteral("🦷"), QStringLiteral("FF9500")});
+        // The desktop's look until the start puts the stored theme on.
+        Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
+        QApplication::setPalette(condition.look == Look::LightOnDarkDesktop ? darkDesktopPalette() : desktop_);
+        UserDefaultsRepository::shared().setTheme(condition.look == Look::Dark ? Theme::dark : Theme::light);
+        UserDefaultsRepository::shared().save();
+    }
+
+    void showApplication()
+    {
+        auto owned = MainDrawerController::withMainScreen(MainCalendarViewController::viewController());
+        drawer_ = owned.get();
+        // In the order of a start: the root screen, the stored theme, then the window shown.
+        window_ = std::make_unique<Window>();
+        window_->setRootViewController(std::move(owned));
+        ThemeSwitcher::updateUserInterfaceStyle();
+        window_->makeKeyAndVisible();
+        settle();
+    }
+    void closeWindow()
+    {
+        window_.reset();
+        Presenter::shared().clearHistory();
+        DispatchQueue::main().runUntilIdle();
+    }
+    void settle() { DispatchQueue::main().runUntilIdle(); }
+
+    // The screen in front: the last presented one, the drawer's main screen, the top of a stack.
+    ViewController* topScreen() const
+    {
+        ViewController* top = window_->rootViewController();
+        for (;;) {
+            if (ViewController* presented = top->presentedViewController())
+                top = presented;
+            else if (auto* drawer = qobject_cast<DrawerController*>(top))
+                top = drawer->centerViewController();
+            else if (auto* navigation = qobject_cast<NavigationController*>(top))
+                top = navigation->topViewController();
+            else
+                return top;
+        }
+    }
+    void choose(const QString& identifier)
+    {
+        drawer_->didSelectRowWithCellIdentifier(identifier);
+        settle();
+    }
+    void segue(const QString& identifier)
+    {
+        topScreen()->performSegueWithIdentifier(identifier);
+        settle();
+    }
+    // The settings screen asks for the notification permission the first time; a user answers.
+    void answerPermission()
+    {
+        if (AlertController* alert = Presenter::shared().topAlert()) {
+            alert->tapButtonWithTitle(PlatformText::text(PlatformText::Key::Allow));
+            DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() == nullptr; }, 5);
+        }
+    }
+
+    struct Route {
+        QString screen;
+        // Opened by a choice in the drawer: needs a way back or the menu.
+        bool fromDrawer;
+        std::function<void()> open;
+    };
+    std::vector<Route> routes()
+    {
+        const auto chosen = [this](const QString& item, QStringList segues = {}) {
+            return [this, item, segues] {
+                choose(item);
+                answerPermission();
+                for (const QString& identifier : segues)
+                    segue(identifier);
+            };
+        };
+        return {
+            {"main screen", true, [] {}},
+            {"drawer", false,
+             [this] {
+                 drawer_->setDrawerState(DrawerState::Open, false);
+                 settle();
+             }},
+            {"go-to-date", false,
+             [this] {
+                 static_cast<MainCalendarViewController*>(topScreen())->actionButtonTapped();
+                 settle();
+                 AlertController* menu = Presenter::shared().topAlert();
+                 menu->tapButtonWithTitle(menu->actions().front().title);
+                 settle();
+             }},
+            {"note sheet", false,
+             [this] {
+                 const QDate today = QDate::currentDate();
+                 NoteEditViewController::show(NoteEditViewController::viewController(), topScreen(), owner(),
+                                              today.year(), today.month(), today.day());
+                 settle();
+             }},
+            {"name dialog", false,
+             [this] {
+                 ViewControllerConveniences::showUserNameDialog(*topScreen(), owner(), [](bool) {});
+                 settle();
+             }},
+            {"list", true, chosen(MainMenuItem::KVNMainMenuListCalendar)},
+            {"stamping", true, chosen(MainMenuItem::KVNMainMenuShiftInput)},
+            {"pattern list", false,
+             chosen(MainMenuItem::KVNMainMenuShiftInput, {ShiftInputViewController::KVNSeguePushShiftListView})},
+            {"pattern editor", false,
+             chosen(MainMenuItem::KVNMainMenuShiftInput,
+                    {ShiftInputViewController::KVNSeguePushShiftListView,
+                     ShiftPatternListViewController::KVNSegueModalShiftEdit})},
+            {"alarm time", false,
+             chosen(MainMenuItem::KVNMainMenuShiftInput,
+                    {ShiftInputViewController::KVNSeguePushShiftListView,
+                     ShiftPatternListViewController::KVNSegueModalShiftEdit,
+                     ShiftEditViewController::KVNSeguePushSelectAlarmTime})},
+            {"time picker", false,
+             chosen(MainMenuItem::KVNMainMenuShiftInput,
+                    {ShiftInputViewController::KVNSeguePushShiftListView,
+                     ShiftPatternListViewController::KVNSegueModalShiftEdit,
+                     ShiftEditViewController::KVNSegueModalTimePicker})},
+            {"plan", false,
+             chosen(MainMenuItem::KVNMainMenuShiftInput, {ShiftInputViewController::KVNSegueModalShiftPlan})},
+            {"plan day", false,
+             chosen(MainMenuItem::KVNMainMenuShiftInput,
+                    {ShiftInputViewController::KVNSegueModalShiftPlan, ShiftPlanViewController::ToSelectStartDate})},
+            {"shift table", true, chosen(MainMenuItem::KVNMainMenuShiftTable)},
+            {"share screen", false,
+             chosen(MainMenuItem::KVNMainMenuShiftTable, {ShareShiftViewController::KVNSegueModalSendShift})},
+            {"dashboard", true, chosen(MainMenuItem::KVNMainMenuDashboard)},
+            {"closing day", false,
+             chosen(MainMenuItem::KVNMainMenuDashboard, {DashboardViewController::ToSelectCutOffDate})},
+            {"settings", true, chosen(MainMenuItem::KVNMainMenuSettings)},
+            {"week start", false, chosen(MainMenuItem::KVNMainMenuSettings, {ToSelectWeekStart})},
+            {"region", false, chosen(MainMenuItem::KVNMainMenuSettings, {ToSelectCountryOfHoliday})},
+            {"fonts", false, chosen(MainMenuItem::KVNMainMenuSettings, {KVNSegueModalShiftFontSelect})},
+            {"people", false, chosen(MainMenuItem::KVNMainMenuSettings, {KVNSegueModalUserList})},
+            {"calendar sync", false, chosen(MainMenuItem::KVNMainMenuSettings, {KVNSeguePushCalSyncSettingsView})},
+            {"calendar choice", false,
+             chosen(MainMenuItem::KVNMainMenuSettings, {KVNSeguePushCalSyncSettingsView, KVNSeguePushSelectCalendar})},
+            {"help center", true, chosen(MainMenuItem::KVNMainMenuHelpCenter)},
+        };
+    }
+
+    ScreenWalk walker() const
+    {
+        ScreenWalk walk;
+        // The application's name and the person's name are not words to translate.
+        walk.allowLatin({QStringLiteral("Korvane"), QStringLiteral("Alex"), QStringLiteral("Dentist"),
+                         QStringLiteral("OK"), QStringLiteral("Web"), QStringLiteral("Helvetica"),
+                         QStringLiteral("HiraMaruProN-W4")});
+        // Font names are shown as the fonts call themselves.
+        const FontCatalog& fonts = FontCatalog::system();
+        for (const QString& family : fonts.familyNames())
+            walk.allowLatin(fonts.fontNamesForFamilyName(family) << family);
+        return walk;
+    }
+
+    QPalette desktop_;
+    MainDrawerController* drawer_ = nullptr;
+    std::unique_ptr<Window> window_;
+};
+
+TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEveryLook)
+{
+    const Condition conditions[] = {
+        {"English, Light", "en_US", Look::Light},
+        {"English, Dark", "en_US", Look::Dark},
+        {"English, Light on a dark desktop", "en_US", Look::LightOnDarkDesktop},
+        {"Japanese, Light", "ja_JP", Look::Light},
+        {"Japanese, Dark", "ja_JP", Look::Dark},
+        {"Japanese, Light on a dark desktop", "ja_JP", Look::LightOnDarkDesktop},
+    };
+    std::set<std::pair<QString, QString>> knownSeen;
+    for (const Condition& condition : conditions) {
+        for (const Route& route : routes()) {
+            prepare(condition);
+            showApplication();
+            route.open();
+            const bool japanese = QString::fromLatin1(condition.locale).startsWith(QLatin1String("ja"));
+            std::vector<ScreenFault> faults = walker().walk(*window_, japanese);
+            if (route.fromDrawer && !ScreenWalk::hasWayBack(*window_))
+                faults.push_back({QStringLiteral("way back"), {}, QStringLiteral("no back, close or menu button")});
+            for (const ScreenFault& fault : faults) {
+                const std::pair<QString, QString> key{route.screen, fault.check};
+                if (kKnownFaults.count(key)) {
+                    knownSeen.insert(key);
+                    continue;
+                }
+                ADD_FAILURE() << condition.name << ", " << route.screen.toStdString() << ": "
+                              << fault.check.toStdString() << " of " << fault.widget.toStdString() << ": "
+                              << fault.detail.toStdString();
+            }
+            closeWindow();
+        }
+    }
+    for (const auto& known : kKnownFaults)
+        EXPECT_TRUE(knownSeen.count(known)) << known.first.toStdString() << ", " << known.second.toStdString()
+                                            << " is mended: take it off the known faults";
+}
+
+}

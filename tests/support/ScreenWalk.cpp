@@ -1,0 +1,323 @@
+#include "tests/support/ScreenWalk.h"
+
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/WindowCapture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTextContrast = 4.5;
+constexpr double kLargeContrast = 3.0;
+// A pixel of rounding in a layout is no fault.
+constexpr int kSlack = 1;
+
+double channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QColor color)
+{
+    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+// WCAG's large text: 18 points, or 14 points bold (24 and 18.7 pixels).
+bool isLargeText(const QFont& font)
+{
+    const int pixels = QFontInfo(font).pixelSize();
+    return pixels >= 24 || (font.bold() && pixels >= 19);
+}
+
+// The deepest visible widget at a point of the window, the one on top where they overlap.
+QWidget* topmostAt(QWidget* parent, QPoint windowPoint, QWidget* window)
+{
+    const QObjectList& children = parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isWindow() || !child->isVisible())
+            continue;
+        const QRect inWindow(child->mapTo(window, QPoint(0, 0)), child->size());
+        if (inWindow.contains(windowPoint))
+            return topmostAt(child, windowPoint, window);
+    }
+    return parent;
+}
+
+bool isUncoveredAt(QWidget& widget, QPoint windowPoint, QWidget& window)
+{
+    QWidget* top = topmostAt(&window, windowPoint, &window);
+    return top == &widget || widget.isAncestorOf(top);
+}
+
+QString plainText(const QLabel& label)
+{
+    const bool rich = label.textFormat() == Qt::RichText
+        || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    return rich ? QTextDocumentFragment::fromHtml(label.text()).toPlainText() : label.text();
+}
+
+QSize textSize(const QFontMetrics& metrics, const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return {width, metrics.height() + int(lines.size() - 1) * metrics.lineSpacing()};
+}
+
+std::optional<ShownMark> labelMark(QLabel& label)
+{
+    const QRect room = label.contentsRect().marginsRemoved(
+        QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
+    if (!label.pixmap().isNull()) {
+        const QSize size = label.pixmap().deviceIndependentSize().toSize();
+        return ShownMark{.font = label.font(),
+                         .area = QStyle::alignedRect(Qt::LeftToRight, label.alignment(), size, room)};
+    }
+    const QString text = plainText(label);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    ShownMark mark{.text = text, .font = label.font()};
+    const QSize size = textSize(label.fontMetrics(), text);
+    if (label.wordWrap()) {
+        // Wrapped text fits its width but may need more height than it has.
+        mark.needed = QSize(std::min(size.width(), room.width()), label.heightForWidth(label.width()));
+        mark.room = label.rect();
+    } else {
+        mark.needed = size;
+        mark.room = room;
+    }
+    mark.area = QStyle::alignedRect(Qt::LeftToRight, label.alignment(), size.boundedTo(room.size()), room);
+    return mark;
+}
+
+QString buttonText(const QAbstractButton& button)
+{
+    QString text = button.text();
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+std::optional<ShownMark> buttonMark(QAbstractButton& button)
+{
+    const QString text = buttonText(button);
+    auto* tool = qobject_cast<QToolButton*>(&button);
+    const bool drawsArrow = tool && tool->arrowType() != Qt::NoArrow;
+    const bool showsIcon = (drawsArrow || !button.icon().isNull())
+        && (!tool || tool->toolButtonStyle() != Qt::ToolButtonTextOnly);
+    const bool showsText = !text.trimmed().isEmpty() && (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly);
+    if (!showsIcon && !showsText)
+        return std::nullopt;
+    if (!showsText) {
+        const QSize size = button.iconSize().boundedTo(button.size());
+        return ShownMark{.font = button.font(),
+                         .area = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, button.rect())};
+    }
+    ShownMark mark{.text = text, .font = button.font()};
+    QSize size = textSize(button.fontMetrics(), text);
+    if (showsIcon)
+        size.rwidth() += button.iconSize().width() + 4;
+    QRect room = button.rect();
+    Qt::Alignment alignment = Qt::AlignCenter;
+    if (qobject_cast<QCheckBox*>(&button) || qobject_cast<QRadioButton*>(&button)) {
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        room = button.style()->subElementRect(qobject_cast<QCheckBox*>(&button) ? QStyle::SE_CheckBoxContents
+                                                                                : QStyle::SE_RadioButtonContents,
+                                              &option, &button);
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    mark.needed = size;
+    mark.room = room;
+    mark.area = QStyle::alignedRect(Qt::LeftToRight, alignment, size.boundedTo(room.size()), room);
+    return mark;
+}
+
+std::optional<ShownMark> lineEditMark(QLineEdit& edit)
+{
+    const QString text = edit.text().isEmpty() ? edit.placeholderText() : edit.text();
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    // A line edit scrolls its text: only what is shown is checked, for contrast.
+    return ShownMark{.text = text,
+                     .font = edit.font(),
+                     .area = edit.rect().adjusted(2, 2, -2, -2),
+                     .userData = !edit.text().isEmpty()};
+}
+
+QRect inWindow(const QWidget& widget, const QRect& area, const QWidget& window)
+{
+    return area.translated(widget.mapTo(&window, QPoint(0, 0)));
+}
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+}
+
+void ScreenWalk::addReader(Reader reader)
+{
+    readers_.push_back(std::move(reader));
+}
+
+void ScreenWalk::allowLatin(const QStringList& texts)
+{
+    allowedLatin_ += texts;
+    // Longer texts first, so that a name is taken whole before a shorter one inside it.
+    std::sort(allowedLatin_.begin(), allowedLatin_.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+std::optional<ShownMark> ScreenWalk::markOf(QWidget& widget) const
+{
+    for (const Reader& reader : readers_)
+        if (auto mark = reader(widget))
+            return mark;
+    return standardMark(widget);
+}
+
+std::optional<ShownMark> ScreenWalk::standardMark(QWidget& widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        return labelMark(*label);
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget))
+        return buttonMark(*button);
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+        return lineEditMark(*edit);
+    return std::nullopt;
+}
+
+std::vector<ScreenFault> ScreenWalk::walk(QWidget& window, bool japanese) const
+{
+    std::vector<ScreenFault> faults;
+    WindowCapture::paintAndWait(window, 5);
+    const QImage image = WindowCapture::shownImage(window);
+    const double scale = image.devicePixelRatio();
+    const QRect windowRect = window.rect();
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->isWindow())
+            continue;
+        const std::optional<ShownMark> mark = markOf(*widget);
+        if (!mark)
+            continue;
+        const QRect visible = widget->visibleRegion().boundingRect();
+        const QRect area = inWindow(*widget, mark->area.intersected(visible), window).intersected(windowRect);
+        if (area.isEmpty() || !isUncoveredAt(*widget, area.center(), window))
+            continue;
+        const QString name = describe(*widget);
+        if (!mark->needed.isEmpty() && !mark->text.contains(QChar(0x2026))
+            && (mark->needed.width() > mark->room.width() + kSlack
+                || mark->needed.height() > mark->room.height() + kSlack))
+            faults.push_back(
+                {QStringLiteral("fits"), name,
+                 QStringLiteral("needs %1, has %2").arg(sizeText(mark->needed), sizeText(mark->room.size()))});
+        if (widget->isEnabled()) {
+            const QRect pixels(area.topLeft() * scale, area.size() * scale);
+            const double ratio = contrastInArea(image, pixels);
+            const double needed = mark->text.isEmpty() || isLargeText(mark->font) ? kLargeContrast : kTextContrast;
+            if (ratio < needed)
+                faults.push_back({QStringLiteral("contrast"), name,
+                                  QStringLiteral("%1:1, needs %2:1").arg(ratio, 0, 'f', 2).arg(needed)});
+        }
+        if (japanese)
+            checkLanguage(*widget, *mark, faults);
+    }
+    return faults;
+}
+
+void ScreenWalk::checkLanguage(const QWidget& widget, const ShownMark& mark, std::vector<ScreenFault>& faults) const
+{
+    if (mark.userData || mark.text.isEmpty())
+        return;
+    QString rest = mark.text;
+    for (const QString& allowed : allowedLatin_)
+        rest.replace(allowed, QStringLiteral(" "));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    const QRegularExpressionMatch match = word.match(rest);
+    if (match.hasMatch())
+        faults.push_back({QStringLiteral("language"), describe(widget),
+                          QStringLiteral("English word \"%1\"").arg(match.captured())});
+}
+
+bool ScreenWalk::hasWayBack(QWidget& window)
+{
+    for (NavigationBar* bar : window.findChildren<NavigationBar*>()) {
+        if (!bar->isVisible() || bar->width() <= 0
+            || !isUncoveredAt(*bar, inWindow(*bar, bar->rect(), window).center(), window))
+            continue;
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            const bool onTheLeft = button->geometry().center().x() < bar->width() / 2;
+            if (button->isVisible() && (button == bar->backButton() || onTheLeft))
+                return true;
+        }
+    }
+    return false;
+}
+
+double ScreenWalk::contrastRatio(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double ScreenWalk::contrastInArea(const QImage& image, const QRect& area)
+{
+    const QRect inside = area.intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    if (counts.isEmpty())
+        return 1;
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(background), QColor(it.key())));
+    return best;
+}
+
+QString ScreenWalk::describe(const QWidget& widget)
+{
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(&widget))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        text = button->text();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+    QString name = QString::fromLatin1(widget.metaObject()->className());
+    for (const QWidget* parent = widget.parentWidget(); parent && name.count(QLatin1Char('<')) < 2;
+         parent = parent->parentWidget())
+        if (QString::fromLatin1(parent->metaObject()->className()).contains(QLatin1String("Controller"))
+            || !QString::fromLatin1(parent->metaObject()->className()).startsWith(QLatin1Char('Q')))
+            name += QStringLiteral(" < ") + QString::fromLatin1(parent->metaObject()->className());
+    return text.isEmpty() ? name : QStringLiteral("%1 \"%2\"").arg(name, text.left(40));
+}
