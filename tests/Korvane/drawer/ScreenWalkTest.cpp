@@ -67,12 +67,6 @@ QPalette darkDesktopPalette()
 const std::set<std::pair<QString, QString>> kKnownFaults = {
     // Names of the device's calendars in English.
     {"calendar choice", "language"},
-    // Titles cut between the bar's buttons.
-    {"alarm time", "fits"},
-    {"calendar choice", "fits"},
-    {"pattern editor", "fits"},
-    {"pattern list", "fits"},
-    {"week start", "fits"},
     // Texts in secondary, weekday, pattern or tint colours below 4.5:1.
     {"calendar choice", "contrast"},
     {"calendar sync", "contrast"},
