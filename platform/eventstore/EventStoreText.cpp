@@ -1,17 +1,10 @@
 #include "platform/eventstore/EventStoreText.h"
 
-#include "platform/foundation/Bundle.h"
-
-#include <array>
+#include "platform/foundation/BuiltInText.h"
 
 namespace {
-struct Entry {
-    EventStoreText::Key key;
-    const char* english;
-    const char* japanese;
-};
-
 using Key = EventStoreText::Key;
+using Entry = BuiltInText<Key>;
 constexpr std::array kTable{
     Entry{Key::DefaultCalendar, "Calendar", "カレンダー"},
     Entry{Key::HolidaysCalendar, "Holidays", "祝日"},
@@ -24,9 +17,5 @@ constexpr std::array kTable{
 
 QString EventStoreText::text(Key key)
 {
-    const bool japanese = Bundle::localizationLanguage() == QLatin1String("ja");
-    for (const Entry& entry : kTable)
-        if (entry.key == key)
-            return QString::fromUtf8(japanese ? entry.japanese : entry.english);
-    return {};
+    return builtInText(kTable, key);
 }

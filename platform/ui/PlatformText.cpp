@@ -1,17 +1,10 @@
 #include "platform/ui/PlatformText.h"
 
-#include "platform/foundation/Bundle.h"
-
-#include <array>
+#include "platform/foundation/BuiltInText.h"
 
 namespace {
-struct Entry {
-    PlatformText::Key key;
-    const char* english;
-    const char* japanese;
-};
-
 using Key = PlatformText::Key;
+using Entry = BuiltInText<Key>;
 constexpr std::array kTable{
     Entry{Key::Back, "Back", "戻る"},
     Entry{Key::Edit, "Edit", "編集"},
@@ -69,10 +62,5 @@ constexpr std::array kTable{
 
 QString PlatformText::text(Key key)
 {
-    const bool japanese = Bundle::localizationLanguage() == QLatin1String("ja");
-    for (const Entry& entry : kTable) {
-        if (entry.key == key)
-            return QString::fromUtf8(japanese ? entry.japanese : entry.english);
-    }
-    return {};
+    return builtInText(kTable, key);
 }
