@@ -17,12 +17,16 @@ EntityDescription eventEntity()
     // file) per person, type and month in start order, which the day index cannot give: a
     // sort-free plan would otherwise read every entry of the person through the start index.
     // The alarm and statistics windows ask per person, type and start moment; pattern
-    // edits per pattern.
+    // edits per pattern. The calendar sync asks for every kind but holidays from a moment
+    // on, which a type-led index cannot bound; the holiday update asks for the holidays
+    // from a moment on, in start order.
     entity.index(Key::user, Key::type, Key::year, Key::month, Key::day)
         .index(Key::user, Key::type, Key::year, Key::month, Key::startDateTime)
         .index(Key::user, Key::type, Key::startDateTime)
+        .index(Key::user, Key::startDateTime)
         .index(Key::shiftPattern)
-        .index(Key::isHoliday, Key::year, Key::month, Key::day);
+        .index(Key::isHoliday, Key::year, Key::month, Key::day)
+        .index(Key::isHoliday, Key::startDateTime);
     return entity;
 }
 
@@ -39,6 +43,6 @@ EntityDescription shiftPatternEntity()
 const ManagedObjectModel& KVNDataModel::model()
 {
     static const ManagedObjectModel model(
-        2, {eventEntity(), shiftPatternEntity(), entityDescription<KVNUser>(), entityDescription<KVNCompany>()});
+        3, {eventEntity(), shiftPatternEntity(), entityDescription<KVNUser>(), entityDescription<KVNCompany>()});
     return model;
 }

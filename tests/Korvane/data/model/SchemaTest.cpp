@@ -153,14 +153,16 @@ TEST(SchemaTest, NewStoreFileHasTheSchemaOfExistingFiles)
             R"(CREATE TABLE "KVNUser" (Z_PK INTEGER PRIMARY KEY, "name" TEXT, "uuid" TEXT, "position" INTEGER DEFAULT 0, )"
             R"("isDefault" INTEGER DEFAULT 0, "defaultCompany" INTEGER))",
             R"(CREATE TABLE store_metadata (key TEXT PRIMARY KEY, value))",
+            R"(CREATE INDEX "KVNEvent_isHoliday_startDateTime" ON "KVNEvent" ("isHoliday", "startDateTime"))",
             R"(CREATE INDEX "KVNEvent_isHoliday_year_month_day" ON "KVNEvent" ("isHoliday", "year", "month", "day"))",
             R"(CREATE INDEX "KVNEvent_shiftPattern" ON "KVNEvent" ("shiftPattern"))",
+            R"(CREATE INDEX "KVNEvent_user_startDateTime" ON "KVNEvent" ("user", "startDateTime"))",
             R"(CREATE INDEX "KVNEvent_user_type_startDateTime" ON "KVNEvent" ("user", "type", "startDateTime"))",
             R"(CREATE INDEX "KVNEvent_user_type_year_month_day" ON "KVNEvent" ("user", "type", "year", "month", "day"))",
             R"(CREATE INDEX "KVNEvent_user_type_year_month_startDateTime" ON "KVNEvent" ("user", "type", "year", "month", )"
             R"("startDateTime"))",
             R"(CREATE INDEX "KVNShiftPattern_company_position" ON "KVNShiftPattern" ("company", "position"))",
-            "modelVersion 2",
+            "modelVersion 3",
             "reservedPrimaryKey 4096",
         }))
         << storedSchema(path).join(QLatin1Char('\n')).toStdString();
