@@ -43,6 +43,12 @@ QVariant EmojiCatalog::mainBundlePropertyList(const QString& name)
     return Bundle::mainBundle().propertyListResource(name);
 }
 
+const EmojiCatalog& EmojiCatalog::mainBundleCatalog()
+{
+    static const EmojiCatalog catalog = read(mainBundlePropertyList);
+    return catalog;
+}
+
 EmojiCatalog EmojiCatalog::read(const PropertyListReader& reader)
 {
     EmojiCatalog catalog;

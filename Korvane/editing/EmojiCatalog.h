@@ -21,6 +21,9 @@ public:
     static QVariant mainBundlePropertyList(const QString& name);
 
     static EmojiCatalog read(const PropertyListReader& reader = mainBundlePropertyList);
+    // The main bundle's catalog, read at its first use: the bundle does not change while the
+    // program runs, and parsing its lists is a good part of opening the picker.
+    static const EmojiCatalog& mainBundleCatalog();
 
     // Every name the first list holds, also those without emoji.
     const QStringList& categories() const { return categories_; }

@@ -117,7 +117,7 @@ void IconSelectViewController::layoutContentView()
 void IconSelectViewController::loadEmojiList()
 {
     emojiList_.clear();
-    const EmojiCatalog catalog = EmojiCatalog::read(reader_);
+    const EmojiCatalog catalog = reader_ ? EmojiCatalog::read(reader_) : EmojiCatalog::mainBundleCatalog();
     categories_ = catalog.categories();
     recent_ = RecentEmojiList::load();
     emojiList_.push_back(recent_.emoji());

@@ -69,7 +69,8 @@ private:
     void pickEmoji(const IndexPath& indexPath);
 
     WeakDelegate<IconSelectViewControllerDelegate> delegate_;
-    EmojiCatalog::PropertyListReader reader_ = EmojiCatalog::mainBundlePropertyList;
+    // None: the main bundle's catalog.
+    EmojiCatalog::PropertyListReader reader_;
     QPointer<CollectionView> iconCollectionView_;
     QPointer<CollectionView> groupCollectionView_;
     QPointer<View> footerLineView_;

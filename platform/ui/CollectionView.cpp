@@ -19,7 +19,7 @@ constexpr double kTapSlop = 8;
 CollectionView::CollectionView(QWidget* parent) : ScrollingListView(parent)
 {
     for (QScrollBar* bar : {scroll_->verticalScrollBar(), scroll_->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] { makeCellsIn(nearlyVisibleArea()); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] { makeCellsIn(cellArea()); });
 }
 
 CollectionView::~CollectionView() = default;
@@ -90,7 +90,7 @@ void CollectionView::reloadData()
         y += lineHeight + inset.bottom();
     }
     content_->resize(flow(QSizeF(width, y)).toSize());
-    makeCellsIn(nearlyVisibleArea());
+    makeCellsIn(cellArea());
 }
 
 void CollectionView::setCollectionViewLayout(CollectionViewLayout* layout)
@@ -124,7 +124,7 @@ void CollectionView::reloadFromLayout()
         }
     }
     content_->resize(layout_->collectionViewContentSize().toSize());
-    makeCellsIn(nearlyVisibleArea());
+    makeCellsIn(cellArea());
 }
 
 CollectionView::Item* CollectionView::itemAt(const IndexPath& indexPath)
@@ -135,13 +135,10 @@ CollectionView::Item* CollectionView::itemAt(const IndexPath& indexPath)
     return &items_[sectionStarts_[indexPath.section] + indexPath.row];
 }
 
-QRectF CollectionView::nearlyVisibleArea() const
+QRectF CollectionView::cellArea() const
 {
     const QRectF shown(contentOffset(), QSizeF(size()));
-    if (layout_)
-        return shown.adjusted(-width(), -height(), width(), height());
-    return scrollDirection_ == ScrollDirection::Horizontal ? shown.adjusted(-width(), 0, width(), 0)
-                                                           : shown.adjusted(0, -height(), 0, height());
+    return layout_ ? shown.adjusted(-width(), -height(), width(), height()) : shown;
 }
 
 void CollectionView::makeCellsIn(const QRectF& area)
@@ -166,7 +163,10 @@ CollectionViewCell* CollectionView::makeCell(Item& item)
     if (!cell)
         return nullptr;
     item.cell = cell;
-    cell->setParent(content_);
+    // A dequeued cell is already inside: setting its parent again still goes through
+    // every step of moving a widget.
+    if (cell->parentWidget() != content_)
+        cell->setParent(content_);
     cell->setFrame(item.frame);
     if (selected_ == item.indexPath)
         cell->setSelected(true);
@@ -265,7 +265,7 @@ void CollectionView::layoutSubviews()
 {
     scroll_->setGeometry(rect());
     if (layout_) {
-        makeCellsIn(nearlyVisibleArea());
+        makeCellsIn(cellArea());
         return;
     }
     const bool horizontal = scrollDirection_ == ScrollDirection::Horizontal;

@@ -92,8 +92,9 @@ protected:
 private:
     struct Item;
     void markSelected(const IndexPath& indexPath);
-    // What is shown, with a screenful before and after it along the scrolling direction.
-    QRectF nearlyVisibleArea() const;
+    // Where cells are made: what is shown. A flow makes the rest as it scrolls into view;
+    // a layout keeps a screenful around it on every side ready for two-way drags.
+    QRectF cellArea() const;
     void makeCellsIn(const QRectF& area);
     void reloadFromLayout();
     Item* itemAt(const IndexPath& indexPath);

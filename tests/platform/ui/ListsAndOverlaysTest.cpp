@@ -195,7 +195,7 @@ TEST(CollectionViewTest, AHorizontalBarFlowsIntoColumnsScrollsByDraggingAndCentr
     EXPECT_FALSE(view.cellForItemAtIndexPath({0, 4})->isSelected());
 }
 
-TEST(CollectionViewTest, ALongGridMakesCellsForWhatIsNearlyShownThenAsItScrollsOrIsAskedFor)
+TEST(CollectionViewTest, ALongGridMakesCellsForWhatIsShownThenAsItScrollsOrIsAskedFor)
 {
     Squares squares;
     squares.count = 3000;
@@ -213,12 +213,12 @@ TEST(CollectionViewTest, ALongGridMakesCellsForWhatIsNearlyShownThenAsItScrollsO
     view.setDelegate(&squares);
     view.show();
     DispatchQueue::main().runUntilIdle();
-    // Four a line; the 100 shown and 100 below (nothing lies above): 4 lines of cells.
-    EXPECT_EQ(made, 16);
+    // Four a line; the 100 shown: 2 lines of cells.
+    EXPECT_EQ(made, 8);
 
     drag(view.cellForItemAtIndexPath({0, 5}), QPoint(25, 90), QPoint(25, 10));
     ASSERT_TRUE(settle([&] { return view.contentOffset().y() >= 80; }));
-    EXPECT_GT(made, 16) << "scrolling shows more";
+    EXPECT_GT(made, 8) << "scrolling shows more";
     EXPECT_LT(made, 3000);
 
     const int before = made;
