@@ -2,7 +2,9 @@
 // fontconfig, the list sorted, the screen presented with its month preview and the font
 // table laid out and painted until it is on the screen. Target: under 150 ms with the
 // machine's installed fonts. The first open of a process also loads the fonts Qt draws
-// with; it runs first, once, and is reported apart.
+// with; it runs first, once, and is reported apart, so each run of the program gives one
+// figure of a first open.
+#include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/settings/ShiftFontSelectViewController.h"
 #include "bench/support/BenchEnvironment.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -21,6 +23,9 @@ namespace {
 
 void FontSelect_Open(benchmark::State& state)
 {
+    // A started program has its store open and its owner made before any screen: the
+    // first open measures the screen, not the making of a new store file.
+    KVNDataController::dataController()->defaultUser();
     ViewAnimation::setAnimationsEnabled(false);
     Window window;
     window.setRootViewController(std::make_unique<ViewController>());
