@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/store/ScopedReadTransaction.h"
 #include "platform/ui/FittedText.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -391,8 +392,10 @@ void KVNMonthlyCalendarView::drawInfoAtYear(QPainter& context, qint64 year, qint
     KVNEvent* note = entries.note;
     QColor numberColor = dayColor;
     QColor dotColor = SystemColor::label();
+    QColor cellColor = SystemColor::systemBackground();
     if (note && !note->color().isEmpty()) {
-        fillColorAtRow(context, col, row, UIColorUtil::colorWithHex(note->color()));
+        cellColor = UIColorUtil::colorWithHex(note->color());
+        fillColorAtRow(context, col, row, cellColor);
         if (sameColor(numberColor, SystemColor::label()))
             numberColor = Qt::black;
         dotColor = Qt::black;
@@ -410,7 +413,9 @@ void KVNMonthlyCalendarView::drawInfoAtYear(QPainter& context, qint64 year, qint
 
     if (KVNEvent* shift = entries.shift)
         drawShiftNameAtRow(context, col, row, shift,
-                           thisMonth && shift->shiftPattern() ? shift->shiftPattern()->fontColor() : dayColor);
+                           thisMonth && shift->shiftPattern()
+                               ? ReadableColor::textColor(shift->shiftPattern()->fontColor(), cellColor)
+                               : dayColor);
     if (note && note->hasEmojiIcons())
         drawIconAtRow(context, col, row, note);
 }

@@ -2,7 +2,6 @@
 
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "platform/ui/PieChartView.h"
-#include "platform/ui/SystemColor.h"
 
 DashboardPieChartCell::DashboardPieChartCell() : TableViewCell(Style::Default, kReuseIdentifier) {}
 
@@ -17,7 +16,6 @@ void DashboardPieChartCell::configure(const QList<ShiftSummary>& summaries)
     for (const ShiftSummary& summary : summaries)
         items.push_back({double(summary.count()), summary.shiftPattern()->fontColor(), summary.shiftPattern()->name()});
     pieChart_ = std::make_unique<PieChartView>(contentView());
-    pieChart_->setDescriptionTextColor(SystemColor::systemBackground());
     pieChart_->setItems(std::move(items));
     pieChart_->show();
     setNeedsLayout();

@@ -17,6 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AdSize.h"
 #include "platform/ui/MonthStepper.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/Window.h"
@@ -226,7 +227,7 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
     KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;
     cell->shiftLabel()->setText(pattern ? pattern->name() : QString());
     if (pattern)
-        shiftColor = pattern->fontColor();
+        shiftColor = ReadableColor::textColor(pattern->fontColor(), background);
 
     const auto colour = [](QLabel* label, const QColor& color) {
         QPalette palette = label->palette();

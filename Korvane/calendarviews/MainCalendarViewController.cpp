@@ -35,6 +35,7 @@
 #include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -393,7 +394,8 @@ void MainCalendarViewController::appendShift(std::vector<TextSegment>& title, qi
     if (!pattern)
         return;
     if (!pattern->name().isEmpty())
-        title.push_back({QLatin1Char(' ') + pattern->name(), pattern->fontColor(), bold});
+        title.push_back({QLatin1Char(' ') + pattern->name(),
+                         ReadableColor::textColor(pattern->fontColor(), SystemColor::systemBackground()), bold});
     if (!pattern->isHoliday())
         title.push_back({QStringLiteral("  ") + pattern->formattedStartTimeString() + QStringLiteral(" - ")
                              + pattern->formattedEndTimeString() + QLatin1Char(' '),

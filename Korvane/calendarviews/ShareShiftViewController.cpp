@@ -12,6 +12,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
@@ -79,10 +80,11 @@ void ShareShiftViewController::loadView()
     yearMonthPicker_ = new PickerView(content);
     footerLabel_ = WrappedLabel::make(QString(), 13, false, SystemColor::secondaryLabel(), content);
     sendButton_ = new QPushButton(content);
+    const QColor fill = SystemColor::tint();
     sendButton_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; border: none; border-radius: 10px;"
-                                              " font-size: 17px; font-weight: bold; color: white;"
-                                              " background-color: %1; }")
-                                   .arg(SystemColor::tint().name()));
+                                              " font-size: 17px; font-weight: bold; color: %1;"
+                                              " background-color: %2; }")
+                                   .arg(ReadableColor::textOn(fill).name(), fill.name()));
     connect(sendButton_, &QPushButton::clicked, this, [this] { sendButtonTapped(); });
     column->addWidget(yearMonthPickerLabel_);
     column->addWidget(yearMonthPicker_);

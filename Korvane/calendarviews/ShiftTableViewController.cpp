@@ -22,6 +22,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
@@ -293,7 +294,8 @@ CollectionViewCell* ShiftTableViewController::gridCell(const IndexPath& indexPat
                                                           DateUtil::month(showDate_), indexPath.item() + 1);
     if (KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr) {
         cell->shiftNameLabel()->setText(pattern->name());
-        setTextColour(cell->shiftNameLabel(), pattern->fontColor());
+        setTextColour(cell->shiftNameLabel(),
+                      ReadableColor::textColor(pattern->fontColor(), SystemColor::secondarySystemBackground()));
     }
     return cell;
 }

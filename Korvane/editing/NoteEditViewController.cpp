@@ -21,6 +21,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/KeyboardNotification.h"
 #include "platform/ui/RaisedButton.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
@@ -289,7 +290,7 @@ void NoteEditViewController::updateHeaderLabel()
     font.setPixelSize(noteFontSize(UserDefaultsRepository::shared().textSize().rawValue()));
     headerLabel_->setFont(font);
     header_ = Header{
-        pattern->name(), pattern->fontColor(),
+        pattern->name(), ReadableColor::textColor(pattern->fontColor(), SystemColor::systemBackground()),
         pattern->isHoliday()
             ? QString()
             : QStringLiteral("  %1 - %2 ").arg(pattern->formattedStartTimeString(), pattern->formattedEndTimeString())};

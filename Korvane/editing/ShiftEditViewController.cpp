@@ -20,6 +20,7 @@
 #include "platform/ui/ColorPickerViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
@@ -379,12 +380,16 @@ void ShiftEditViewController::colorPickerViewControllerDidSelectColor(ColorPicke
 }
 
 // The name in the pattern's colour on the screen's own background, so the field reads as part
-// of its row in light and dark alike.
+// of its row in light and dark alike; the placeholder in the secondary colour (a style sheet's
+// text colour would give it a half-transparent copy of the pattern's).
 void ShiftEditViewController::applyNameStyle()
 {
-    nameTextField_->setStyleSheet(
-        QStringLiteral("QLineEdit { color: %1; background: %2; border: none; }")
-            .arg(shiftPattern_->fontColor().name(), SystemColor::secondarySystemBackground().name()));
+    const QColor background = SystemColor::secondarySystemBackground();
+    QPalette palette = nameTextField_->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, ReadableColor::textColor(shiftPattern_->fontColor(), background));
+    palette.setColor(QPalette::PlaceholderText, SystemColor::secondaryLabel());
+    nameTextField_->setPalette(palette);
 }
 
 void ShiftEditViewController::colorPickerViewControllerDidFinish(ColorPickerViewController&)

@@ -3,6 +3,7 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "platform/ui/FittedText.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QFontMetricsF>
@@ -48,7 +49,8 @@ void ShiftPatternCell::setupWith(KVNShiftPattern* shiftPattern)
 {
     shiftPattern_ = shiftPattern;
     nameLabel_->setText(shiftPattern->name());
-    nameLabel_->setStyleSheet(colorStyle(shiftPattern->fontColor()));
+    nameLabel_->setStyleSheet(
+        colorStyle(ReadableColor::textColor(shiftPattern->fontColor(), SystemColor::systemBackground())));
     if (shiftPattern->isHoliday()) {
         timeLabel_->setStyleSheet(colorStyle(SystemColor::secondaryLabel()));
         timeLabel_->setText(QStringLiteral("0:00 - 0:00"));

@@ -18,6 +18,7 @@
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RaisedButton.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
@@ -358,6 +359,7 @@ CollectionViewCell* ShiftPlanViewController::collectionViewCellForItemAtIndexPat
         collectionView.dequeueReusableCellWithReuseIdentifier(ShiftPlanCell::kReuseIdentifier, indexPath));
     KVNShiftPattern* pattern = repetitionShiftArray_.at(indexPath.item());
     cell->shiftNameLabel()->setText(pattern->name());
-    setTextColor(*cell->shiftNameLabel(), pattern->fontColor());
+    setTextColor(*cell->shiftNameLabel(),
+                 ReadableColor::textColor(pattern->fontColor(), SystemColor::systemBackground()));
     return cell;
 }

@@ -1,5 +1,6 @@
 #include "Korvane/shell/KVNTextDrawing.h"
 
+#include "platform/foundation/EmojiCluster.h"
 #include "platform/ui/FontCatalog.h"
 
 #include <QCache>
@@ -10,8 +11,6 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
-
-#include <unicode/uchar.h>
 
 #include <mutex>
 
@@ -24,15 +23,6 @@ struct RenderedLine {
     double advance;
 };
 
-// Whether a grapheme cluster is shown as a colour emoji: it asks for emoji presentation
-// (U+FE0F), its first character is an emoji by default, or it joins pictographs (U+200D).
-bool isEmojiCluster(QStringView cluster)
-{
-    const auto first = UChar32(cluster.toUcs4().value(0));
-    return cluster.contains(QChar(0xFE0F)) || u_hasBinaryProperty(first, UCHAR_EMOJI_PRESENTATION)
-        || (u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC) && cluster.contains(QChar(0x200D)));
-}
-
 // Plain fonts carry black symbols for some emoji (an airplane, a sun, a heart) and the
 // font fallback would take those: emoji runs ask for the colour-emoji font first.
 QList<QTextLayout::FormatRange> emojiRuns(const QString& line, const QFont& font)
@@ -44,7 +34,7 @@ QList<QTextLayout::FormatRange> emojiRuns(const QString& line, const QFont& font
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
     for (qsizetype start = 0, end = clusters.toNextBoundary(); end != -1;
          start = end, end = clusters.toNextBoundary()) {
-        if (!isEmojiCluster(QStringView(line).sliced(start, end - start)))
+        if (!EmojiCluster::isEmoji(QStringView(line).sliced(start, end - start)))
             continue;
         if (!runs.isEmpty() && runs.last().start + runs.last().length == start)
             runs.last().length += int(end - start);

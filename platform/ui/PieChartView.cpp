@@ -1,5 +1,6 @@
 #include "platform/ui/PieChartView.h"
 
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QPainter>
@@ -104,7 +105,7 @@ void PieChartView::drawSliceLabel(QPainter& painter, size_t index) const
     const QRectF box = sliceLabelRect(index);
     const QFontMetricsF metrics(descriptionFont_);
     const auto elided = [&](const QString& line) { return metrics.elidedText(line, Qt::ElideRight, box.width()); };
-    painter.setPen(descriptionColor_);
+    painter.setPen(ReadableColor::textOn(items_[index].color));
     painter.setFont(descriptionFont_);
     painter.drawText(box, Qt::AlignCenter,
                      elided(items_[index].text) + QLatin1Char('\n')

@@ -9,9 +9,10 @@
 #include <vector>
 
 // A pie of items, each a value, a colour and a text, with the text and the value written
-// in its slice and a legend of colour swatches and texts under the pie. Slices start at
-// twelve o'clock and go clockwise in the order of the items; items of value 0 or less
-// take no slice but keep their legend line.
+// in its slice (black or white, whichever reads on the slice's colour) and a legend of
+// colour swatches and texts under the pie. Slices start at twelve o'clock and go clockwise
+// in the order of the items; items of value 0 or less take no slice but keep their legend
+// line.
 class PieChartView : public View {
     Q_OBJECT
 public:
@@ -27,7 +28,6 @@ public:
 
     const std::vector<Item>& items() const { return items_; }
     void setItems(std::vector<Item> items);
-    void setDescriptionTextColor(const QColor& color) { descriptionColor_ = color; }
     void setDescriptionFont(const QFont& font) { descriptionFont_ = font; }
     void setLegendFont(const QFont& font) { legendFont_ = font; }
 
@@ -50,7 +50,6 @@ private:
     void drawLegendLine(QPainter& painter, size_t index) const;
 
     std::vector<Item> items_;
-    QColor descriptionColor_ = Qt::white;
     QFont descriptionFont_;
     QFont legendFont_;
 };

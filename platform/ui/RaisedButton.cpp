@@ -1,6 +1,7 @@
 #include "platform/ui/RaisedButton.h"
 
 #include "platform/ui/FittedText.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TemplateImage.h"
 
@@ -9,7 +10,6 @@
 #include <QRadialGradient>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 // Room around the face for the shadow, which falls mostly downward.
@@ -24,10 +24,6 @@ constexpr int kShadowLayers = 4;
 constexpr double kMinimumTitleScale = 0.6;
 constexpr int kTitlePixelSize = 15;
 constexpr int kMinimumHeight = 36;
-// Below this contrast with the face a title is drawn darker or lighter (WCAG's floor for
-// large text), in at most that many steps.
-constexpr double kReadableContrast = 3.0;
-constexpr int kReadableSteps = 20;
 
 QColor blended(const QColor& base, const QColor& overlay, double share)
 {
@@ -249,31 +245,10 @@ void RaisedButton::drawContent(QPainter& painter, const QRectF& face) const
     painter.drawText(content, Qt::AlignCenter, fitted.text);
 }
 
-// A colour chosen by the user (a pale yellow on a white face) may hardly show on the face:
-// it is drawn mixed with black on a light face, with white on a dark one, by the least
-// share that makes it read.
+// A colour chosen by the user (a pale yellow on a white face) may hardly show on the face.
 QColor RaisedButton::shownTitleColor() const
 {
-    const QColor face = currentBackgroundColor();
-    const QColor chosen = currentTitleColor();
-    const QColor toward = face.lightnessF() >= 0.5 ? QColor(Qt::black) : QColor(Qt::white);
-    QColor shown = chosen;
-    for (int step = 1; step <= kReadableSteps && contrastRatio(shown, face) < kReadableContrast; ++step)
-        shown = blended(chosen, toward, double(step) / kReadableSteps);
-    return shown;
-}
-
-double RaisedButton::contrastRatio(const QColor& first, const QColor& second)
-{
-    auto luminance = [](const QColor& color) {
-        auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-    };
-    const double a = luminance(first);
-    const double b = luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return ReadableColor::textColor(currentTitleColor(), currentBackgroundColor());
 }
 
 void RaisedButton::drawTouchGlow(QPainter& painter, const QRectF& face) const

@@ -64,8 +64,6 @@ public:
     // The face: the widget less the room its shadow needs.
     QRectF faceRect() const;
     QSize sizeHint() const override;
-    // WCAG contrast of two opaque colours: 1 (none) to 21 (black on white).
-    static double contrastRatio(const QColor& first, const QColor& second);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -71,7 +71,7 @@ QColor SystemColor::label()
 }
 QColor SystemColor::secondaryLabel()
 {
-    return pick(rgba(60, 60, 67, 0.6), rgba(235, 235, 245, 0.6));
+    return pick(rgba(60, 60, 67, 0.75), rgba(235, 235, 245, 0.6));
 }
 QColor SystemColor::tertiaryLabel()
 {
@@ -111,11 +111,11 @@ QColor SystemColor::tint()
 }
 QColor SystemColor::link()
 {
-    return pick(rgba(0, 122, 255), rgba(9, 132, 255));
+    return pick(rgba(0, 103, 214), rgba(9, 132, 255));
 }
 QColor SystemColor::systemRed()
 {
-    return pick(rgba(255, 59, 48), rgba(255, 69, 58));
+    return pick(rgba(214, 11, 0), rgba(255, 69, 58));
 }
 QColor SystemColor::systemOrange()
 {
@@ -135,7 +135,7 @@ QColor SystemColor::systemTeal()
 }
 QColor SystemColor::systemBlue()
 {
-    return pick(rgba(0, 122, 255), rgba(10, 132, 255));
+    return pick(rgba(0, 103, 214), rgba(10, 132, 255));
 }
 QColor SystemColor::systemIndigo()
 {

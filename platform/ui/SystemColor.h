@@ -7,6 +7,9 @@
 // style follows the desktop: dark when its palette's window colour is darker than its text
 // (Qt 6.4 offers no colour-scheme query; ApplicationPalette keeps the desktop's palette while
 // a theme's is on the application).
+// The colours drawn as text (secondary label, red, blue, the tint and links) read at 4.5:1 or
+// more on the plain and the grouped backgrounds of their appearance; in light that takes
+// darker shades of the same hues than a phone's usual palette.
 class SystemColor {
 public:
     enum class InterfaceStyle { Unspecified, Light, Dark };

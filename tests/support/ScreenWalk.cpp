@@ -1,6 +1,8 @@
 #include "tests/support/ScreenWalk.h"
 
+#include "platform/foundation/EmojiCluster.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/WindowCapture.h"
 
 #include <QAbstractButton>
@@ -14,29 +16,17 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-constexpr double kTextContrast = 4.5;
 constexpr double kLargeContrast = 3.0;
 // A pixel of rounding in a layout is no fault.
 constexpr int kSlack = 1;
-
-double channel(int value)
-{
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(QColor color)
-{
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
 
 // WCAG's large text: 18 points, or 14 points bold (24 and 18.7 pixels).
 bool isLargeText(const QFont& font)
@@ -64,6 +54,24 @@ bool isUncoveredAt(QWidget& widget, QPoint windowPoint, QWidget& window)
 {
     QWidget* top = topmostAt(&window, windowPoint, &window);
     return top == &widget || widget.isAncestorOf(top);
+}
+
+// A colour emoji is a picture with colours of its own, not text in a colour: no text
+// contrast is asked of a text made of emoji alone.
+bool isOnlyEmoji(const QString& text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    bool anyEmoji = false;
+    for (qsizetype start = 0, end = clusters.toNextBoundary(); end != -1;
+         start = end, end = clusters.toNextBoundary()) {
+        const QStringView cluster = QStringView(text).sliced(start, end - start);
+        if (cluster.trimmed().isEmpty())
+            continue;
+        if (!EmojiCluster::isEmoji(cluster))
+            return false;
+        anyEmoji = true;
+    }
+    return anyEmoji;
 }
 
 QString plainText(const QLabel& label)
@@ -232,10 +240,11 @@ std::vector<ScreenFault> ScreenWalk::walk(QWidget& window, bool japanese) const
             faults.push_back(
                 {QStringLiteral("fits"), name,
                  QStringLiteral("needs %1, has %2").arg(sizeText(mark->needed), sizeText(mark->room.size()))});
-        if (widget->isEnabled()) {
+        if (widget->isEnabled() && !isOnlyEmoji(mark->text)) {
             const QRect pixels(area.topLeft() * scale, area.size() * scale);
             const double ratio = contrastInArea(image, pixels);
-            const double needed = mark->text.isEmpty() || isLargeText(mark->font) ? kLargeContrast : kTextContrast;
+            const double needed = mark->text.isEmpty() || isLargeText(mark->font) ? kLargeContrast
+                                                                                  : ReadableColor::kTextContrast;
             if (ratio < needed)
                 faults.push_back({QStringLiteral("contrast"), name,
                                   QStringLiteral("%1:1, needs %2:1").arg(ratio, 0, 'f', 2).arg(needed)});
@@ -275,13 +284,6 @@ bool ScreenWalk::hasWayBack(QWidget& window)
     return false;
 }
 
-double ScreenWalk::contrastRatio(QColor a, QColor b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 double ScreenWalk::contrastInArea(const QImage& image, const QRect& area)
 {
     const QRect inside = area.intersected(image.rect());
@@ -300,7 +302,7 @@ double ScreenWalk::contrastInArea(const QImage& image, const QRect& area)
         }
     double best = 1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(QColor(background), QColor(it.key())));
+        best = std::max(best, ReadableColor::contrastRatio(QColor(background), QColor(it.key())));
     return best;
 }
 

@@ -40,7 +40,8 @@ struct ScreenFault {
 // - fits: the text fits its room, measured with the widget's own font metrics, unless it
 //   is elided with "…" (by design);
 // - contrast: the text, or icon, against the colour actually behind it, read from the
-//   pixels of its area, reaches 4.5:1 (3:1 for icons and large text), as WCAG 2 asks;
+//   pixels of its area, reaches 4.5:1 (3:1 for icons and large text), as WCAG 2 asks (a text
+//   of colour emoji alone is a picture, not measured);
 // - language: in Japanese no interface text has English words (the allowed texts, such as
 //   proper names, font names and user data, excepted).
 // It knows labels, buttons and line edits; readers added for an application's own views
@@ -59,7 +60,6 @@ public:
     // A visible, uncovered navigation bar with a back button or a left button.
     static bool hasWayBack(QWidget& window);
 
-    static double contrastRatio(QColor a, QColor b);
     // The contrast between the most common colour of the area and the colour that stands
     // out most from it (a glyph's core, an icon's stroke); 1 for an area of one colour.
     static double contrastInArea(const QImage& image, const QRect& area);

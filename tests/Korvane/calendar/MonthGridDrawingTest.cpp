@@ -4,6 +4,7 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/StyleManager.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QFontMetricsF>
@@ -160,18 +161,27 @@ TEST_F(GridDrawingTest, TheSelectionFrameShowsOnlyWithShowToday)
     EXPECT_GT(framePixels(render(*view)), int(2 * (frame.width() + frame.height())));
 }
 
-TEST_F(GridDrawingTest, ShiftNamesTakeTheirPatternsColourAndGreyOutsideTheMonth)
+// An orange too pale to read on white is drawn in a darker shade; on a dark note's fill, where
+// it reads, as it is.
+TEST_F(GridDrawingTest, ShiftNamesTakeTheirPatternsColourReadableOnTheCellAndGreyOutsideTheMonth)
 {
     KVNShiftPattern* day = addPattern({.name = QStringLiteral("Day"), .colorHex = QStringLiteral("FF8800")});
     controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 8, 5);
+    controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 8, 6);
+    addNote(QDate(2026, 8, 6), {.color = QStringLiteral("303030")});
     controller.updateOrCreateShiftEventWithUser(owner(), day, 2026, 9, 1); // greyed in August
     auto view = grid(2026, 8);
     const QImage image = render(*view);
-    EXPECT_GT(countNear(image, shiftBandOf(*view, 5), QColor(0xFF, 0x88, 0x00), 30), 10);
+    const QColor orange(0xFF, 0x88, 0x00);
+    const QColor onWhite = ReadableColor::textColor(orange, SystemColor::systemBackground());
+    ASSERT_NE(onWhite, orange);
+    EXPECT_GT(countNear(image, shiftBandOf(*view, 5), onWhite, 30), 10);
+    EXPECT_EQ(countNear(image, shiftBandOf(*view, 5), orange, 30), 0);
+    EXPECT_GT(countNear(image, shiftBandOf(*view, 6), orange, 30), 10);
     const QRectF september = view->rectAtCol((view->endIndex()) % 7, view->endIndex() / 7);
     const double s = StyleManager::calendarShiftNameFontSize();
     const QRectF greyBand(september.x() + 2, september.bottom() + 1 - 1.6 * s, september.width() - 4, 1.6 * s);
-    EXPECT_EQ(countNear(image, greyBand, QColor(0xFF, 0x88, 0x00), 30), 0);
+    EXPECT_EQ(countNear(image, greyBand, onWhite, 30), 0);
     EXPECT_GT(countNear(image, greyBand, KVNMonthlyCalendarView::lightGrayColor(), 25), 5);
 }
 
@@ -189,7 +199,7 @@ TEST_F(GridDrawingTest, EntriesChangedAfterTheGridWasDrawnShowAtTheNextPass)
     const QRectF fifth = shiftBandOf(*view, 5);
     const QRectF july31 = bandAt(view->startIndex() - 1);
     const QRectF september2 = bandAt(view->endIndex() + 1);
-    const QColor orange(0xFF, 0x88, 0x00);
+    const QColor orange = ReadableColor::textColor(QColor(0xFF, 0x88, 0x00), SystemColor::systemBackground());
     const QColor grey = KVNMonthlyCalendarView::lightGrayColor();
     const QColor yellow(0xFF, 0xCC, 0x00);
     QImage image = render(*view);

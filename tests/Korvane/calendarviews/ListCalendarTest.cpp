@@ -13,6 +13,7 @@
 #include "platform/services/MobileAds.h"
 #include "platform/ui/MonthStepper.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SystemColor.h"
@@ -128,15 +129,19 @@ TEST_F(ListCalendarTest, CellsShowWeekdayHolidayNoteAndShiftColours)
     };
     const QColor label = SystemColor::label(), plain = SystemColor::systemBackground();
     const QColor yellow("#FFCC00"), green("#34C759");
+    // The pattern's green is too pale to read on either background: each row draws the shade
+    // that reads on its own.
+    const QColor greenOnYellow = ReadableColor::textColor(green, yellow);
+    const QColor greenOnPlain = ReadableColor::textColor(green, plain);
     const Case cases[] = {
         {14, "Wed", label, label, label, plain, "", "", ""},
         {17, "Sat", SystemColor::systemBlue(), label, label, plain, "", "", ""},
         {18, "Sun", SystemColor::systemRed(), label, label, plain, "", "", ""},
-        {5, "Mon", SystemColor::systemRed(), label, label, plain, "", "", ""},    // holiday
-        {20, "Tue", Qt::black, green, Qt::black, yellow, "Early", "", "Dentist"}, // note and shift
-        {21, "Wed", label, green, label, plain, "Early", "", ""},                 // shift only
-        {22, "Thu", Qt::black, Qt::black, Qt::black, yellow, "", "", "Lunch"},    // note only
-        {23, "Fri", label, label, label, plain, "", "🎂", ""},                     // emoji only
+        {5, "Mon", SystemColor::systemRed(), label, label, plain, "", "", ""},            // holiday
+        {20, "Tue", Qt::black, greenOnYellow, Qt::black, yellow, "Early", "", "Dentist"}, // note and shift
+        {21, "Wed", label, greenOnPlain, label, plain, "Early", "", ""},                  // shift only
+        {22, "Thu", Qt::black, Qt::black, Qt::black, yellow, "", "", "Lunch"},            // note only
+        {23, "Fri", label, label, label, plain, "", "🎂", ""},                             // emoji only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);

@@ -5,6 +5,7 @@
 #include "Korvane/shell/StyleManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
 
@@ -60,6 +61,10 @@ TEST_F(MainCalendarDetailTest, TheTitleLineShowsDateWeekdayEmojiShiftAndHolidayI
     };
     const QColor label = SystemColor::label();
     const QColor red = SystemColor::systemRed();
+    // A pattern's colour as text: the shade of it that reads on the screen.
+    const auto readable = [](const QColor& color) {
+        return ReadableColor::textColor(color, SystemColor::systemBackground());
+    };
     const Shown placeholder{"No note. Tap here to write one.", SystemColor::secondaryLabel()};
     KVNShiftPattern* early = nullptr;
     const Row rows[] = {
@@ -85,7 +90,7 @@ TEST_F(MainCalendarDetailTest, TheTitleLineShowsDateWeekdayEmojiShiftAndHolidayI
         {"a day off",
          13,
          [&] { addShift(addPattern({.name = "Off", .dayOff = true, .colorHex = "34C759"}), QDate(2025, 5, 13)); },
-         {{"5/13", label}, {" (Tue)", label}, {" Off", QColor(0x34, 0xC7, 0x59)}},
+         {{"5/13", label}, {" (Tue)", label}, {" Off", readable(QColor(0x34, 0xC7, 0x59))}},
          placeholder},
         {"a working shift",
          13,
@@ -93,7 +98,10 @@ TEST_F(MainCalendarDetailTest, TheTitleLineShowsDateWeekdayEmojiShiftAndHolidayI
              early = addPattern({.name = "Early", .start = "6:00", .duration = 540, .colorHex = "FF9500"});
              addShift(early, QDate(2025, 5, 13));
          },
-         {{"5/13", label}, {" (Tue)", label}, {" Early", QColor(0xFF, 0x95, 0x00)}, {"  6:00 AM - 3:00 PM ", label}},
+         {{"5/13", label},
+          {" (Tue)", label},
+          {" Early", readable(QColor(0xFF, 0x95, 0x00))},
+          {"  6:00 AM - 3:00 PM ", label}},
          placeholder},
         {"emoji without note text",
          13,

@@ -19,6 +19,7 @@
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/eventstore/EventStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/ui/AlertController.h"
@@ -35,10 +36,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QPalette>
 
 #include <functional>
-#include <set>
 
 namespace {
 
@@ -60,29 +61,6 @@ QPalette darkDesktopPalette()
     palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
     return palette;
 }
-
-// Faults known on screens that are still to be mended, as (screen, check). Each goes as its
-// fault is mended; an entry that no longer fails anywhere fails the walk, so the list only
-// shrinks.
-const std::set<std::pair<QString, QString>> kKnownFaults = {
-    // Names of the device's calendars in English.
-    {"calendar choice", "language"},
-    // Texts in secondary, weekday, pattern or tint colours below 4.5:1.
-    {"calendar choice", "contrast"},
-    {"calendar sync", "contrast"},
-    {"dashboard", "contrast"},
-    {"drawer", "contrast"},
-    {"fonts", "contrast"},
-    {"go-to-date", "contrast"},
-    {"list", "contrast"},
-    {"main screen", "contrast"},
-    {"name dialog", "contrast"},
-    {"pattern editor", "contrast"},
-    {"pattern list", "contrast"},
-    {"settings", "contrast"},
-    {"share screen", "contrast"},
-    {"stamping", "contrast"},
-};
 
 class ScreenWalkTest : public KorvaneStoreFixture {
 protected:
@@ -113,11 +91,19 @@ protected:
     {
         KorvaneStoreFixture::SetUp();
         setLocale(QString::fromLatin1(condition.locale));
+        // A device of the condition's language: the calendars it makes at its first use
+        // carry names in that language, as they would on a Japanese user's device.
+        QDir(EventStore::directory()).removeRecursively();
         controller.createInitialShiftPatterns();
         owner()->setName(QStringLiteral("Alex"));
         controller.save();
         const QDate today = QDate::currentDate();
         addNote(today, {QStringLiteral("Dentist"), QStringLiteral("🦷"), QStringLiteral("FF9500")});
+        // One day of each first-run pattern from today on: the names are shown in the
+        // patterns' colours (a pale yellow among them) wherever shifts are listed.
+        const QList<KVNShiftPattern*> patterns = controller.allShiftPatterns();
+        for (qsizetype i = 0; i < patterns.size(); ++i)
+            addShift(patterns.at(i), today.addDays(i));
         // The desktop's look until the start puts the stored theme on.
         Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
         QApplication::setPalette(condition.look == Look::LightOnDarkDesktop ? darkDesktopPalette() : desktop_);
@@ -291,7 +277,6 @@ TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEvery
         {"Japanese, Dark", "ja_JP", Look::Dark},
         {"Japanese, Light on a dark desktop", "ja_JP", Look::LightOnDarkDesktop},
     };
-    std::set<std::pair<QString, QString>> knownSeen;
     for (const Condition& condition : conditions) {
         for (const Route& route : routes()) {
             prepare(condition);
@@ -301,22 +286,13 @@ TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEvery
             std::vector<ScreenFault> faults = walker().walk(*window_, japanese);
             if (route.fromDrawer && !ScreenWalk::hasWayBack(*window_))
                 faults.push_back({QStringLiteral("way back"), {}, QStringLiteral("no back, close or menu button")});
-            for (const ScreenFault& fault : faults) {
-                const std::pair<QString, QString> key{route.screen, fault.check};
-                if (kKnownFaults.count(key)) {
-                    knownSeen.insert(key);
-                    continue;
-                }
+            for (const ScreenFault& fault : faults)
                 ADD_FAILURE() << condition.name << ", " << route.screen.toStdString() << ": "
                               << fault.check.toStdString() << " of " << fault.widget.toStdString() << ": "
                               << fault.detail.toStdString();
-            }
             closeWindow();
         }
     }
-    for (const auto& known : kKnownFaults)
-        EXPECT_TRUE(knownSeen.count(known)) << known.first.toStdString() << ", " << known.second.toStdString()
-                                            << " is mended: take it off the known faults";
 }
 
 }

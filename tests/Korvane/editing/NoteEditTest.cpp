@@ -19,6 +19,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/KeyboardNotification.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -479,7 +480,9 @@ TEST_F(NoteEditTest, TheHeaderShowsTheShiftAndADayOffOnlyByName)
     addShift(off, QDate(kYear, kMonth, kDay));
     open();
     EXPECT_EQ(plainText(panel->headerLabel()), "Off");
-    EXPECT_TRUE(panel->headerLabel()->text().contains(off->fontColor().name()));
+    // The pattern's green, too pale for the sheet, in the shade of it that reads there.
+    EXPECT_TRUE(panel->headerLabel()->text().contains(
+        ReadableColor::textColor(off->fontColor(), SystemColor::systemBackground()).name()));
 }
 
 // A long pattern name is elided so that the name and the times fit the header's width;

@@ -21,11 +21,14 @@
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ReadableColor.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
+#include <QPalette>
 #include <QTest>
 #include <QToolButton>
 
@@ -346,7 +349,9 @@ TEST_F(ShiftEditTest, APickedColourTintsTheNameAndIsStored)
     ASSERT_NE(swatch, nullptr);
     QTest::mouseClick(swatch, Qt::LeftButton);
     EXPECT_EQ(pattern->fontColorHex(), UIColorUtil::hexString(picked).mid(1));
-    EXPECT_TRUE(editor->nameTextField()->styleSheet().contains(picked.name()));
+    const QPalette name = editor->nameTextField()->palette();
+    EXPECT_EQ(name.color(QPalette::Text), ReadableColor::textColor(picked, SystemColor::secondarySystemBackground()));
+    EXPECT_EQ(name.color(QPalette::PlaceholderText), SystemColor::secondaryLabel());
     picker->finish();
     DispatchQueue::main().runUntilIdle();
     tapDone();

@@ -1,6 +1,7 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include "platform/ui/RaisedButton.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/WindowCapture.h"
 
@@ -93,10 +94,10 @@ TEST_F(RaisedButtonTest, DefaultColoursFollowTheThemeAndStayReadable)
         ScopedInterfaceStyle scoped(style);
         EXPECT_EQ(button->currentTitleColor(), SystemColor::tint());
         EXPECT_EQ(button->currentBackgroundColor(), SystemColor::tertiarySystemBackground());
-        EXPECT_GT(RaisedButton::contrastRatio(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
+        EXPECT_GT(ReadableColor::contrastRatio(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
         button->setDown(true);
         EXPECT_NE(button->currentBackgroundColor(), SystemColor::tertiarySystemBackground()) << "pressed shows";
-        EXPECT_GT(RaisedButton::contrastRatio(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
+        EXPECT_GT(ReadableColor::contrastRatio(button->currentTitleColor(), button->currentBackgroundColor()), 3.0);
         button->setDown(false);
     }
 }
@@ -177,7 +178,8 @@ TEST_F(RaisedButtonTest, ATitleThatHardlyShowsOnTheFaceIsDrawnSoThatItReads)
         button->setBackgroundColor(c.face, ControlState::Normal);
         button->setTitleColor(c.title, ControlState::Normal);
         const QColor shown = button->shownTitleColor();
-        EXPECT_GE(RaisedButton::contrastRatio(shown, c.face), 3.0) << c.title.name().toStdString();
+        EXPECT_GE(ReadableColor::contrastRatio(shown, c.face), ReadableColor::kTextContrast)
+            << c.title.name().toStdString();
         EXPECT_EQ(shown != c.title, c.changed) << c.title.name().toStdString();
     }
 
