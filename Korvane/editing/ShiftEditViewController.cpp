@@ -380,16 +380,13 @@ void ShiftEditViewController::colorPickerViewControllerDidSelectColor(ColorPicke
 }
 
 // The name in the pattern's colour on the screen's own background, so the field reads as part
-// of its row in light and dark alike; the placeholder in the secondary colour (a style sheet's
-// text colour would give it a half-transparent copy of the pattern's).
+// of its row in light and dark alike.
 void ShiftEditViewController::applyNameStyle()
 {
     const QColor background = SystemColor::secondarySystemBackground();
-    QPalette palette = nameTextField_->palette();
-    palette.setColor(QPalette::Base, background);
-    palette.setColor(QPalette::Text, ReadableColor::textColor(shiftPattern_->fontColor(), background));
-    palette.setColor(QPalette::PlaceholderText, SystemColor::secondaryLabel());
-    nameTextField_->setPalette(palette);
+    nameTextField_->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: none; }")
+            .arg(ReadableColor::textColor(shiftPattern_->fontColor(), background).name(), background.name()));
 }
 
 void ShiftEditViewController::colorPickerViewControllerDidFinish(ColorPickerViewController&)

@@ -28,7 +28,6 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
-#include <QPalette>
 #include <QTest>
 #include <QToolButton>
 
@@ -349,9 +348,9 @@ TEST_F(ShiftEditTest, APickedColourTintsTheNameAndIsStored)
     ASSERT_NE(swatch, nullptr);
     QTest::mouseClick(swatch, Qt::LeftButton);
     EXPECT_EQ(pattern->fontColorHex(), UIColorUtil::hexString(picked).mid(1));
-    const QPalette name = editor->nameTextField()->palette();
-    EXPECT_EQ(name.color(QPalette::Text), ReadableColor::textColor(picked, SystemColor::secondarySystemBackground()));
-    EXPECT_EQ(name.color(QPalette::PlaceholderText), SystemColor::secondaryLabel());
+    // In the shade of it that reads on the row.
+    EXPECT_TRUE(editor->nameTextField()->styleSheet().contains(
+        ReadableColor::textColor(picked, SystemColor::secondarySystemBackground()).name()));
     picker->finish();
     DispatchQueue::main().runUntilIdle();
     tapDone();
