@@ -5,6 +5,7 @@
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
+#include "Korvane/data/settings/SettingsFile.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -64,13 +65,13 @@ NotificationSound LocalNotificationManager::shiftAlarmSound() const
 
 void LocalNotificationManager::setShiftAlarmSound(NotificationSound sound)
 {
-    UserDefaults::standardUserDefaults().setString(shiftAlarmSoundKey, sound.rawValue());
+    SettingsFile::save([&sound](UserDefaults& defaults) { defaults.setString(shiftAlarmSoundKey, sound.rawValue()); });
     setNeedsScheduling();
 }
 
 void LocalNotificationManager::setNoteNotificationsOn(bool on)
 {
-    UserDefaults::standardUserDefaults().setBool(noteNotificationKey, on);
+    SettingsFile::save([on](UserDefaults& defaults) { defaults.setBool(noteNotificationKey, on); });
     setNeedsScheduling();
 }
 

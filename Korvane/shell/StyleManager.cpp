@@ -1,6 +1,7 @@
 #include "Korvane/shell/StyleManager.h"
 
 #include "Korvane/data/dates/DateUtil.h"
+#include "Korvane/data/settings/SettingsFile.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "platform/foundation/UserDefaults.h"
@@ -37,7 +38,7 @@ StyleManager& StyleManager::shared()
 void StyleManager::setShiftFontName(const QString& name)
 {
     shiftFontName_ = name;
-    UserDefaults::standardUserDefaults().setString(kShiftFontNameKey, name);
+    SettingsFile::save([&name](UserDefaults& defaults) { defaults.setString(kShiftFontNameKey, name); });
 }
 
 void StyleManager::loadShiftFontName(const FontCatalog& catalog)
@@ -46,8 +47,16 @@ void StyleManager::loadShiftFontName(const FontCatalog& catalog)
     if (stored && *stored != kEmojiFontName && !isMissingOlderDefault(*stored, catalog))
         shiftFontName_ = *stored; // already saved: a start writes no settings
     else
-        setShiftFontName(
+        rememberShiftFontName(
             catalog.sansSerifFontName(KVNAppUtil::isJapaneseLanguage() ? QStringLiteral("ja") : QString()));
+}
+
+// The start's own choice, written with the start's other settings; nothing the user did
+// is at stake when it cannot be.
+void StyleManager::rememberShiftFontName(const QString& name)
+{
+    shiftFontName_ = name;
+    UserDefaults::standardUserDefaults().setString(kShiftFontNameKey, name);
 }
 
 // Older versions stored these as the default without the system having them: the font list

@@ -17,7 +17,8 @@ public:
     static StyleManager& shared();
 
     QString shiftFontName() const { return shiftFontName_; }
-    // Also written to the user defaults at once.
+    // The user's choice, written to the settings file at once (a refusal is told, see
+    // SettingsFile).
     void setShiftFontName(const QString& name);
     // The stored font, or the language's default when none (or the emoji font, or an older
     // default the catalogue lacks) is stored: the face the catalogue draws sans-serif text in
@@ -35,6 +36,7 @@ public:
     static double dateLabelFontSize();
 
 private:
+    void rememberShiftFontName(const QString& name);
     static bool isMissingOlderDefault(const QString& name, const FontCatalog& catalog);
     QString shiftFontName_;
 };

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -22,7 +21,6 @@
 namespace {
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const QString kSetAsideSuffix = QStringLiteral(".corrupt-");
 constexpr qsizetype kKeptSetAsideFiles = 3;
 
@@ -42,6 +40,32 @@ public:
 private:
     int fd_;
 };
+
+// Where a write to the path lands: a link is followed to the file it names, so writing a
+// linked settings file changes that file and keeps the link.
+QString writtenPath(const QString& path)
+{
+    constexpr int kDeepestLinkChain = 40;
+    QFileInfo file(path);
+    for (int depth = 0; depth < kDeepestLinkChain && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
+}
+
+// Every byte, across short writes and interruptions; false with errno set when refused.
+bool writeWhole(int descriptor, const QByteArray& data)
+{
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t step = ::write(descriptor, data.constData() + written, size_t(data.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0)
+            return false;
+        written += step;
+    }
+    return true;
+}
 
 QString ensured(const QString& path)
 {
@@ -133,17 +157,30 @@ bool FileManager::restrictToOwner(const QString& path)
     return ::chmod(name.constData(), status.st_mode & 07777 & ~kGroupAndOthers) == 0;
 }
 
-bool FileManager::writeAtomically(const QString& path, const QByteArray& data, QString* error)
+bool FileManager::writeAtomically(const QString& path, const QByteArray& data, QString* error, int* systemErrno)
 {
-    QSaveFile file(path);
-    // The temporary file is made private before anything is written to it; the rename
-    // keeps its mode. Unbuffered, a write the disk refuses fails at once and nothing is put
-    // in place; through Qt's buffer the refusal went unnoticed and an empty file was.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.setPermissions(kOwnerOnlyFile)
-        && file.write(data) == data.size() && file.commit();
-    if (!written && error)
-        *error = file.errorString();
-    return written;
+    const auto refuse = [&](int number) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(number));
+        if (systemErrno)
+            *systemErrno = number;
+        return false;
+    };
+    const QByteArray target = QFile::encodeName(writtenPath(path));
+    // The temporary file is made private (0600) before anything is written to it; the
+    // rename keeps its mode. Nothing is put in place unless every byte reached the disk,
+    // so a refused write never leaves an empty or torn file under the target's name.
+    QByteArray temporary = target + ".XXXXXX";
+    const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return refuse(errno);
+    if (!writeWhole(file.get(), data) || ::fsync(file.get()) != 0
+        || ::rename(temporary.constData(), target.constData()) != 0) {
+        const int number = errno;
+        ::unlink(temporary.constData());
+        return refuse(number);
+    }
+    return true;
 }
 
 bool FileManager::syncToDisk(const QString& path)

@@ -28,8 +28,11 @@ public:
 
     // Writes to a temporary file beside the target and renames it over the target, so a
     // reader sees either the old or the new content, never a torn file. The file is
-    // readable and writable by its owner only (0600), also when it existed before.
-    static bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+    // readable and writable by its owner only (0600), also when it existed before. A refusal
+    // leaves the target as it was; its reason is in `error` and its error number (ENOSPC,
+    // EROFS, ...) in `systemErrno`.
+    static bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                                int* systemErrno = nullptr);
     // Waits until the file's content is on the disk.
     static bool syncToDisk(const QString& path);
 

@@ -213,19 +213,23 @@ void UserDefaults::removeObjectForKey(const QString& key)
     synchronize();
 }
 
-bool UserDefaults::synchronize()
+bool UserDefaults::synchronize(WriteFailure* failure)
 {
     QJsonObject object;
     {
         std::lock_guard lock(mutex_);
+        writePending_ = false;
         const QVariantMap& values = loaded();
         for (auto it = values.begin(); it != values.end(); ++it)
             object.insert(it.key(), toJson(it.value()));
     }
-    QString error;
-    const bool written = FileManager::writeAtomically(path(), QJsonDocument(object).toJson(), &error);
+    WriteFailure refused;
+    const bool written = FileManager::writeAtomically(path(), QJsonDocument(object).toJson(), &refused.message,
+                                                      &refused.systemErrno);
     if (!written)
-        Log::write(QStringLiteral("user defaults not written %1: %2").arg(path(), error));
+        Log::write(QStringLiteral("user defaults not written %1: %2").arg(path(), refused.message));
+    if (!written && failure)
+        *failure = refused;
     return written;
 }
 

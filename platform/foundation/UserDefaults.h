@@ -34,9 +34,18 @@ public:
     void setDate(const QString& key, Date value);
     void removeObjectForKey(const QString& key);
 
-    // Writes the map to its file (atomically); false when the file could not be written.
-    // Setters already write through; this is for callers that want the result.
-    bool synchronize();
+    // Why the file could not be written: the system's error number (ENOSPC, EROFS, ...) and
+    // its words.
+    struct WriteFailure {
+        int systemErrno = 0;
+        QString message;
+    };
+
+    // Writes the map to its file (atomically); false, with why in `failure`, when the file
+    // could not be written. The values stay in memory either way, so the next write that
+    // works takes them along. Setters already write through; this is for callers that want
+    // the result. Under a batch it writes at once, and the batch's end has nothing left to write.
+    bool synchronize(WriteFailure* failure = nullptr);
     // Drops the in-memory map and reads the file again (a new process, for tests).
     void reload();
 

@@ -44,3 +44,8 @@ StoreOpenError StoreOpenError::fromSqlite(int extendedCode, int systemErrno, QSt
     }
     return StoreOpenError(kind, std::move(message), std::move(path));
 }
+
+StoreOpenError StoreOpenError::fromSystemError(int systemErrno, QString message, QString path)
+{
+    return StoreOpenError(kindOfSystemError(systemErrno), std::move(message), std::move(path));
+}

@@ -12,6 +12,8 @@ public:
     // The kind told by SQLite's extended result code and, for failures of the file
     // system, by the errno SQLite saw.
     static StoreOpenError fromSqlite(int extendedCode, int systemErrno, QString message, QString path);
+    // The kind told by the errno of a file the program wrote itself.
+    static StoreOpenError fromSystemError(int systemErrno, QString message, QString path);
 
     Kind kind() const { return kind_; }
     QString message() const { return message_; }

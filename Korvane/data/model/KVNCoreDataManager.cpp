@@ -7,7 +7,6 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/util/KVNUserMessages.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 
@@ -40,30 +39,6 @@ void performAndWaitOn(ManagedObjectContext* context, const std::function<void()>
         context->performAndWait(work);
     else
         work();
-}
-
-QString localized(const char* key)
-{
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
-}
-
-const char* saveFailureReasonKey(StoreOpenError::Kind kind)
-{
-    using Kind = StoreOpenError::Kind;
-    switch (kind) {
-    case Kind::NoSpace: return "StoreSaveReasonNoSpace";
-    case Kind::ReadOnly:
-    case Kind::NoPermission: return "StoreSaveReasonReadOnly";
-    default: return "StoreSaveReasonOther";
-    }
-}
-
-// What the user reads when the file refused a save: that nothing of the latest changes
-// reached it, why in plain words and in SQLite's, and that they are kept.
-QString saveFailureText(const StoreOpenError& failure)
-{
-    // One substitution pass, so SQLite's text holding "%2" stays as it is.
-    return localized("StoreSaveErrorMessage").arg(localized(saveFailureReasonKey(failure.kind())), failure.message());
 }
 
 } // namespace
@@ -239,7 +214,7 @@ bool KVNCoreDataManager::saveContextToPersistentStore()
     StoreError error;
     const bool written = saveHere(store, &error);
     if (written)
-        toldSaveFailure_.reset();
+        refusedSaves_.saved();
     else
         tellSaveFailure(error);
     Log::write(QStringLiteral("saveToPersistentStore Finish"));
@@ -253,10 +228,10 @@ void KVNCoreDataManager::tellSaveFailure(const StoreError& error)
         return;
     const StoreOpenError failure = StoreOpenError::fromSqlite(error.sqliteResult, error.systemErrno,
                                                               error.localizedDescription, QString());
-    if (toldSaveFailure_ == failure.kind())
+    const std::optional<QString> told = refusedSaves_.refused(failure);
+    if (!told)
         return;
-    toldSaveFailure_ = failure.kind();
-    const QString text = saveFailureText(failure);
+    const QString text = *told;
     const QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread())
         KVNUserMessages::error(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Korvane/data/util/KVNRefusedSaves.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -70,8 +71,8 @@ private:
 
     std::recursive_mutex creationMutex_; // guards the lazily made members only
     std::mutex chainMutex_;              // one save chain at a time
-    // The kind of the last failure told, under chainMutex_; none since a save succeeded.
-    std::optional<StoreOpenError::Kind> toldSaveFailure_;
+    // What was told of refused saves, under chainMutex_.
+    KVNRefusedSaves refusedSaves_{QStringLiteral("StoreSaveErrorMessage")};
     std::unique_ptr<PersistentStoreCoordinator> coordinator_;
     std::unique_ptr<ManagedObjectContext> storeContext_;
     std::unique_ptr<ManagedObjectContext> mainContext_;

@@ -1,5 +1,7 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 
+#include "Korvane/data/settings/SettingsFile.h"
+
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Collator.h"
@@ -167,27 +169,27 @@ void UserDefaultsRepository::loadFirstRun()
     theme_ = Theme::system;
 }
 
-void UserDefaultsRepository::save()
+bool UserDefaultsRepository::save()
 {
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    defaults.setInteger(Key::cutOffDate, cutOffDate_);
-    defaults.setString(Key::countryOfHoliday, countryOfHoliday_);
-    defaults.setString(Key::googleCalendarName, googleCalendarName_);
-    setOptionalString(defaults, Key::googleCalendarURL,
-                      googleCalendarURL_ ? std::optional(googleCalendarURL_->toString()) : std::nullopt);
-    defaults.setBool(Key::googleCalendarSyncMemo, googleCalendarSyncMemo_);
-    defaults.setBool(Key::googleCalendarSyncAsAllDay, googleCalendarSyncAsAllDay_);
-    defaults.setString(Key::appVersion, bundleVersion());
-    defaults.setBool(Key::calSyncAsAllDay, calSyncAsAllDay_);
-    defaults.setBool(Key::syncMemoToCal, syncMemoToCal_);
-    defaults.setBool(Key::useAlarm, useAlarm_);
-    defaults.setInteger(Key::weekStart, qint64(weekStart_));
-    setOptionalString(defaults, Key::calSyncCalendarName, calSyncCalendarName_);
-    setOptionalString(defaults, Key::calSyncCalendarID, calSyncCalendarID_);
-    defaults.setBool(Key::calSyncUseAlarm, calSyncUseAlarm_);
-    defaults.setInteger(Key::textSize, textSize_.rawValue());
-    defaults.setString(Key::theme, theme_.rawValue());
-    defaults.synchronize();
+    return SettingsFile::save([this](UserDefaults& defaults) {
+        defaults.setInteger(Key::cutOffDate, cutOffDate_);
+        defaults.setString(Key::countryOfHoliday, countryOfHoliday_);
+        defaults.setString(Key::googleCalendarName, googleCalendarName_);
+        setOptionalString(defaults, Key::googleCalendarURL,
+                          googleCalendarURL_ ? std::optional(googleCalendarURL_->toString()) : std::nullopt);
+        defaults.setBool(Key::googleCalendarSyncMemo, googleCalendarSyncMemo_);
+        defaults.setBool(Key::googleCalendarSyncAsAllDay, googleCalendarSyncAsAllDay_);
+        defaults.setString(Key::appVersion, bundleVersion());
+        defaults.setBool(Key::calSyncAsAllDay, calSyncAsAllDay_);
+        defaults.setBool(Key::syncMemoToCal, syncMemoToCal_);
+        defaults.setBool(Key::useAlarm, useAlarm_);
+        defaults.setInteger(Key::weekStart, qint64(weekStart_));
+        setOptionalString(defaults, Key::calSyncCalendarName, calSyncCalendarName_);
+        setOptionalString(defaults, Key::calSyncCalendarID, calSyncCalendarID_);
+        defaults.setBool(Key::calSyncUseAlarm, calSyncUseAlarm_);
+        defaults.setInteger(Key::textSize, textSize_.rawValue());
+        defaults.setString(Key::theme, theme_.rawValue());
+    });
 }
 
 void UserDefaultsRepository::initHolidayCountry()

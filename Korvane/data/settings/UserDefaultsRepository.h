@@ -27,7 +27,9 @@ public:
     static UserDefaultsRepository& shared();
 
     void load();
-    void save();
+    // Writes every setting to the settings file at once: true when the file holds them (a
+    // refusal is told to the user, see SettingsFile).
+    bool save();
     // Holiday region of the current locale (exact identifier), "japanese__ja" when unlisted.
     void initHolidayCountry();
 

@@ -10,6 +10,7 @@
 #include "Korvane/shell/StyleManager.h"
 #include "platform/dispatch/VirtualTime.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
@@ -30,6 +31,10 @@
 #include "tests/support/RecordedUserMessages.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -267,6 +272,110 @@ TEST_F(SettingsScreenTest, AChosenSoundIsStoredAndPlaysForTwoSeconds)
     pickInSheet(QStringLiteral("ShiftAlarmSound"), QStringLiteral("Default"), QStringLiteral("Shift Alarm Sound"));
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("shiftAlarmSound"), "default_notification");
     EXPECT_EQ(audio.paths.size(), 1) << "the system's default sound has no file to play";
+}
+
+// Makes every write of the settings file fail while it lives, in a way that binds root too:
+// a folder stands where the file goes, so the rename onto it fails. lift() ends it early.
+class RefusedSettingsFile {
+public:
+    RefusedSettingsFile()
+    {
+        // Read before it is blocked: a folder found at the first read would be set aside.
+        UserDefaults::standardUserDefaults().hasKey(QStringLiteral("theme"));
+        QFile::rename(path(), path() + ".kept");
+        QDir().mkpath(path() + "/inside");
+    }
+    ~RefusedSettingsFile() { lift(); }
+    RefusedSettingsFile(const RefusedSettingsFile&) = delete;
+    RefusedSettingsFile& operator=(const RefusedSettingsFile&) = delete;
+
+    void lift()
+    {
+        if (lifted_)
+            return;
+        lifted_ = true;
+        QDir(path()).removeRecursively();
+        QFile::rename(path() + ".kept", path());
+    }
+
+    static QString path() { return FileManager::preferencesDirectory() + "/standard.json"; }
+    // What the settings file holds, read as another program would.
+    static QJsonObject written()
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }
+    // Files beside the settings file left by writes: temporary files, copies.
+    static QStringList leftBeside()
+    {
+        return QDir(FileManager::preferencesDirectory())
+            .entryList({QStringLiteral("standard.json.*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+private:
+    bool lifted_ = false;
+};
+
+// The user changes settings while the settings file cannot be written: told once, in their
+// language, why; the screen keeps what they chose, nothing half-written is left, and once the
+// cause is gone the next change writes every value kept meanwhile.
+TEST_F(SettingsScreenTest, ARefusedSettingsFileIsToldOnceAndTheNextChangeWritesEverythingKept)
+{
+    using Message = RecordedUserMessages::Message;
+    struct Case {
+        const char* locale;
+        Theme theme;
+        NotificationSound sound;
+        QString told;
+    } cases[] = {
+        {"en_US", Theme::dark, NotificationSound::alarm_2,
+         "Your latest settings could not be saved.\nThe file could not be written. (Is a directory)\nThey stay in "
+         "effect while the app is open and are saved with the next setting you change once this works again."},
+        {"ja_JP", Theme::light, NotificationSound::alarm_4,
+         "最新の設定を保存できませんでした。\nファイルに書き込めませんでした。 (Is a directory)\n設定はアプリを開いて"
+         "いる間有効で、保存できるようになってから次に設定を変えたときに一緒に保存されます。"},
+    };
+    const auto text = [](const QString& key) { return Bundle::mainBundle().localizedString(key); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        window.reset();
+        SetUp();
+        setLocale(QString::fromLatin1(c.locale));
+        UserDefaultsRepository::shared().setWeekStart(0);
+        UserDefaultsRepository::shared().save();
+        FakeAudio audio;
+        RecordedUserMessages messages;
+        open();
+        const QJsonObject before = RefusedSettingsFile::written();
+        ASSERT_FALSE(before.isEmpty());
+        {
+            RefusedSettingsFile refused;
+            pickInSheet(QStringLiteral("theme"), text(c.theme.rawValue()), text(QStringLiteral("SelectTheme")));
+            pickInSheet(QStringLiteral("ShiftAlarmSound"), text(c.sound.rawValue()),
+                        text(QStringLiteral("ShiftAlarmSound")));
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{Message::Kind::Error, c.told}}))
+                << "told once, however often the file refuses";
+            EXPECT_EQ(detail(QStringLiteral("theme")), text(c.theme.rawValue())) << "the choice stays in effect";
+            EXPECT_EQ(detail(QStringLiteral("ShiftAlarmSound")), text(c.sound.rawValue()));
+            refused.lift();
+            EXPECT_EQ(RefusedSettingsFile::written(), before) << "a refused write leaves the file as it was";
+            EXPECT_EQ(RefusedSettingsFile::leftBeside(), QStringList()) << "nor anything beside it";
+        }
+
+        tapRow(QStringLiteral("weekStart"));
+        ASSERT_TRUE(settle([&] { return navigation->viewControllers().size() == 2; }));
+        auto* picker = qobject_cast<SelectValueViewController*>(navigation->topViewController());
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(settle([&] { return picker->isAppeared(); }));
+        tap(picker->tableView()->cellForRowAtIndexPath({0, 1}), QPointF(60, 20));
+        ASSERT_TRUE(settle([&] { return screen->isAppeared(); }));
+
+        const QJsonObject after = RefusedSettingsFile::written();
+        EXPECT_EQ(after.value("weekStart").toInteger(), 1);
+        EXPECT_EQ(after.value("theme").toString(), c.theme.rawValue()) << "kept while refused, written now";
+        EXPECT_EQ(after.value("shiftAlarmSound").toString(), c.sound.rawValue());
+        EXPECT_EQ(messages.messages().size(), 1u);
+    }
 }
 
 TEST_F(SettingsScreenTest, APlayerThatCannotBeMadeIsOnlyLogged)

@@ -1,0 +1,31 @@
+#include "Korvane/data/settings/SettingsFile.h"
+
+#include "Korvane/data/util/KVNRefusedSaves.h"
+#include "Korvane/data/util/KVNUserMessages.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserDefaultsWriteBatch.h"
+
+namespace {
+KVNRefusedSaves& refusedSaves()
+{
+    static KVNRefusedSaves refused(QStringLiteral("SettingsSaveErrorMessage"));
+    return refused;
+}
+} // namespace
+
+bool SettingsFile::save(const std::function<void(UserDefaults&)>& changes)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    // The setters only change the values; the one write below tells how it went.
+    const UserDefaultsWriteBatch oneWrite(defaults);
+    changes(defaults);
+    UserDefaults::WriteFailure failure;
+    if (defaults.synchronize(&failure)) {
+        refusedSaves().saved();
+        return true;
+    }
+    if (const auto told = refusedSaves().refused(
+            StoreOpenError::fromSystemError(failure.systemErrno, failure.message, QString())))
+        KVNUserMessages::error(*told);
+    return false;
+}

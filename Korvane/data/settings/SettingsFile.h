@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class UserDefaults;
+
+// The settings screens' way of writing what the user changed to the settings file.
+class SettingsFile {
+public:
+    // Makes the changes to the standard user defaults, then writes the file once: true when
+    // it holds them. When the file refuses, the user is told why in the window, once per
+    // reason until a write goes through again; the values stay in effect and go to the file
+    // with the next write that works. Main thread only.
+    static bool save(const std::function<void(UserDefaults&)>& changes);
+};
