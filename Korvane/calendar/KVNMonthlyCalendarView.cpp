@@ -19,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -159,11 +160,12 @@ qint64 KVNMonthlyCalendarView::rowWithIndex(qint64 index)
 
 // ---- Selection -------------------------------------------------------------------------
 
-void KVNMonthlyCalendarView::resetSelectedDayFromRowCol()
+bool KVNMonthlyCalendarView::takeSelectedDateFromRowCol()
 {
     if (selectedCol_ < 0)
-        return;
+        return false;
     const qint64 index = selectedCol_ + 7 * selectedRow_;
+    const std::array held = {selectedYear_, selectedMonth_, selectedDay_};
     if (index < startIndex_) {
         selectedYear_ = QFCalendarUtil::prevYearAtYear(year_, month_);
         selectedMonth_ = QFCalendarUtil::prevMonthAtYear(year_, month_);
@@ -178,6 +180,19 @@ void KVNMonthlyCalendarView::resetSelectedDayFromRowCol()
         selectedMonth_ = QFCalendarUtil::nextMonthAtYear(year_, month_);
         selectedDay_ = index - endIndex_ + 1;
     }
+    return held != std::array{selectedYear_, selectedMonth_, selectedDay_};
+}
+
+void KVNMonthlyCalendarView::resetSelectedDayFromRowCol()
+{
+    if (selectedCol_ < 0)
+        return;
+    takeSelectedDateFromRowCol();
+    reportSelection();
+}
+
+void KVNMonthlyCalendarView::reportSelection()
+{
     setNeedsDisplay();
     if (KVNCalendarViewDelegate* delegate = delegate_.get())
         delegate->daySelected(*this, selectedYear_, selectedMonth_, selectedDay_);
@@ -232,11 +247,14 @@ bool KVNMonthlyCalendarView::selectPrevDay()
     return true;
 }
 
+// A layout selects nothing: the embedding screen hears of the selection only when the new
+// layout gave its cell another date.
 void KVNMonthlyCalendarView::layoutSubviews()
 {
     View::layoutSubviews();
     followWeekStart();
-    resetSelectedDayFromRowCol();
+    if (takeSelectedDateFromRowCol())
+        reportSelection();
 }
 
 void KVNMonthlyCalendarView::touchesEnded(const Touch& touch)

@@ -82,6 +82,7 @@ public:
     static qint64 rowWithIndex(qint64 index);
     // Recomputes startIndex and endIndex as it answers.
     qint64 numberOfRows();
+    // Takes the selected cell's date and reports it to the delegate (a tap or a step).
     void resetSelectedDayFromRowCol();
 
     // Drawing steps of one pass; after `AtRow:`/`row:` comes the column, after
@@ -154,6 +155,10 @@ private:
     void followWeekStart();
     // The selected date's cell in the current layout; outside the grid when not shown.
     qint64 indexOfSelectedDate() const;
+    // The date the selected cell shows in the current layout; whether it differs from the
+    // date held before.
+    bool takeSelectedDateFromRowCol();
+    void reportSelection();
 
     StyleManager& styleManager_;
     UserDefaultsRepository& userDefaults_;

@@ -175,7 +175,7 @@ TEST_F(CalendarTest, SelectionStepsReportOncePerStepAndStopAtTheGridsEnds)
     EXPECT_EQ(recorder.reports, QStringList({"day 2026-2-28", "day 2026-2-1"}));
 }
 
-TEST_F(CalendarTest, SelectDayIgnoresDaysOutsideTheMonthAndALayoutPassReportsAgain)
+TEST_F(CalendarTest, SelectDayIgnoresDaysOutsideTheMonthAndALayoutPassReportsNothing)
 {
     LogCapture log;
     auto view = grid(2026, 2);
@@ -191,7 +191,8 @@ TEST_F(CalendarTest, SelectDayIgnoresDaysOutsideTheMonthAndALayoutPassReportsAga
     EXPECT_EQ(view->selectedRect(), view->rectAtCol(6, 1));
     view->setFrame(QRectF(0, 0, 390, 500));
     view->layoutIfNeeded();
-    EXPECT_EQ(recorder.reports, QStringList({"day 2026-2-14", "day 2026-2-14"}));
+    EXPECT_EQ(recorder.reports, QStringList{"day 2026-2-14"}) << "the selection did not change";
+    EXPECT_EQ(view->selectedRect(), view->rectAtCol(6, 1));
 }
 
 TEST_F(CalendarTest, ADoubleTapReportsTheCurrentSelection)

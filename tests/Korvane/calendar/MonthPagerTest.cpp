@@ -142,6 +142,29 @@ TEST_F(MonthPagerTest, AdvanceToNextDayCrossesTheMonthEnd)
     EXPECT_EQ(screen->reports.last(), "day 2025-1-27");
 }
 
+// July 2024 ends its grid on 3 August, greyed: stamping it turns to August on the 4th.
+TEST_F(MonthPagerTest, AStampThatTurnsThePageReportsTheNewDayOnceAndALayoutReportsNothing)
+{
+    show(owner(), 2024, 7);
+    KVNMonthlyCalendarView* july = page()->calendarView();
+    QTest::mouseClick(july, Qt::LeftButton, {}, july->rectAtCol(6, 4).center().toPoint());
+    ASSERT_EQ(screen->reports.last(), "day 2024-8-3");
+
+    screen->reports.clear();
+    pager()->advanceToNextDay();
+    settled();
+    EXPECT_EQ(shownMonth(), "2024-8");
+    EXPECT_EQ(screen->reports, QStringList{"day 2024-8-4"});
+
+    KVNMonthlyCalendarView* august = page()->calendarView();
+    august->setFrame(QRectF(0, 0, 390, 700));
+    august->layoutIfNeeded();
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(screen->reports, QStringList{"day 2024-8-4"}) << "a layout moves no selection";
+    EXPECT_EQ(august->selectedDay(), 4);
+    EXPECT_EQ(august->selectedRect(), august->rectAtCol(0, 1)) << "the frame follows the new cell size";
+}
+
 TEST_F(MonthPagerTest, WeekdayLabelsFollowTheWeekStartAndRedrawOnTheUpdateNotification)
 {
     auto labelTexts = [&] {
