@@ -1,7 +1,9 @@
 // One day selection on the main screen as a tap makes it: the grid's selection moved, the
-// day's title line and note rebuilt, and the screen drawn again until it is on the screen,
-// on a month where every day has a shift, a note with two emoji and text, and a public
-// holiday. Target: within a frame at 60 Hz, 16.7 ms.
+// day's title line and note rebuilt, and what the tap asked to be drawn again drawn until it is
+// on the screen, on a month where every day has a shift, a note with two emoji and text, and a
+// public holiday, with ten years of five people's entries stored. The wait asks for no paint of
+// its own: a repaint of every widget, or of the whole window, would measure a frame no tap
+// makes. Target: half a frame at 60 Hz, 8 ms.
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
@@ -16,6 +18,8 @@
 #include "bench/calendarviews/BenchMainScreen.h"
 #include "bench/support/BenchEnvironment.h"
 #include "bench/support/BenchPatterns.h"
+#include "bench/support/StoredYears.h"
+#include "bench/support/TenYearStore.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/services/ConsentInformation.h"
@@ -69,7 +73,7 @@ void MainScreen_SelectDayRedraw(benchmark::State& state)
         const qint64 index = grid->startIndex() + day - 1;
         QTest::mouseClick(grid, Qt::LeftButton, {},
                           grid->rectAtCol(index % 7, KVNMonthlyCalendarView::rowWithIndex(index)).center().toPoint());
-        paints += WindowCapture::paintAndWait(*screen.view(), 1);
+        paints += WindowCapture::waitForPaint(*screen.view(), 1);
         selected += screen.day() == day;
     }
     // A run that selected nothing or drew nothing measured nothing.
@@ -90,6 +94,7 @@ int main(int argc, char** argv)
     BenchEnvironment environment(argc, argv, BenchEnvironment::Application::Widgets);
     ViewAnimation::setAnimationsEnabled(false);
     ConsentInformation::shared().setConsentRequiredHere(false);
+    StoredYears::ensure(TenYearStore::years);
     buildMonth();
     return BenchEnvironment::runBenchmarks(argc, argv);
 }

@@ -33,6 +33,13 @@ protected:
 private:
     QWidget& watched_;
 };
+
+// Qt hands a painted region to the screen right after painting it, in the same turn of the
+// event loop; runUntil ends with one more turn.
+bool runUntilPainted(const PaintWatcher& watcher, const QDeadlineTimer& deadline)
+{
+    return DispatchQueue::main().runUntil([&] { return watcher.painted; }, double(deadline.remainingTime()) / 1000);
+}
 }
 
 bool WindowCapture::paintAndWait(QWidget& widget, double timeoutSeconds)
@@ -44,11 +51,15 @@ bool WindowCapture::paintAndWait(QWidget& widget, double timeoutSeconds)
     widget.update();
     for (QWidget* inside : widget.findChildren<QWidget*>())
         inside->update();
-    // Qt hands a painted region to the screen right after painting it, in the same turn
-    // of the event loop; runUntil ends with one more turn.
-    const bool painted = DispatchQueue::main().runUntil([&] { return watcher.painted; },
-                                                        double(deadline.remainingTime()) / 1000);
-    return painted;
+    return runUntilPainted(watcher, deadline);
+}
+
+bool WindowCapture::waitForPaint(QWidget& widget, double timeoutSeconds)
+{
+    QDeadlineTimer deadline(qint64(timeoutSeconds * 1000));
+    PaintWatcher watcher(widget);
+    return runUntilPainted(watcher, deadline)
+        && DispatchQueue::main().runUntilIdle(double(deadline.remainingTime()) / 1000);
 }
 
 QImage WindowCapture::shownImage(QWidget& widget)

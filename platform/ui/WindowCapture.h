@@ -15,6 +15,11 @@ public:
     // presented over it, the layouts it asks for) is done before the paint, so a window not yet on the screen is
     // painted once, as that work leaves it.
     static bool paintAndWait(QWidget& widget, double timeoutSeconds);
+    // Asks for nothing: runs the main queue, as the application's event loop does, until a
+    // paint already asked for (by a tap, a scroll) of the widget or of one inside it is on the
+    // screen and the work posted meanwhile is done, so what is measured is what that change
+    // costs. False when nothing inside the widget was painted in that time.
+    static bool waitForPaint(QWidget& widget, double timeoutSeconds);
     // The image of the widget's window as its screen holds it; null when it is not shown.
     static QImage shownImage(QWidget& widget);
 };

@@ -96,3 +96,26 @@ TEST_F(WindowCaptureTest, AViewThatCoversAnotherOpaquelyIsDrawnAlone)
         EXPECT_GT(cover->paints, 0) << c.name;
     }
 }
+
+// Waiting for a paint asks for none: what a change asked to be drawn is drawn, and nothing
+// else; with nothing asked, nothing comes.
+TEST_F(WindowCaptureTest, WaitingForAPaintDrawsOnlyWhatWasAskedFor)
+{
+    auto* other = new CountingView;
+    window.addPresentedView(other);
+    other->setFrame(QRectF(0, 0, 50, 50));
+    other->setBackgroundColor(QColor(200, 0, 0));
+    window.makeKeyAndVisible();
+    ASSERT_TRUE(WindowCapture::paintAndWait(window, 5));
+    const int shownBefore = shown->paints;
+    const int otherBefore = other->paints;
+
+    other->setBackgroundColor(QColor(0, 0, 200));
+    ASSERT_TRUE(WindowCapture::waitForPaint(window, 5));
+    EXPECT_GT(other->paints, otherBefore);
+    EXPECT_EQ(shown->paints, shownBefore);
+    const QImage image = WindowCapture::shownImage(window);
+    EXPECT_EQ(image.pixelColor(25, 25), QColor(0, 0, 200));
+
+    EXPECT_FALSE(WindowCapture::waitForPaint(window, 0.2));
+}
