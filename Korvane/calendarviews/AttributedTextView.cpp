@@ -8,6 +8,8 @@
 AttributedTextView::AttributedTextView(QWidget* parent) : View(parent)
 {
     document_.setDocumentMargin(0);
+    // Shown, never edited: each new text would otherwise be kept for an undo.
+    document_.setUndoRedoEnabled(false);
 }
 
 void AttributedTextView::setSegments(std::vector<TextSegment> segments)
@@ -31,27 +33,43 @@ double AttributedTextView::textHeightForWidth(double width) const
     // for nothing.
     if (segments_.empty())
         return 0;
+    // The text is laid out at the view's width already: laying out a copy shapes every
+    // glyph again, colour emoji (decoded from their bitmaps each time) included.
+    if (document_.textWidth() == width)
+        return document_.size().height();
     std::unique_ptr<QTextDocument> measured(document_.clone());
     measured->setTextWidth(width);
     return measured->size().height();
 }
 
+// One edit: the text is laid out once, when the last segment is in, instead of again after
+// each segment.
 void AttributedTextView::rebuildDocument()
 {
     document_.clear();
+    followWidth();
     QTextCursor cursor(&document_);
+    cursor.beginEditBlock();
     for (const TextSegment& segment : segments_) {
         QTextCharFormat format;
         format.setFont(segment.font, QTextCharFormat::FontPropertiesAll);
         format.setForeground(segment.color);
         cursor.insertText(segment.text, format);
     }
-    document_.setTextWidth(bounds().width());
+    cursor.endEditBlock();
 }
 
 void AttributedTextView::layoutSubviews()
 {
-    document_.setTextWidth(bounds().width());
+    followWidth();
+}
+
+// Setting the width lays the whole text out again, even at the width it has: a new frame of
+// the same width (a new height, a move) keeps the layout.
+void AttributedTextView::followWidth()
+{
+    if (document_.textWidth() != bounds().width())
+        document_.setTextWidth(bounds().width());
 }
 
 void AttributedTextView::drawRect(QPainter& painter, const QRectF& rect)

@@ -27,6 +27,7 @@ protected:
 
 private:
     void rebuildDocument();
+    void followWidth();
 
     std::vector<TextSegment> segments_;
     QTextDocument document_;
