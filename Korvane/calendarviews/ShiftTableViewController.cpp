@@ -208,6 +208,7 @@ int ShiftTableViewController::daysOfShownMonth() const
 void ShiftTableViewController::reload()
 {
     users_ = KVNDataController::dataController()->allUsers();
+    rowShifts_.assign(size_t(users_.size()), std::nullopt);
     setTitle(ViewControllerConveniences::monthTitle(showDate_));
     collectionViewLayout_.setDayCount(daysOfShownMonth());
     collectionViewLayout_.setUserCount(int(users_.size()));
@@ -290,14 +291,31 @@ CollectionViewCell* ShiftTableViewController::gridCell(const IndexPath& indexPat
     auto* cell = static_cast<ShiftTableCell*>(
         mainCollectionView_->dequeueReusableCellWithReuseIdentifier(ShiftTableCell::kReuseIdentifier, indexPath));
     cell->shiftNameLabel()->clear();
-    KVNEvent* shift = dataController_->shiftEventWithUser(users_.value(indexPath.section), DateUtil::year(showDate_),
-                                                          DateUtil::month(showDate_), indexPath.item() + 1);
-    if (KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr) {
-        cell->shiftNameLabel()->setText(pattern->name());
+    const QHash<int, ShownShift>& row = rowShifts(indexPath.section);
+    if (const auto shift = row.constFind(indexPath.item() + 1); shift != row.cend()) {
+        cell->shiftNameLabel()->setText(shift->name);
         setTextColour(cell->shiftNameLabel(),
-                      ReadableColor::textColor(pattern->fontColor(), SystemColor::secondarySystemBackground()));
+                      ReadableColor::textColor(shift->color, SystemColor::secondarySystemBackground()));
     }
     return cell;
+}
+
+// A cell at a time, a scrolled frame's new cells cost a query each, and as much again for
+// working out the shown month's year and month.
+const QHash<int, ShiftTableViewController::ShownShift>& ShiftTableViewController::rowShifts(int section)
+{
+    std::optional<QHash<int, ShownShift>>& row = rowShifts_.at(size_t(section));
+    if (row)
+        return *row;
+    row.emplace();
+    const QHash<int, KVNEvent*> shifts = dataController_->eventsByDayWithUser(
+        users_.value(section), KVNEvent::EventTypeShift, DateUtil::year(showDate_), DateUtil::month(showDate_), 1,
+        daysOfShownMonth());
+    for (auto shift = shifts.cbegin(); shift != shifts.cend(); ++shift) {
+        if (KVNShiftPattern* pattern = shift.value()->shiftPattern())
+            row->insert(shift.key(), {pattern->name(), pattern->fontColor()});
+    }
+    return *row;
 }
 
 CollectionViewCell* ShiftTableViewController::dateCell(const IndexPath& indexPath)

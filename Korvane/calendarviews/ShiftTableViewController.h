@@ -7,11 +7,16 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class BarButtonItem;
 class KVNDataController;
@@ -96,6 +101,14 @@ private:
     int daysOfShownMonth() const;
     CollectionViewCell* gridCell(const IndexPath& indexPath);
     CollectionViewCell* dateCell(const IndexPath& indexPath);
+    // What a person's cell shows of a day's shift.
+    struct ShownShift {
+        QString name;
+        QColor color;
+    };
+    // A person's row of the shown month by day, read in one query when its first cell is made
+    // and kept, as the cells are, until the next reload.
+    const QHash<int, ShownShift>& rowShifts(int section);
 
     Date showDate_;
     QPointer<CollectionView> dateCollectionView_;
@@ -110,6 +123,7 @@ private:
     std::unique_ptr<BarButtonItem> shareBarButton_;
     std::unique_ptr<KVNDataController> dataController_;
     QList<KVNUser*> users_;
+    std::vector<std::optional<QHash<int, ShownShift>>> rowShifts_; // by section
     KVNUser* selectedUser_ = nullptr;
     int selectedDay_ = 0;
 };
