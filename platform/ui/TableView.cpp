@@ -102,8 +102,12 @@ int TableView::numberOfRowsInSection(int section) const
 void TableView::reloadData()
 {
     reuse_.recycleAll();
-    for (QWidget* header : headers_)
+    // Hidden at once: a header left to its deferred deletion is drawn in the next frame,
+    // at its old place and width.
+    for (QWidget* header : headers_) {
+        header->hide();
         header->deleteLater();
+    }
     headers_.clear();
     rows_.clear();
     rowCounts_.clear();

@@ -121,6 +121,31 @@ TEST_F(TableViewTest, OneConfirmationDeletesOneRowHoweverOftenTheTableWasReloade
     EXPECT_EQ(shownNames(table), QStringList({"Ann", "Cid", "Dee"}));
 }
 
+// The old header is gone from the screen as soon as a reload makes the new one: left to its
+// deferred deletion it would be drawn once more, at its old place and width.
+TEST(TableViewHeaderTest, AReloadLeavesOnlyTheNewSectionHeaderShown)
+{
+    class Titled : public NamesSource {
+    public:
+        QString title = "Early";
+        QString tableViewTitleForHeaderInSection(TableView&, int) override { return title; }
+    } source;
+    TableView table;
+    table.setFrame(QRectF(0, 0, 390, 600));
+    table.registerCellForReuseIdentifier("NameCell", [] { return std::make_unique<TableViewCell>(); });
+    table.setDataSource(&source);
+    table.show();
+    table.reloadData();
+    source.title = "Late";
+    table.reloadData();
+    QStringList shownHeaders;
+    for (const QLabel* label : table.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&table) && (label->text() == "EARLY" || label->text() == "LATE"))
+            shownHeaders << label->text();
+    }
+    EXPECT_EQ(shownHeaders, QStringList({"LATE"}));
+}
+
 class Squares : public CollectionViewDataSource, public CollectionViewDelegate {
 public:
     int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return count; }
