@@ -1,6 +1,7 @@
 #include "platform/services/ConsentFormViewController.h"
 
 #include "platform/ui/PlatformText.h"
+#include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WrappedLabel.h"
@@ -49,7 +50,7 @@ QPushButton* ConsentFormViewController::addAnswerButton(const QString& title, bo
     const QColor tint = SystemColor::tint();
     button->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; border-radius: 10px; font-size: 17px;"
                                          " border: 1px solid %1; color: %2; background-color: %3; }")
-                              .arg(tint.name(), prominent ? QStringLiteral("white") : tint.name(),
+                              .arg(tint.name(), prominent ? ReadableColor::textOn(tint).name() : tint.name(),
                                    prominent ? tint.name() : QStringLiteral("transparent")));
     connect(button, &QPushButton::clicked, this, [this, consented] { answer(consented); });
     return button;

@@ -21,6 +21,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/ConsentFormViewController.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/FontCatalog.h"
@@ -182,6 +183,11 @@ protected:
         };
         return {
             {"main screen", true, [] {}},
+            {"consent form", false,
+             [this] {
+                 topScreen()->presentViewController(std::make_unique<ConsentFormViewController>(), false);
+                 settle();
+             }},
             {"drawer", false,
              [this] {
                  drawer_->setDrawerState(DrawerState::Open, false);
