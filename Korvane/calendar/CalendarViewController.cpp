@@ -95,7 +95,7 @@ void CalendarViewController::setupCalendarView()
 {
     KVNMonthlyCalendarView* grid = calendarView_.data();
     grid->setupWithUser(user_, year_, month_);
-    grid->setBackgroundColor(SystemColor::systemBackground());
+    grid->setBackgroundColor(SystemColor::systemBackground);
     grid->setDelegate(this);
     grid->setShowToday(true);
 

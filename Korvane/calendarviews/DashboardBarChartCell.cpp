@@ -24,7 +24,7 @@ void DashboardBarChartCell::configure(const QList<ShiftSummary>& summaries)
         labels << summary.shiftPattern()->name();
     }
     barChart_ = std::make_unique<BarChartView>(contentView());
-    barChart_->setBackgroundColor(SystemColor::systemBackground());
+    barChart_->setBackgroundColor(SystemColor::systemBackground);
     barChart_->setBarBackgroundColor(SystemColor::secondarySystemBackground());
     barChart_->setLabelTextColor(SystemColor::label());
     barChart_->setLabelTopMargin(5);

@@ -176,9 +176,9 @@ void DashboardViewController::viewDidLoad()
         arrow->setStyleSheet(tinted + QStringLiteral(" font-size: %1px;").arg(kArrowPixels));
 
     monthLabel_->setPalette(QPalette(SystemColor::label(), SystemColor::secondarySystemBackground()));
-    view()->setBackgroundColor(SystemColor::secondarySystemBackground());
-    tableView_->setBackgroundColor(SystemColor::secondarySystemBackground());
-    static_cast<DashboardView*>(view())->header()->setBackgroundColor(SystemColor::secondarySystemBackground());
+    view()->setBackgroundColor(SystemColor::secondarySystemBackground);
+    tableView_->setBackgroundColor(SystemColor::secondarySystemBackground);
+    static_cast<DashboardView*>(view())->header()->setBackgroundColor(SystemColor::secondarySystemBackground);
     showPeriod(period_);
 }
 

@@ -129,7 +129,7 @@ void ListCalendarViewController::viewDidLoad()
     month_ = today.month.value_or(0);
     connect(monthStepper_, &MonthStepper::valueChanged, this,
             [this](MonthStepper* sender) { segmentedControlClicked(sender); });
-    view()->setBackgroundColor(SystemColor::systemBackground());
+    view()->setBackgroundColor(SystemColor::systemBackground);
     updateTitle();
     tableView_->reloadData();
     scrollsToTodayOnAppearing_ = true;

@@ -43,6 +43,7 @@
 
 #include <QPushButton>
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -78,6 +79,8 @@ public:
         layoutIfNeeded();
     }
     void setPager(View* pager) { pager_ = pager; }
+    // The day's texts carry the colours of the appearance they were made in.
+    void setRestyleDetail(std::function<void()> restyle) { restyleDetail_ = std::move(restyle); }
     void setAdContainerHeight(double height)
     {
         adContainerHeight_ = height;
@@ -86,6 +89,11 @@ public:
     }
 
 protected:
+    void interfaceStyleDidChange() override
+    {
+        if (restyleDetail_)
+            restyleDetail_();
+    }
     void layoutSubviews() override
     {
         constexpr double margin = MainCalendarViewController::kDetailMargin;
@@ -116,6 +124,7 @@ private:
     View* adContainer_;
     ReviewBannerView* review_;
     QPointer<View> pager_;
+    std::function<void()> restyleDetail_;
     double adContainerHeight_ = 0;
     double reviewBottom_ = MainCalendarViewController::kReviewViewHidden;
 };
@@ -171,7 +180,8 @@ void MainCalendarViewController::loadView()
     noteTextView_ = layout->note();
     adContainerView_ = layout->adContainer();
     reviewView_ = layout->review();
-    layout->setBackgroundColor(SystemColor::systemBackground());
+    layout->setBackgroundColor(SystemColor::systemBackground);
+    layout->setRestyleDetail([this] { updateCalendar(); });
     setView(layout);
 }
 

@@ -37,7 +37,7 @@ ReviewBannerView::ReviewBannerView(QWidget* parent)
 
 void ReviewBannerView::applyColors()
 {
-    setBackgroundColor(SystemColor::secondarySystemBackground());
+    setBackgroundColor(SystemColor::secondarySystemBackground);
     label_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::label().name()));
     const QString common = QStringLiteral("QPushButton { min-height: 40px; border-radius: 10px; font-size: 16px;"
                                           " font-weight: bold; border: 1px solid %1; color: %2; background: %3; }");

@@ -72,7 +72,7 @@ ShareShiftViewController::ShareShiftViewController()
 void ShareShiftViewController::loadView()
 {
     auto* content = new View;
-    content->setBackgroundColor(SystemColor::systemBackground());
+    content->setBackgroundColor(SystemColor::systemBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 24, 20, 32);
     column->setSpacing(12);

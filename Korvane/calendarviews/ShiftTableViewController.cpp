@@ -171,8 +171,8 @@ void ShiftTableViewController::viewDidLoad()
     connect(userAddButton_, &QPushButton::clicked, this, [this] { userAddButtonTapped(); });
     for (View* part : {static_cast<View*>(dateCollectionView_.data()), static_cast<View*>(mainCollectionView_.data()),
                        static_cast<View*>(nameTableView_.data())})
-        part->setBackgroundColor(SystemColor::secondarySystemBackground());
-    view()->setBackgroundColor(SystemColor::secondarySystemBackground());
+        part->setBackgroundColor(SystemColor::secondarySystemBackground);
+    view()->setBackgroundColor(SystemColor::secondarySystemBackground);
 
     prevMonthBarButton_ = BarButtonItem::withTitle(QStringLiteral("‹"), BarButtonItem::Style::Plain,
                                                    [this](BarButtonItem&) { prevMonthButtonTapped(); });
@@ -400,7 +400,7 @@ TableViewCell* ShiftTableViewController::tableViewCellForRowAtIndexPath(TableVie
     KVNUser* person = users_.value(indexPath.row);
     cell->setName(person ? person->name() : QString());
     setTextColour(cell->nameLabel(), SystemColor::label());
-    cell->setBackgroundColor(SystemColor::secondarySystemBackground());
+    cell->setBackgroundColor(SystemColor::secondarySystemBackground);
     return cell;
 }
 

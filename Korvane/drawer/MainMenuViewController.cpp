@@ -19,7 +19,7 @@ class MainMenuView : public View {
 public:
     MainMenuView(TableView* table, View* adContainer) : table_(table), adContainer_(adContainer)
     {
-        setBackgroundColor(SystemColor::systemBackground());
+        setBackgroundColor(SystemColor::systemBackground);
         addSubview(table);
         addSubview(adContainer);
     }

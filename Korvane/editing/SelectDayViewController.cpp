@@ -49,7 +49,7 @@ void SelectDayViewController::loadView()
 void SelectDayViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    view()->setBackgroundColor(SystemColor::systemBackground());
+    view()->setBackgroundColor(SystemColor::systemBackground);
     // The title tells which end of the range is being picked.
     if (type_)
         setTitle(Bundle::mainBundle().localizedString(type_ == SelectDayType::start ? QStringLiteral("StartDay")

@@ -26,13 +26,13 @@ ShiftInputCell::ShiftInputCell(QWidget* parent)
 {
     shiftButton_->setShowsTouchWhenHighlighted(true);
     shiftButton_->setTitleColor(SystemColor::secondaryLabel(), ControlState::Highlighted | ControlState::Selected);
-    setBackgroundColor(SystemColor::secondarySystemBackground());
+    setBackgroundColor(SystemColor::secondarySystemBackground);
     connect(shiftButton_, &ShiftInputButton::clicked, this, [this] { shiftInputButtonTapped(shiftButton_); });
 }
 
 void ShiftInputCell::setUpButtonBand(CollectionView& collectionView)
 {
-    collectionView.setBackgroundColor(SystemColor::secondarySystemBackground());
+    collectionView.setBackgroundColor(SystemColor::secondarySystemBackground);
     collectionView.setItemSize(kButtonSize);
     collectionView.setMinimumInteritemSpacing(kButtonSpacing);
     collectionView.setMinimumLineSpacing(kButtonSpacing);

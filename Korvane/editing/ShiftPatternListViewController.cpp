@@ -97,7 +97,7 @@ void ShiftPatternListViewController::viewDidLoad()
         user_ = dataController_->defaultUser();
     navigationItem().setRightBarButtonItem(editButtonItem());
     setTitle(ViewControllerConveniences::localized("ShiftPatternList"));
-    view()->setBackgroundColor(SystemColor::systemBackground());
+    view()->setBackgroundColor(SystemColor::systemBackground);
     addButton_->setTitle(ViewControllerConveniences::localized("AddShiftPattern"), ControlState::Normal);
     addButton_->setEnabled(mainStoryboard().hasScene(ShiftEditViewController::kNavigationSceneIdentifier));
     connect(addButton_, &RaisedButton::clicked, this,

@@ -148,9 +148,7 @@ void ShiftPlanViewController::viewDidLoad()
     setTitle(ViewControllerConveniences::localized("ShiftPlan"));
     startDateLabel_->setText(ViewControllerConveniences::localized("StartDay"));
     endDateLabel_->setText(ViewControllerConveniences::localized("EndDay"));
-    for (QLabel* label : {startDateLabel_, endDateLabel_})
-        setTextColor(*label, SystemColor::label());
-    view()->setBackgroundColor(SystemColor::systemBackground());
+    view()->setBackgroundColor(SystemColor::systemBackground);
 
     ShiftInputCell::setUpButtonBand(*shiftInputCollectionView_);
     shiftInputCollectionView_->setDataSource(this);

@@ -46,7 +46,7 @@ void TimePickerViewController::loadView()
 void TimePickerViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    view()->setBackgroundColor(SystemColor::systemBackground());
+    view()->setBackgroundColor(SystemColor::systemBackground);
     datePicker_->setFixedHeight(int(kDatePickerHeight));
     // A break is a length, shown as a time of day in GMT.
     datePicker_->setTimeZone(type_ == TimePickerViewControllerType::breakTime ? TimeZone::forSecondsFromGMT(0)

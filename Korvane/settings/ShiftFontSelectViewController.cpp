@@ -54,7 +54,6 @@ protected:
         const double tableTop = bandTop + kSizeBandHeight;
         table_->setFrame(QRectF(0, tableTop, width, std::max(0.0, bounds().height() - tableTop)));
     }
-    void interfaceStyleDidChange() override { setBackgroundColor(SystemColor::systemBackground()); }
 
 private:
     QPointer<View> preview_;
@@ -114,7 +113,7 @@ QStringList ShiftFontSelectViewController::fontListFrom(const FontCatalog& catal
 void ShiftFontSelectViewController::loadView()
 {
     auto* view = new FontSelectView;
-    view->setBackgroundColor(SystemColor::systemBackground());
+    view->setBackgroundColor(SystemColor::systemBackground);
     fontListTableView_ = new TableView(TableView::Style::Plain, view);
     fontListTableView_->setDataSource(this);
     fontListTableView_->setDelegate(this);

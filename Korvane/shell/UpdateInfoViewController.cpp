@@ -81,7 +81,7 @@ QString UpdateInfoViewController::pagePath()
 void UpdateInfoViewController::loadView()
 {
     auto* content = new UpdateInfoView;
-    content->setBackgroundColor(SystemColor::systemBackground());
+    content->setBackgroundColor(SystemColor::systemBackground);
     webView_ = content->webView();
     toolbar_ = content->toolbar();
     setView(content);

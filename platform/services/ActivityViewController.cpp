@@ -68,7 +68,7 @@ QString preview(const QString& text)
 View* roundedBox(QWidget* parent)
 {
     auto* box = new View(parent);
-    box->setBackgroundColor(SystemColor::secondarySystemBackground());
+    box->setBackgroundColor(SystemColor::secondarySystemBackground);
     box->setCornerRadius(14);
     box->setFixedWidth(kPanelWidth);
     return box;

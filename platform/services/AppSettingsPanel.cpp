@@ -73,7 +73,7 @@ bool AppSettingsPanel::presentOverTopScreen()
 
 void AppSettingsPanel::viewDidLoad()
 {
-    view()->setBackgroundColor(SystemColor::systemGroupedBackground());
+    view()->setBackgroundColor(SystemColor::systemGroupedBackground);
     paintWithLabelColor(view());
     auto* column = new QVBoxLayout(view());
     column->setContentsMargins(20, 24, 20, 24);

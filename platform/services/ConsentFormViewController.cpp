@@ -29,7 +29,7 @@ QPushButton* ConsentFormViewController::doNotConsentButton()
 
 void ConsentFormViewController::viewDidLoad()
 {
-    view()->setBackgroundColor(SystemColor::systemBackground());
+    view()->setBackgroundColor(SystemColor::systemBackground);
     auto* column = new QVBoxLayout(view());
     column->setContentsMargins(24, 48, 24, 32);
     column->setSpacing(16);

@@ -160,7 +160,7 @@ void MailComposeViewController::loadView()
 {
     auto* content = new View;
     setView(content);
-    content->setBackgroundColor(SystemColor::systemBackground());
+    content->setBackgroundColor(SystemColor::systemBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(10);

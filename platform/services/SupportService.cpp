@@ -45,7 +45,7 @@ public:
 protected:
     void viewDidLoad() override
     {
-        view()->setBackgroundColor(SystemColor::systemBackground());
+        view()->setBackgroundColor(SystemColor::systemBackground);
         auto* column = new QVBoxLayout(view());
         auto* subject = new QLabel(configuration_.subject, view());
         text_ = new QPlainTextEdit(view());
@@ -102,7 +102,7 @@ public:
 protected:
     void viewDidLoad() override
     {
-        view()->setBackgroundColor(SystemColor::systemBackground());
+        view()->setBackgroundColor(SystemColor::systemBackground);
         auto* column = new QVBoxLayout(view());
         auto* note = new QLabel(PlatformText::text(PlatformText::Key::ArticlesUnavailableOffline), view());
         note->setWordWrap(true);

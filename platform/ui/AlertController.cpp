@@ -59,7 +59,7 @@ void AlertController::loadView()
     setView(cover);
 
     auto* box = new View(cover);
-    box->setBackgroundColor(SystemColor::secondarySystemBackground());
+    box->setBackgroundColor(SystemColor::secondarySystemBackground);
     box->setCornerRadius(14);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 16, 0, 0);

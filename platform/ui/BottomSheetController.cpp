@@ -66,7 +66,7 @@ void BottomSheetController::loadView()
     auto* backdrop = new Backdrop(sheet);
     backdrop_ = backdrop;
     surface_ = new View(sheet);
-    surface_->setBackgroundColor(SystemColor::systemBackground());
+    surface_->setBackgroundColor(SystemColor::systemBackground);
     grabber_ = new View(surface_);
     grabber_->setBackgroundColor(SystemColor::systemGray3());
     grabber_->setCornerRadius(kGrabberHeight / 2);

@@ -85,7 +85,7 @@ void ColorPickerViewController::viewDidLoad()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addStretch(1);
     auto* sheet = new View(view());
-    sheet->setBackgroundColor(SystemColor::secondarySystemBackground());
+    sheet->setBackgroundColor(SystemColor::secondarySystemBackground);
     sheet->setCornerRadius(12);
     sheet->setMinimumHeight(int(Window::kHeight * kSheetHeightShare));
     outer->addWidget(sheet);

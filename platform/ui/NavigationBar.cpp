@@ -28,7 +28,7 @@ void styleButton(QToolButton* button)
 
 NavigationBar::NavigationBar(QWidget* parent) : View(parent), title_(new QLabel(this)), back_(new QToolButton(this))
 {
-    setBackgroundColor(SystemColor::secondarySystemBackground());
+    setBackgroundColor(SystemColor::secondarySystemBackground);
     title_->setAlignment(Qt::AlignCenter);
     QFont font = title_->font();
     font.setPixelSize(17);
@@ -41,7 +41,6 @@ NavigationBar::NavigationBar(QWidget* parent) : View(parent), title_(new QLabel(
 
 void NavigationBar::interfaceStyleDidChange()
 {
-    setBackgroundColor(SystemColor::secondarySystemBackground());
     styleButton(back_);
     rebuild();
 }

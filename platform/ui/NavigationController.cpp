@@ -14,11 +14,10 @@ class NavigationController::ContainerView : public View {
 public:
     explicit ContainerView(NavigationController* owner) : owner_(owner)
     {
-        setBackgroundColor(SystemColor::systemBackground());
+        setBackgroundColor(SystemColor::systemBackground);
     }
 
 protected:
-    void interfaceStyleDidChange() override { setBackgroundColor(SystemColor::systemBackground()); }
     void layoutSubviews() override
     {
         owner_->navigationBar()->setFrame(QRectF(0, 0, width(), NavigationBar::kHeight));

@@ -4,7 +4,6 @@
 #include "platform/foundation/DateComponents.h"
 #include "platform/ui/PickerWheelView.h"
 #include "platform/ui/PlatformText.h"
-#include "platform/ui/SystemColor.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -27,10 +26,8 @@ Calendar calendarIn(const TimeZone& zone)
 
 QLabel* makeLabel(const QString& text, QWidget* parent)
 {
+    // In the application palette's text colour, which follows the theme.
     auto* label = new QLabel(text, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColor::label());
-    label->setPalette(palette);
     QFont font = label->font();
     font.setPointSizeF(16);
     label->setFont(font);

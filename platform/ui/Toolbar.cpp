@@ -9,7 +9,7 @@
 
 Toolbar::Toolbar(QWidget* parent) : View(parent)
 {
-    setBackgroundColor(SystemColor::secondarySystemBackground());
+    setBackgroundColor(SystemColor::secondarySystemBackground);
 }
 
 void Toolbar::setItems(const std::vector<BarButtonItem*>& items)

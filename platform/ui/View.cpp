@@ -63,9 +63,16 @@ void View::syncFrameFromGeometry()
 
 void View::setBackgroundColor(std::optional<QColor> color)
 {
+    semanticBackground_ = nullptr;
     backgroundColor_ = color;
     updateOpaquePainting();
     update();
+}
+
+void View::setBackgroundColor(SemanticColor color)
+{
+    setBackgroundColor(color());
+    semanticBackground_ = color;
 }
 
 // Qt paints nothing under a widget marked as painting all of its own pixels: a screen
@@ -197,6 +204,8 @@ void View::paintEvent(QPaintEvent* event)
 {
     if (styledGeneration_ != SystemColor::appearanceGeneration()) {
         styledGeneration_ = SystemColor::appearanceGeneration();
+        if (semanticBackground_)
+            backgroundColor_ = semanticBackground_();
         interfaceStyleDidChange();
     }
     layoutIfNeeded();

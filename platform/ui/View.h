@@ -36,8 +36,15 @@ public:
     QPointF center() const;
     void setCenter(const QPointF& center);
 
+    // A colour that follows the interface style, such as SystemColor::systemBackground.
+    using SemanticColor = QColor (*)();
+
     std::optional<QColor> backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<QColor> color);
+    // A background that takes the new style's colour at each change of appearance, so a
+    // view made before the theme was put on, or kept while it changed, is not left in the
+    // old one.
+    void setBackgroundColor(SemanticColor color);
     // The view's own tint, else its nearest tinted superview's, else the system tint.
     QColor tintColor() const;
     void setTintColor(std::optional<QColor> color);
@@ -118,6 +125,7 @@ private:
 
     QRectF frame_;
     std::optional<QColor> backgroundColor_;
+    SemanticColor semanticBackground_ = nullptr;
     std::optional<QColor> tintColor_;
     std::optional<QColor> borderColor_;
     double cornerRadius_ = 0;

@@ -17,7 +17,7 @@ Window::Window()
     PlainTextLabels::install();
     setFixedSize(kWidth, kHeight);
     setFrame(QRectF(0, 0, kWidth, kHeight));
-    setBackgroundColor(SystemColor::systemBackground());
+    setBackgroundColor(SystemColor::systemBackground);
 }
 
 Window::~Window()
@@ -115,11 +115,6 @@ void Window::repaintAllWindows()
         for (QWidget* child : top->findChildren<QWidget*>())
             child->update();
     }
-}
-
-void Window::interfaceStyleDidChange()
-{
-    setBackgroundColor(SystemColor::systemBackground());
 }
 
 void Window::changeEvent(QEvent* event)

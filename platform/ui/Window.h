@@ -42,7 +42,6 @@ public:
 
 protected:
     void layoutSubviews() override;
-    void interfaceStyleDidChange() override;
     // A new desktop palette changes what the unspecified style shows.
     void changeEvent(QEvent* event) override;
 

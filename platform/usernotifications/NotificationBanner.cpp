@@ -49,7 +49,7 @@ NotificationBanner::NotificationBanner(Window& window, const QString& title, con
                                        std::function<void()> tapped)
     : View(&window), tapped_(std::move(tapped))
 {
-    setBackgroundColor(SystemColor::secondarySystemBackground());
+    setBackgroundColor(SystemColor::secondarySystemBackground);
     setBorderColor(SystemColor::separator());
     setBorderWidth(1);
     setCornerRadius(kCornerRadius);

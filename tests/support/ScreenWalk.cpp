@@ -177,6 +177,39 @@ QRect inWindow(const QWidget& widget, const QRect& area, const QWidget& window)
     return area.translated(widget.mapTo(&window, QPoint(0, 0)));
 }
 
+QHash<QRgb, int> colourCounts(const QImage& image, const QRect& area)
+{
+    const QRect inside = area.intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    return counts;
+}
+
+// The colour most of the area has: what is behind a text or an icon. White for no area.
+QColor mostCommon(const QHash<QRgb, int>& counts)
+{
+    QRgb colour = 0xffffffffu;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            colour = it.key();
+        }
+    return QColor(colour);
+}
+
+// A dark look has dark surfaces behind its texts and a light one light surfaces; a part left
+// in the other look's colours shows as a bright or black patch.
+// Measured against black, a contrast of (luminance + 0.05) / 0.05: a dark surface stays at or
+// under luminance 0.45, a light one at or over 0.1.
+bool surfaceMatchesLook(QColor surface, bool dark)
+{
+    const double againstBlack = ReadableColor::contrastRatio(surface, Qt::black);
+    return dark ? againstBlack <= 10 : againstBlack >= 3;
+}
+
 QString sizeText(QSize size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -248,6 +281,12 @@ std::vector<ScreenFault> ScreenWalk::walk(QWidget& window, bool japanese) const
             if (ratio < needed)
                 faults.push_back({QStringLiteral("contrast"), name,
                                   QStringLiteral("%1:1, needs %2:1").arg(ratio, 0, 'f', 2).arg(needed)});
+            const QColor surface = backgroundInArea(image, pixels);
+            if (darkLook_ && !surfaceMatchesLook(surface, *darkLook_))
+                faults.push_back(
+                    {QStringLiteral("look"), name,
+                     QStringLiteral("on %1 in the %2 look")
+                         .arg(surface.name(), *darkLook_ ? QStringLiteral("dark") : QStringLiteral("light"))});
         }
         if (japanese)
             checkLanguage(*widget, *mark, faults);
@@ -286,24 +325,17 @@ bool ScreenWalk::hasWayBack(QWidget& window)
 
 double ScreenWalk::contrastInArea(const QImage& image, const QRect& area)
 {
-    const QRect inside = area.intersected(image.rect());
-    QHash<QRgb, int> counts;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xff000000u];
-    if (counts.isEmpty())
-        return 1;
-    QRgb background = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
+    const QHash<QRgb, int> counts = colourCounts(image, area);
+    const QColor background = mostCommon(counts);
     double best = 1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, ReadableColor::contrastRatio(QColor(background), QColor(it.key())));
+        best = std::max(best, ReadableColor::contrastRatio(background, QColor(it.key())));
     return best;
+}
+
+QColor ScreenWalk::backgroundInArea(const QImage& image, const QRect& area)
+{
+    return mostCommon(colourCounts(image, area));
 }
 
 QString ScreenWalk::describe(const QWidget& widget)

@@ -42,6 +42,8 @@ struct ScreenFault {
 // - contrast: the text, or icon, against the colour actually behind it, read from the
 //   pixels of its area, reaches 4.5:1 (3:1 for icons and large text), as WCAG 2 asks (a text
 //   of colour emoji alone is a picture, not measured);
+// - look: when a look is expected, what is behind each text is that look's (not a light
+//   patch left in a dark look, nor the reverse);
 // - language: in Japanese no interface text has English words (the allowed texts, such as
 //   proper names, font names and user data, excepted).
 // It knows labels, buttons and line edits; readers added for an application's own views
@@ -54,6 +56,8 @@ public:
     void addReader(Reader reader);
     // Latin words that may stand in a Japanese interface (proper names, font names, user data).
     void allowLatin(const QStringList& texts);
+    // Also checks that what is behind each text is a surface of that look (dark or light).
+    void expectLook(bool dark) { darkLook_ = dark; }
 
     // Paints the window and checks every widget in it.
     std::vector<ScreenFault> walk(QWidget& window, bool japanese) const;
@@ -63,6 +67,8 @@ public:
     // The contrast between the most common colour of the area and the colour that stands
     // out most from it (a glyph's core, an icon's stroke); 1 for an area of one colour.
     static double contrastInArea(const QImage& image, const QRect& area);
+    // The colour most of the area has.
+    static QColor backgroundInArea(const QImage& image, const QRect& area);
     // The mark of a label, button or line edit, or none.
     static std::optional<ShownMark> standardMark(QWidget& widget);
     static QString describe(const QWidget& widget);
@@ -73,4 +79,5 @@ private:
 
     std::vector<Reader> readers_;
     QStringList allowedLatin_;
+    std::optional<bool> darkLook_;
 };

@@ -1,4 +1,5 @@
 #include "tests/support/ScreenWalk.h"
+#include "Korvane/calendarviews/AttributedTextView.h"
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/calendarviews/ShareShiftViewController.h"
@@ -39,12 +40,16 @@
 #include <QDate>
 #include <QDir>
 #include <QPalette>
+#include <QtMath>
 
 #include <functional>
+#include <set>
 
 namespace {
 
-enum class Look { Light, Dark, LightOnDarkDesktop };
+// DarkChosenWhileOpen: the screen opens in Light and the user then picks Dark in the settings
+// while it stays open; only the screens alive at that choice are walked in it.
+enum class Look { Light, Dark, LightOnDarkDesktop, DarkChosenWhileOpen };
 
 struct Condition {
     const char* name;
@@ -62,6 +67,22 @@ QPalette darkDesktopPalette()
     palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
     return palette;
 }
+
+// The main screen's day and note are painted text: the walk reads where the text is drawn.
+// It is cut at the bottom by design, so only its readability and language are checked.
+std::optional<ShownMark> attributedTextMark(QWidget& widget)
+{
+    auto* view = qobject_cast<AttributedTextView*>(&widget);
+    if (!view || view->segments().empty())
+        return std::nullopt;
+    const int textHeight = qCeil(view->textHeightForWidth(view->width()));
+    return ShownMark{.text = view->text(),
+                     .font = view->segments().front().font,
+                     .area = QRect(0, 0, view->width(), std::min(textHeight, view->height()))};
+}
+
+// The theme is chosen in the settings, which the drawer opened over the main screen's place.
+const std::set<QString> kAliveWhenThemeChosen = {QStringLiteral("settings"), QStringLiteral("drawer")};
 
 class ScreenWalkTest : public KorvaneStoreFixture {
 protected:
@@ -121,6 +142,12 @@ protected:
         window_->setRootViewController(std::move(owned));
         ThemeSwitcher::updateUserInterfaceStyle();
         window_->makeKeyAndVisible();
+        settle();
+    }
+    void chooseTheme(Theme theme)
+    {
+        UserDefaultsRepository::shared().setTheme(theme);
+        ThemeSwitcher::updateUserInterfaceStyle();
         settle();
     }
     void closeWindow()
@@ -265,6 +292,7 @@ protected:
         const FontCatalog& fonts = FontCatalog::system();
         for (const QString& family : fonts.familyNames())
             walk.allowLatin(fonts.fontNamesForFamilyName(family) << family);
+        walk.addReader(attributedTextMark);
         return walk;
     }
 
@@ -279,17 +307,24 @@ TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEvery
         {"English, Light", "en_US", Look::Light},
         {"English, Dark", "en_US", Look::Dark},
         {"English, Light on a dark desktop", "en_US", Look::LightOnDarkDesktop},
+        {"English, Dark chosen while open", "en_US", Look::DarkChosenWhileOpen},
         {"Japanese, Light", "ja_JP", Look::Light},
         {"Japanese, Dark", "ja_JP", Look::Dark},
         {"Japanese, Light on a dark desktop", "ja_JP", Look::LightOnDarkDesktop},
     };
     for (const Condition& condition : conditions) {
         for (const Route& route : routes()) {
+            if (condition.look == Look::DarkChosenWhileOpen && !kAliveWhenThemeChosen.count(route.screen))
+                continue;
             prepare(condition);
             showApplication();
             route.open();
+            if (condition.look == Look::DarkChosenWhileOpen)
+                chooseTheme(Theme::dark);
             const bool japanese = QString::fromLatin1(condition.locale).startsWith(QLatin1String("ja"));
-            std::vector<ScreenFault> faults = walker().walk(*window_, japanese);
+            ScreenWalk walk = walker();
+            walk.expectLook(condition.look == Look::Dark || condition.look == Look::DarkChosenWhileOpen);
+            std::vector<ScreenFault> faults = walk.walk(*window_, japanese);
             if (route.fromDrawer && !ScreenWalk::hasWayBack(*window_))
                 faults.push_back({QStringLiteral("way back"), {}, QStringLiteral("no back, close or menu button")});
             for (const ScreenFault& fault : faults)
