@@ -132,6 +132,8 @@ void DayPickerView::applyColors()
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }"
         "QCalendarWidget QToolButton { color: %3; background-color: transparent; border: none; font-weight: bold;"
         " font-size: 16px; }"
+        // The month list's arrow is drawn inside the button: room beside the name keeps it off the text.
+        "QCalendarWidget QToolButton#qt_calendar_monthbutton { padding-right: 12px; }"
         "QCalendarWidget QAbstractItemView:enabled { background-color: %1; color: %2;"
         " selection-background-color: %3; selection-color: %4; }"
         "QCalendarWidget QAbstractItemView:disabled { color: %5; }");
@@ -151,15 +153,15 @@ void DayPickerView::orderTitleAsTheLocale()
 {
     auto* bar = calendar_->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
     auto* month = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
-    auto* yearEdit = calendar_->findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit"));
+    auto* year = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
     auto* row = bar ? qobject_cast<QBoxLayout*>(bar->layout()) : nullptr;
-    if (!row || !month || !yearEdit)
+    if (!row || !month || !year || row->indexOf(year) < 0)
         return;
     const QString pattern = DateFormatter::dateFormatFromTemplate(QStringLiteral("yMMMM"), Locale::current());
     const bool yearFirst = pattern.indexOf(QLatin1Char('y')) < pattern.indexOf(QLatin1Char('M'));
-    if (yearFirst && row->indexOf(month) < row->indexOf(yearEdit)) {
+    if (yearFirst && row->indexOf(month) < row->indexOf(year)) {
         row->removeWidget(month);
-        row->insertWidget(row->indexOf(yearEdit) + 1, month);
+        row->insertWidget(row->indexOf(year) + 1, month);
     }
     showTitle(calendar_->yearShown(), calendar_->monthShown());
 }

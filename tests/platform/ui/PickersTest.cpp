@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +169,37 @@ TEST(PickersTest, TheDayPickerReportsTheChosenDayAndFollowsDarkMode)
             EXPECT_GT(lightness, 0.7);
     }
     Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Unspecified);
+}
+
+} // namespace
+
+namespace {
+
+// The title as the user reads it: the navigation bar's visible buttons from left to right.
+QString shownTitle(const DayPickerView& picker)
+{
+    QList<QToolButton*> buttons;
+    for (QToolButton* button : picker.calendarWidget()->findChildren<QToolButton*>())
+        if (button->isVisible() && !button->text().isEmpty() && button->text().size() > 1)
+            buttons << button;
+    std::sort(buttons.begin(), buttons.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    QStringList parts;
+    for (QToolButton* button : buttons)
+        parts << button->text();
+    return parts.join(QLatin1Char(' '));
+}
+
+TEST(PickersTest, TheDayPickerTitlesTheMonthAsTheUsersLanguageWritesIt)
+{
+    const std::pair<const char*, const char*> cases[] = {{"ja_JP", "2026年 12月"}, {"en_US", "December 2026"}};
+    for (const auto& [locale, title] : cases) {
+        ScopedLocale scoped{QString::fromLatin1(locale)};
+        ShownPicker<DayPickerView> shown(300);
+        shown.picker->calendarWidget()->setLocale(QLocale(QString::fromLatin1(locale)));
+        shown.picker->setSelectedDate(QDate(2026, 12, 18));
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(shownTitle(*shown.picker), QString::fromUtf8(title)) << locale;
+    }
 }
 
 } // namespace
