@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QSet>
 
 #include <fontconfig/fontconfig.h>
 
@@ -60,6 +61,9 @@ SystemFontCatalog::SystemFontCatalog()
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), objects.get()));
     if (!fonts)
         return;
+    // One face often comes in several files (OpenType and Type 1), whose full names may be
+    // spelt differently ("C059 Roman", "C059-Roman"): the user picks a family's style once.
+    QSet<std::pair<QString, QString>> listedStyles;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         const QString family = stringOf(font, FC_FAMILY);
@@ -67,8 +71,9 @@ SystemFontCatalog::SystemFontCatalog()
         if (family.isEmpty())
             continue;
         const QString name = fullNameOf(font);
-        if (faces_.contains(name))
+        if (faces_.contains(name) || listedStyles.contains({family, style}))
             continue;
+        listedStyles.insert({family, style});
         if (!namesByFamily_.contains(family))
             families_ << family;
         namesByFamily_[family] << name;
