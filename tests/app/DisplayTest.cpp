@@ -33,6 +33,8 @@
 namespace {
 
 constexpr int kSecondsToShow = 30;
+// How often the screen is read while waiting for it to settle.
+constexpr int kFrameGapMs = 150;
 const QString kZone = QStringLiteral("Asia/Tokyo");
 
 QString run(const QString& program, const QStringList& arguments)
@@ -200,18 +202,22 @@ public:
 
     // Waits until the window shows what `ready` looks for and has stopped changing
     // (transitions over); a null image when that does not happen in time.
-    QImage settled(const std::function<bool(const QImage&)>& ready) const
+    QImage settled(const std::function<bool(const QImage&)>& ready, int stillMilliseconds = kFrameGapMs) const
     {
         QElapsedTimer clock;
         clock.start();
+        QElapsedTimer still;
+        still.start();
         QImage previous;
         while (clock.elapsed() < kSecondsToShow * 1000) {
             const QImage image = shown();
+            if (image != previous)
+                still.restart();
             if (!image.isNull() && image.size() == QSize(Window::kWidth, Window::kHeight) && ready(image)
-                && image == previous)
+                && image == previous && still.elapsed() >= stillMilliseconds)
                 return image;
             previous = image;
-            QThread::msleep(150);
+            QThread::msleep(kFrameGapMs);
         }
         return {};
     }
@@ -402,8 +408,10 @@ TEST_F(DisplayTest, AShiftTableCellOpensStampingAndTheStampShowsInTheTable)
     korvane.tap(menuButton);
     ASSERT_FALSE(korvane.settled([&](const QImage& image) { return image != start; }).isNull()) << "no drawer";
     korvane.tap(shiftTableRow);
+    // Still for longer than the table waits before it scrolls to today, so the scroll is over.
+    const int pastTheScroll = int(ShiftTableViewController::kScrollToTodayDelaySeconds * 2000);
     const QImage table = korvane.settled(
-        [&](const QImage& image) { return !everyDayNumberDrawn(image, month, white); });
+        [&](const QImage& image) { return !everyDayNumberDrawn(image, month, white); }, pastTheScroll);
     ASSERT_FALSE(table.isNull()) << "the shift table never settled";
     ASSERT_LT(inkCount(table, tomorrow, table.pixel(tomorrow.topLeft())), 10)
         << "tomorrow's cell is empty before the stamp";
