@@ -454,13 +454,16 @@ void KVNMonthlyCalendarView::drawCircleAtRow(QPainter& context, qint64 col, qint
         QRectF(cellWidth() * col + 2 * d, kWeekHeaderHeight + cellHeight() * row + 0.6 * d, 0.4 * d, 0.4 * d));
 }
 
+// The day's colour, in a shade the white number reads on (the dark look's tint and the plain
+// red are too light for it).
 QColor KVNMonthlyCalendarView::getTodayCircleColor(qint64 year, qint64 month, qint64 day, const DateComponents& today)
 {
+    QColor color = tintColor();
     if (userDefaults_.shouldShowsHolidays() && entriesAtYear(year, month, day).holiday)
-        return plainRedColor();
-    if (today.weekday == 1 || today.weekday == 7)
-        return StyleManager::colorAtWeekDay(*today.weekday);
-    return tintColor();
+        color = plainRedColor();
+    else if (today.weekday == 1 || today.weekday == 7)
+        color = StyleManager::colorAtWeekDay(*today.weekday);
+    return ReadableColor::textColor(color, Qt::white);
 }
 
 void KVNMonthlyCalendarView::drawTodayCircleAtRow(QPainter& context, qint64 col, qint64 row, const QColor& color)

@@ -79,6 +79,7 @@ TEST_F(GridDrawingTest, TheTodayCircleTakesTheColourOfTheDay)
         bool holiday;
         QColor expected;
     };
+    // Light enough that white would not read on it.
     const QColor tint(0, 160, 60);
     const Case cases[] = {
         {"a weekday: the tint", 12, false, tint},
@@ -87,6 +88,7 @@ TEST_F(GridDrawingTest, TheTodayCircleTakesTheColourOfTheDay)
         {"a holiday with holidays shown: plain red", 11, true, QColor(255, 0, 0)},
     };
     for (const auto& c : cases) {
+        const QColor shown = ReadableColor::textColor(c.expected, Qt::white);
         wipeStore();
         if (c.holiday) {
             addHoliday(QDate(2026, 8, c.today));
@@ -98,12 +100,13 @@ TEST_F(GridDrawingTest, TheTodayCircleTakesTheColourOfTheDay)
         view->setShowToday(true);
         const QImage image = render(*view);
         const QRectF circle = todayCircleOf(*view, c.today);
-        EXPECT_GT(countNear(image, circle, c.expected, 12), int(circle.width() * circle.height() * 0.4)) << c.name;
+        EXPECT_GT(countNear(image, circle, shown, 12), int(circle.width() * circle.height() * 0.4)) << c.name;
+        EXPECT_GE(ReadableColor::contrastRatio(shown, Qt::white), ReadableColor::kTextContrast) << c.name;
         EXPECT_GT(countNear(image, dayNumberOf(*view, c.today), Qt::white, 60), 3) << c.name << ": white number";
 
         view->setShowToday(false);
         // Only a coloured number (Saturday, Sunday) may remain.
-        EXPECT_LT(countNear(render(*view), circle, c.expected, 12), int(circle.width() * circle.height() * 0.15))
+        EXPECT_LT(countNear(render(*view), circle, shown, 12), int(circle.width() * circle.height() * 0.15))
             << c.name << ": no circle without showToday";
         settings().setCountryOfHoliday(QStringLiteral("none"));
     }
