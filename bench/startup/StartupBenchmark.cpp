@@ -1,7 +1,9 @@
 // Start-up: `korvane --screenshot` from its start until the PNG of its first drawn month is
 // written, beside a minimal Qt Widgets program that shows a window of the same size and
 // writes what it shows (bench_startup_minimal). Both run in each iteration, one after the
-// other on the offscreen platform, so the ratio compares like with like under the same load.
+// other on the same platform, so the ratio compares like with like under the same load: the
+// offscreen platform unless QT_QPA_PLATFORM names another (tests/app/on-xvfb runs the benchmark
+// on an X server of its own with xcb, as a user's start is drawn).
 // Reported time: korvane's; counters: minimal_ms and ratio (korvane / minimal; goal <= 1.5).
 // Homes: a fresh one per iteration (a first launch), and one with 100 years of daily shifts
 // (36,530 entries) whose user has answered the consent form, as a user with that much data
@@ -36,7 +38,8 @@ std::optional<double> secondsToRun(const QString& program, const QStringList& ar
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANE_HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
