@@ -13,7 +13,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsWriteBatch.h"
 #include "platform/services/AppSettingsPanel.h"
-#include "platform/system/MainHeap.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
@@ -96,7 +95,6 @@ int writeScreenshot(Window& window, const QString& path)
 
 int main(int argc, char** argv)
 {
-    MainHeap::prepareForStart();
     // One instance per home, decided before anything in the home is opened: a later start
     // leaves the store alone and hands its files over. A start that only shows its help or
     // version leaves the home alone.
