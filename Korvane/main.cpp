@@ -7,7 +7,6 @@
 #include "Korvane/shell/KVNStoreOpenAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/dispatch/StartupWork.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -16,7 +15,6 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationRequest.h"
 #include "platform/ui/ApplicationLifeCycle.h"
-#include "platform/ui/FontDatabasePreload.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowCapture.h"
@@ -30,7 +28,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -101,17 +98,11 @@ int main(int argc, char** argv)
     const bool opensTheHome = !asksForHelpOrVersion(argc, argv);
     SingleInstance instance;
     const bool running = opensTheHome && instance.becomeRunningInstance();
-    // Both run beside the application object's construction: the store's opening (on a
-    // first start its making, synced to disk) and the reading of the installed fonts.
-    std::optional<StartupWork> openingStore;
+    // The store opens (on a first start it is made and synced) before the command line is
+    // read, so a start the command line ends leaves the whole store behind, never a part.
     if (running)
-        openingStore.emplace([] { KVNCoreDataManager::sharedManager().persistentStoreCoordinator(); });
-    FontDatabasePreload fonts;
+        KVNCoreDataManager::sharedManager().persistentStoreCoordinator();
     QApplication app(argc, argv);
-    fonts.applicationMade();
-    // The first screen's texts once the application object has set the process's locale,
-    // which ICU reads.
-    const StartupWork readingTexts(&MainCalendarViewController::preloadTexts);
     const Bundle& bundle = Bundle::mainBundle();
     QApplication::setApplicationName(bundle.objectForInfoDictionaryKey("CFBundleDisplayName").toString());
     QApplication::setApplicationVersion(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").toString());
@@ -151,12 +142,9 @@ int main(int argc, char** argv)
         dataController->defaultUser();
         dataController->save();
     }
-    // What the start made (a first start's owner) is written to the file, with its syncs,
-    // while the window is built; the main thread's fetches see it meanwhile. A start that
-    // made nothing starts no thread for it.
-    std::optional<StartupWork> savingTheStart;
+    // What the start made (a first start's owner) is written to the file.
     if (KVNCoreDataManager::sharedManager().hasChangesToSave())
-        savingTheStart.emplace([] { KVNCoreDataManager::sharedManager().saveContextToPersistentStore(); });
+        KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());

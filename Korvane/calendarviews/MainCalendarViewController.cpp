@@ -28,7 +28,6 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TimeZone.h"
 #include "platform/services/AdSize.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/system/ApplicationNotification.h"
@@ -422,17 +421,6 @@ void MainCalendarViewController::appendHoliday(std::vector<TextSegment>& title, 
     QFont font = KVNTextDrawing::fontNamed(fontName);
     font.setPixelSize(qRound(size));
     title.push_back({QLatin1Char(' ') + holiday->note(), SystemColor::systemRed(), font});
-}
-
-void MainCalendarViewController::preloadTexts()
-{
-    // The host's zone first: ICU detects it with process-wide buffers, and its own default
-    // zone (made for the patterns below) must not be detected at the same time.
-    TimeZone::system();
-    DateFormatter::dateFormatFromTemplate(kDayMonthSkeleton, Locale::current());
-    DateUtil::weekdaySymbolList(WeekdaySymbolStyle::Short);
-    ViewControllerConveniences::monthTitle(Date::now());
-    ViewControllerConveniences::localized("NoNotePleaseTapToEditNote");
 }
 
 const DateFormatter& MainCalendarViewController::dayMonthFormatter()

@@ -65,10 +65,6 @@ public:
     static void registerScene();
     // A new screen of the scene, from the storyboard "Main".
     static std::unique_ptr<MainCalendarViewController> viewController();
-    // Reads what the screen's first texts need (the strings table, the locale's date
-    // patterns, weekday and month names) into the caches they are kept in, on any thread,
-    // so that a start can do it beside other work.
-    static void preloadTexts();
 
     // The owner, read once and kept.
     virtual KVNUser* user();

@@ -1,7 +1,6 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
-#include "platform/dispatch/StartupWork.h"
 #include "platform/dispatch/VirtualTime.h"
 
 #include <QThread>
@@ -9,11 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
-#include <latch>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -147,54 +143,6 @@ TEST(VirtualTime, WorkBoundToADestroyedObjectIsDropped)
     }
     time.advance(1);
     EXPECT_FALSE(ran);
-}
-
-// The work outlasts its start on purpose: whoever ends the work's owner must find it done.
-TEST(StartupWork, IsFinishedOnceWaitedForOrGone)
-{
-    std::atomic<bool> finished = false;
-    const auto slowWork = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        finished = true;
-    };
-    {
-        StartupWork work(slowWork);
-        work.wait();
-        EXPECT_TRUE(finished);
-        work.wait(); // a second wait, then the destructor's, return at once
-    }
-    finished = false;
-    {
-        const StartupWork work(slowWork);
-    }
-    EXPECT_TRUE(finished);
-}
-
-// Threads are started for the work by a thread kept for that; each piece still gets a thread
-// of its own, so pieces that wait for one another (as the font reading waits for the
-// application object) all run at once.
-TEST(StartupWork, EachPieceRunsOnAThreadOfItsOwnAtTheSameTime)
-{
-    constexpr int kPieces = 4;
-    std::latch allRunning(kPieces);
-    std::atomic<int> metTheOthers = 0;
-    std::vector<std::thread::id> threads(kPieces);
-    {
-        std::vector<std::unique_ptr<StartupWork>> pieces;
-        for (int i = 0; i < kPieces; ++i)
-            pieces.push_back(std::make_unique<StartupWork>([&, i] {
-                threads[i] = std::this_thread::get_id();
-                allRunning.count_down();
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (!allRunning.try_wait() && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (allRunning.try_wait())
-                    ++metTheOthers;
-            }));
-    }
-    EXPECT_EQ(metTheOthers, kPieces);
-    for (const std::thread::id thread : threads)
-        EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 } // namespace
