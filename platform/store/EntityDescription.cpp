@@ -2,7 +2,6 @@
 
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectStoreLayer.h"
-#include "platform/store/RowPool.h"
 
 #include <QtGlobal>
 
@@ -85,7 +84,7 @@ int EntityDescription::indexOfProperty(const QString& name) const
 
 StoreRow EntityDescription::defaultRow() const
 {
-    StoreRow row = RowPool::shared().take();
+    StoreRow row;
     row.reserve(properties_.size());
     for (const auto& property : properties_)
         row.push_back(property.defaultValue);

@@ -7,7 +7,6 @@
 #include "platform/store/ManagedObjectContextNotification.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
-#include "platform/store/RowPool.h"
 
 #include <algorithm>
 #include <iterator>
@@ -196,14 +195,12 @@ ManagedObject* ManagedObjectContext::registeredObject(const EntityDescription& e
 ManagedObject* ManagedObjectContext::fetchedObject(const EntityDescription& entity, qint64 primaryKey, StoreRow values)
 {
     ManagedObject& object = registered(entity, primaryKey);
-    // A snapshot no one else holds takes the fresh values in its own buffer: a fetch that
-    // finds objects already registered (a month shown again) makes no buffer per object.
-    if (object.snapshot_.empty() || object.snapshot_.isShared()) {
+    // A snapshot no one else holds takes the fresh values in place: a fetch that finds
+    // objects already registered (a month shown again) makes no holder per object.
+    if (object.snapshot_.empty() || object.snapshot_.isShared())
         object.snapshot_ = SharedRow(std::move(values));
-        return &object;
-    }
-    std::swap(object.snapshot_.edit(), values);
-    RowPool::shared().give(std::move(values));
+    else
+        object.snapshot_.edit() = std::move(values);
     return &object;
 }
 
@@ -246,10 +243,8 @@ qint64 ManagedObjectContext::insertNewObjectValues(const QString& entityName, co
     for (const auto& [slot, value] : values) {
         const bool stored = slot >= 0 && slot < entity->propertyCount() && entity->property(slot).isStored();
         Q_ASSERT(stored);
-        if (!stored) {
-            RowPool::shared().give(std::move(row));
+        if (!stored)
             return 0;
-        }
         row[static_cast<size_t>(slot)] = storedForm(entity->property(slot), value);
     }
     return fileInsertion(*entity, std::move(row));

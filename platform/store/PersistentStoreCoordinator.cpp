@@ -3,7 +3,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/ManagedObjectModel.h"
-#include "platform/store/RowPool.h"
 #include "platform/store/ScopedStatement.h"
 #include "platform/store/StoreTransaction.h"
 
@@ -291,7 +290,6 @@ FetchedRow readRow(const EntityDescription& entity, sqlite3_stmt* statement)
 {
     FetchedRow row;
     row.primaryKey = sqlite3_column_int64(statement, 0);
-    row.values = RowPool::shared().take();
     row.values.reserve(entity.properties().size());
     // Each value made in its slot: no slot is made empty first and then overwritten.
     int column = 1;

@@ -1,7 +1,5 @@
 #include "platform/store/SharedRow.h"
 
-#include "platform/store/RowPool.h"
-
 #include <memory>
 #include <utility>
 
@@ -44,7 +42,7 @@ StoreRow& SharedRow::edit()
     if (!buffer_)
         *this = SharedRow(StoreRow());
     else if (isShared())
-        *this = SharedRow(RowPool::shared().copyOf(buffer_->values));
+        *this = SharedRow(buffer_->values);
     return buffer_->values;
 }
 
@@ -54,5 +52,4 @@ void SharedRow::release() noexcept
     if (!buffer || buffer->holders.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     const std::unique_ptr<Buffer> last(buffer);
-    RowPool::shared().give(std::move(last->values));
 }

@@ -9,7 +9,6 @@
 // copies of some hundred bytes. A holder that edits the row gets a row of its own
 // first when another still holds it, so an edit never shows through another holder.
 // Holders may live on different threads; each one is guarded by its owner's lock.
-// The row's room goes back to the `RowPool` when its last holder lets it go.
 class SharedRow {
 public:
     SharedRow() = default;

@@ -1,5 +1,4 @@
 #include "platform/store/SharedRow.h"
-#include "platform/store/RowPool.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +22,15 @@ TEST(SharedRowTest, AnEditWhileSharedLeavesTheOtherHoldersAlone)
     EXPECT_EQ(&change[0], room) << "a row held alone is changed in place";
 }
 
-TEST(SharedRowTest, TheLastHolderGivesTheRoomBack)
+TEST(SharedRowTest, TheRowStaysWhileOneHolderIsLeft)
 {
-    const StoreValue* room = nullptr;
-    {
-        SharedRow first(StoreRow(4));
-        room = &first[0];
-        SharedRow second = first;
-        first = SharedRow();
-        EXPECT_FALSE(second.isShared());
-        EXPECT_EQ(second.size(), 4u) << "the row stays while one holder is left";
-    }
-    StoreRow taken = RowPool::shared().take();
-    EXPECT_TRUE(taken.empty());
-    EXPECT_EQ(taken.data(), room);
+    SharedRow first(StoreRow(4));
+    const StoreValue* room = &first[0];
+    SharedRow second = first;
+    first = SharedRow();
+    EXPECT_FALSE(second.isShared());
+    EXPECT_EQ(second.size(), 4u);
+    EXPECT_EQ(&second[0], room);
 }
 
 TEST(SharedRowTest, AnEmptyHolderEditsARowOfItsOwn)
