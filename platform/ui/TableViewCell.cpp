@@ -2,6 +2,7 @@
 
 #include "platform/ui/SystemColor.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -122,6 +123,17 @@ void TableViewCell::setEditingControls(bool deletable, bool movable, const QStri
     layoutIfNeeded();
 }
 
+// A title longer than its row ends in "…" rather than running under the accessory; a title
+// set since the last layout is the whole one.
+void TableViewCell::elideTitleTo(int width)
+{
+    if (text_->text() != shownTitle_)
+        wholeTitle_ = text_->text();
+    shownTitle_ = QFontMetrics(text_->font()).elidedText(wholeTitle_, Qt::ElideRight, std::max(0, width));
+    if (text_->text() != shownTitle_)
+        text_->setText(shownTitle_);
+}
+
 void TableViewCell::layoutSubviews()
 {
     const int w = width();
@@ -149,7 +161,10 @@ void TableViewCell::layoutSubviews()
     content_->setFrame(QRectF(left, 0, right - left, h));
     const int cw = right - left - 2 * kInset;
     switch (style_) {
-    case Style::Default: text_->setGeometry(kInset, 0, cw, h); break;
+    case Style::Default:
+        text_->setGeometry(kInset, 0, cw, h);
+        elideTitleTo(cw);
+        break;
     case Style::Value1: {
         // The title keeps its whole width when both texts fit; otherwise each gets half.
         const int wanted = text_->sizeHint().width();

@@ -48,10 +48,14 @@ protected:
 
 private:
     void applyColors();
+    void elideTitleTo(int width);
     Style style_;
     QString reuseIdentifier_;
     View* content_;
     QLabel* text_;
+    // The title as given and as shown, when the row's width made it end in "…".
+    QString wholeTitle_;
+    QString shownTitle_;
     QLabel* detail_;
     AccessoryType accessory_ = AccessoryType::None;
     QWidget* accessoryView_ = nullptr;
