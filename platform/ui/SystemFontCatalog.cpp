@@ -2,7 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QSet>
+#include <QHash>
 
 #include <fontconfig/fontconfig.h>
 
@@ -19,6 +19,9 @@ struct ObjectSetDeleter {
 struct FontSetDeleter {
     void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
+struct LangSetDeleter {
+    void operator()(FcLangSet* set) const { FcLangSetDestroy(set); }
+};
 
 QString stringOf(FcPattern* pattern, const char* object)
 {
@@ -32,6 +35,17 @@ bool flag(FcPattern* pattern, const char* object)
 {
     FcBool value = FcFalse;
     return FcPatternGetBool(pattern, object, 0, &value) == FcResultMatch && value;
+}
+
+// A face that writes no language (fontconfig finds no language's letters in it) is a set of
+// symbols, whatever its symbol flag says: dingbat faces often leave that flag unset.
+bool isSymbolFace(FcPattern* font)
+{
+    FcLangSet* languages = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch || !languages)
+        return true;
+    const std::unique_ptr<FcLangSet, LangSetDeleter> none(FcLangSetCreate());
+    return FcLangSetEqual(languages, none.get()) || flag(font, FC_SYMBOL);
 }
 
 // The full name a face is listed under: fontconfig's, or its family and style.
@@ -57,27 +71,36 @@ SystemFontCatalog::SystemFontCatalog()
 {
     const std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
     const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_STYLE, FC_COLOR, FC_SYMBOL, nullptr));
+        FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_STYLE, FC_COLOR, FC_SYMBOL, FC_LANG, nullptr));
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), objects.get()));
     if (!fonts)
         return;
     // One face often comes in several files (OpenType and Type 1), whose full names may be
     // spelt differently ("C059 Roman", "C059-Roman"): the user picks a family's style once.
-    QSet<std::pair<QString, QString>> listedStyles;
+    // A file that shows the face is colour or symbols speaks for all of them.
+    QHash<std::pair<QString, QString>, QString> nameOfStyle;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         const QString family = stringOf(font, FC_FAMILY);
         const QString style = stringOf(font, FC_STYLE);
         if (family.isEmpty())
             continue;
-        const QString name = fullNameOf(font);
-        if (faces_.contains(name) || listedStyles.contains({family, style}))
+        const Face face{family, style, flag(font, FC_COLOR), isSymbolFace(font)};
+        const auto listed = nameOfStyle.constFind({family, style});
+        if (listed != nameOfStyle.constEnd()) {
+            Face& kept = faces_[*listed];
+            kept.color = kept.color || face.color;
+            kept.symbol = kept.symbol || face.symbol;
             continue;
-        listedStyles.insert({family, style});
+        }
+        const QString name = fullNameOf(font);
+        if (faces_.contains(name))
+            continue;
+        nameOfStyle.insert({family, style}, name);
         if (!namesByFamily_.contains(family))
             families_ << family;
         namesByFamily_[family] << name;
-        faces_.insert(name, {family, style, flag(font, FC_COLOR), flag(font, FC_SYMBOL)});
+        faces_.insert(name, face);
     }
 }
 

@@ -129,7 +129,10 @@ void TableViewCell::elideTitleTo(int width)
 {
     if (text_->text() != shownTitle_)
         wholeTitle_ = text_->text();
-    shownTitle_ = QFontMetrics(text_->font()).elidedText(wholeTitle_, Qt::ElideRight, std::max(0, width));
+    // A row not laid out yet has no width to fit to.
+    if (width <= 0)
+        return;
+    shownTitle_ = QFontMetrics(text_->font()).elidedText(wholeTitle_, Qt::ElideRight, width);
     if (text_->text() != shownTitle_)
         text_->setText(shownTitle_);
 }

@@ -26,3 +26,21 @@ TEST(SystemFontCatalogTest, EachStyleOfAFamilyIsListedOnce)
 }
 
 }
+
+namespace {
+
+// The dingbats face of the URW fonts sets no symbol flag, and one of its files even claims
+// Latin languages; drawn as its own name it shows pictures, so it is no shift font.
+TEST(SystemFontCatalogTest, ADingbatsFaceIsASymbolFontWhicheverFileSaysSo)
+{
+    const FontCatalog& catalog = FontCatalog::system();
+    const QStringList names = catalog.fontNamesForFamilyName(QStringLiteral("D050000L"));
+    if (names.isEmpty())
+        GTEST_SKIP() << "the URW dingbats face is not installed";
+    for (const QString& name : names)
+        EXPECT_TRUE(catalog.isSymbolFont(name)) << name.toStdString();
+    for (const QString& name : catalog.fontNamesForFamilyName(QStringLiteral("C059")))
+        EXPECT_FALSE(catalog.isSymbolFont(name)) << name.toStdString();
+}
+
+}
