@@ -37,6 +37,8 @@
 #include <QJsonObject>
 #include <QLabel>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,14 +225,17 @@ TEST_F(SettingsScreenTest, ChoosingDarkRepaintsEveryWindowAtOnceAndIsStored)
 }
 
 // Makes players that record what they were asked, or fails as a missing audio output does.
+// A preview keeps its player until its stop comes, which may be after the test that picked
+// the sound has ended: the players share what they record, so a late stop writes nothing
+// into a finished test's stack.
 class FakeAudio {
 public:
     struct Player : AudioPlayer {
-        explicit Player(FakeAudio& audio) : audio(audio) {}
-        void play() override { audio.playing = true; }
-        void stop() override { audio.playing = false; }
-        bool isPlaying() const override { return audio.playing; }
-        FakeAudio& audio;
+        explicit Player(std::shared_ptr<bool> playing) : playing(std::move(playing)) {}
+        void play() override { *playing = true; }
+        void stop() override { *playing = false; }
+        bool isPlaying() const override { return *playing; }
+        std::shared_ptr<bool> playing;
     };
     explicit FakeAudio(bool fails = false)
     {
@@ -240,12 +245,15 @@ public:
                 *error = QStringLiteral("There is no audio output.");
                 return nullptr;
             }
-            return std::make_unique<Player>(*this);
+            return std::make_unique<Player>(playing_);
         });
     }
     ~FakeAudio() { AudioPlayer::setFactory({}); }
+    bool playing() const { return *playing_; }
     QStringList paths;
-    bool playing = false;
+
+private:
+    std::shared_ptr<bool> playing_ = std::make_shared<bool>(false);
 };
 
 TEST_F(SettingsScreenTest, AChosenSoundIsStoredAndPlaysForTwoSeconds)
@@ -263,11 +271,11 @@ TEST_F(SettingsScreenTest, AChosenSoundIsStoredAndPlaysForTwoSeconds)
     ASSERT_EQ(audio.paths.size(), 1);
     EXPECT_EQ(audio.paths[0], Bundle::mainBundle().pathForResource("Clock-Alarm03", "caf"));
     EXPECT_FALSE(audio.paths[0].isEmpty()) << "the tone is in the bundle";
-    EXPECT_TRUE(audio.playing);
+    EXPECT_TRUE(audio.playing());
     time.advance(1.9);
-    EXPECT_TRUE(audio.playing);
+    EXPECT_TRUE(audio.playing());
     time.advance(0.2);
-    EXPECT_FALSE(audio.playing) << "the preview stops after two seconds";
+    EXPECT_FALSE(audio.playing()) << "the preview stops after two seconds";
 
     pickInSheet(QStringLiteral("ShiftAlarmSound"), QStringLiteral("Default"), QStringLiteral("Shift Alarm Sound"));
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("shiftAlarmSound"), "default_notification");
