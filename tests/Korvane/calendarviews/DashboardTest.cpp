@@ -21,8 +21,8 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
-#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/ScreenBySegueFixture.h"
 
 #include <QLabel>
 #include <QTest>

@@ -26,8 +26,8 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
-#include "tests/Korvane/calendarviews/ScreenBySegueFixture.h"
 #include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/ScreenBySegueFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

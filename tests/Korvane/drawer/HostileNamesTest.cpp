@@ -9,16 +9,12 @@
 #include "Korvane/drawer/MainDrawerController.h"
 #include "Korvane/settings/SettingsSegues.h"
 #include "Korvane/settings/SettingsViewController.h"
-#include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/ScreenBySegueFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
@@ -26,20 +22,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 namespace {
 
 const QStringList kHostileNames{"<b>Ann", "<img src=/etc/passwd>", "<a href=x>y</a>"};
 
-class HostileNamesTest : public KorvaneStoreFixture {
+class HostileNamesTest : public ScreenBySegueFixture {
 protected:
     void SetUp() override
     {
         useTemporaryHome();
-        KorvaneStoreFixture::SetUp();
-        ViewAnimation::setAnimationsEnabled(false);
+        ScreenBySegueFixture::SetUp();
         MainDrawerController::registerScene();
         SettingsViewController::registerScene();
         now.emplace(localDate(2024, 6, 12, 12, 0));
@@ -59,22 +52,7 @@ protected:
     void TearDown() override
     {
         ProgressHUD::dismiss();
-        window.reset();
-        now.reset();
-        ViewAnimation::setAnimationsEnabled(true);
-        KorvaneStoreFixture::TearDown();
-    }
-
-    void openBySegue(const QString& segue)
-    {
-        auto root = std::make_unique<ViewController>();
-        ViewController* rootScreen = root.get();
-        rootScreen->setStoryboard(&Storyboard::storyboardWithName(QStringLiteral("Main")), QStringLiteral("Root"));
-        window = std::make_unique<Window>();
-        window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(root)));
-        window->makeKeyAndVisible();
-        rootScreen->performSegueWithIdentifier(segue);
-        DispatchQueue::main().runUntilIdle();
+        ScreenBySegueFixture::TearDown();
     }
 
     // The window's labels on screen that show a hostile name, and those of them that Qt
@@ -99,9 +77,6 @@ protected:
         }
         return shown;
     }
-
-    std::optional<ScopedNow> now;
-    std::unique_ptr<Window> window;
 };
 
 TEST_F(HostileNamesTest, EveryScreenThatShowsANameShowsItAsText)
@@ -117,7 +92,7 @@ TEST_F(HostileNamesTest, EveryScreenThatShowsANameShowsItAsText)
         {"calendar sync", KVNSeguePushCalSyncSettingsView},
     };
     for (const auto& c : cases) {
-        openBySegue(c.segue);
+        openBySegue<ViewController>(c.segue);
         const Shown shown = shownNames();
         EXPECT_GT(shown.names, 0) << c.screen << ": no name on screen";
         EXPECT_TRUE(shown.asMarkup.isEmpty()) << c.screen << ": " << shown.asMarkup.join(" | ").toStdString();
@@ -126,7 +101,7 @@ TEST_F(HostileNamesTest, EveryScreenThatShowsANameShowsItAsText)
 
 TEST_F(HostileNamesTest, AnImportedPersonsNameInTheOverlayIsText)
 {
-    openBySegue(QStringLiteral("KVNSegueNoteList"));
+    openBySegue<ViewController>(QStringLiteral("KVNSegueNoteList"));
     ProgressHUD::showSuccessWithStatus(kHostileNames[0] + QStringLiteral("'s shifts were saved."));
     ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return shownNames().names > 0; }));
     EXPECT_TRUE(shownNames().asMarkup.isEmpty()) << shownNames().asMarkup.join(" | ").toStdString();
