@@ -134,6 +134,9 @@ qint64 residentKiB()
 // later start still hands its files over.
 TEST_F(SingleInstanceTest, AFloodOfConnectionsTakesBoundedMemory)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer holds freed memory back, so the resident size tells nothing here";
+#endif
     SingleInstance running;
     ASSERT_TRUE(running.listen(record));
     const qint64 before = residentKiB();

@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-// A page that knows its number and counts the taps it receives.
+// A page that knows its number and counts the taps it receives. The count outlives the page,
+// so a test can still read it once a turn has released the page.
 class NumberPage : public ViewController {
 public:
     explicit NumberPage(int number) : number(number) {}
     int number;
-    int taps = 0;
+    std::shared_ptr<int> taps = std::make_shared<int>(0);
 
 protected:
     void loadView() override
@@ -24,7 +27,7 @@ protected:
             explicit TapView(NumberPage* page) : page_(page) {}
 
         protected:
-            void touchesEnded(const Touch&) override { ++page_->taps; }
+            void touchesEnded(const Touch&) override { ++*page_->taps; }
 
         private:
             NumberPage* page_;
@@ -131,14 +134,15 @@ TEST_F(PageViewControllerTest, DragsTurnPastAThirdOrFallBack)
 TEST_F(PageViewControllerTest, AQuickFlickTurnsAndADragIsNoTapOnThePage)
 {
     NumberPage* before = current();
+    const std::shared_ptr<const int> tapsBefore = before->taps;
     drag(before->view(), QPoint(250, 300), QPoint(190, 300));
     ASSERT_TRUE(settle([&] { return pager->events.size() == 2; }));
     EXPECT_EQ(pager->shown(), 11);
     EXPECT_EQ(pager->events.back(), "did from 10 completed");
-    EXPECT_EQ(before->taps, 0) << "the page saw its touch cancelled";
+    EXPECT_EQ(*tapsBefore, 0) << "the page saw its touch cancelled";
 
     tap(current()->view(), QPointF(100, 100));
-    EXPECT_EQ(current()->taps, 1) << "a tap still reaches the page";
+    EXPECT_EQ(*current()->taps, 1) << "a tap still reaches the page";
 }
 
 TEST_F(PageViewControllerTest, SettingPagesSlidesWithoutCallingTheDelegateAndCompletes)
