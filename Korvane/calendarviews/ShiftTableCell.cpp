@@ -1,20 +1,18 @@
 #include "Korvane/calendarviews/ShiftTableCell.h"
 
-#include "Korvane/calendarviews/CellLabels.h"
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
-#include "platform/ui/SystemColor.h"
-
-#include <QLabel>
 
 namespace {
 constexpr int kNamePixels = 10;
 } // namespace
 
-ShiftTableCell::ShiftTableCell()
-    : shiftNameLabel_(CellLabels::centred(contentView(), kNamePixels, false)),
-      separator_(ShiftTableDateCell::gridLines(contentView()))
+ShiftTableCell::ShiftTableCell() : shiftNameLabel_(font(), kNamePixels, false, true) {}
+
+void ShiftTableCell::setShiftName(const QString& name, const QColor& color)
 {
-    shiftNameLabel_->setWordWrap(true);
+    shiftNameLabel_.setText(name);
+    shiftNameLabel_.setColor(color);
+    update();
 }
 
 void ShiftTableCell::setSelected(bool selected)
@@ -26,6 +24,11 @@ void ShiftTableCell::setSelected(bool selected)
 void ShiftTableCell::layoutSubviews()
 {
     CollectionViewCell::layoutSubviews();
-    separator_->setFrame(contentView()->bounds());
-    shiftNameLabel_->setGeometry(contentView()->rect().adjusted(1, 1, -2, -2));
+    shiftNameLabel_.setFrame(rect().adjusted(1, 1, -2, -2));
+}
+
+void ShiftTableCell::drawRect(QPainter& painter, const QRectF&)
+{
+    shiftNameLabel_.draw(painter);
+    ShiftTableDateCell::drawGridLines(painter, bounds());
 }

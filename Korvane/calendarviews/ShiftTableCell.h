@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Korvane/calendarviews/CellText.h"
 #include "platform/ui/CollectionViewCell.h"
 
-class QLabel;
-
 // One person's day in the shift table: the shift's name on a square with a separator on
-// its right and bottom; the tapped cell shows in the tint colour.
+// its right and bottom, all drawn by the cell itself; the tapped cell shows in the tint
+// colour.
 class ShiftTableCell : public CollectionViewCell {
     Q_OBJECT
 public:
@@ -13,14 +13,15 @@ public:
 
     ShiftTableCell();
 
-    QLabel* shiftNameLabel() const { return shiftNameLabel_; }
-    View* separator() const { return separator_; }
+    const CellText& shiftNameLabel() const { return shiftNameLabel_; }
+    // An empty name leaves the cell blank.
+    void setShiftName(const QString& name, const QColor& color);
     void setSelected(bool selected) override;
 
 protected:
     void layoutSubviews() override;
+    void drawRect(QPainter& painter, const QRectF& rect) override;
 
 private:
-    QLabel* shiftNameLabel_;
-    View* separator_;
+    CellText shiftNameLabel_;
 };

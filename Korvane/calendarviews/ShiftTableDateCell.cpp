@@ -1,48 +1,47 @@
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
 
-#include "Korvane/calendarviews/CellLabels.h"
 #include "platform/ui/SystemColor.h"
 
-#include <QLabel>
 #include <QPainter>
 
 namespace {
 constexpr int kDayPixels = 15;
 constexpr int kWeekdayPixels = 10;
-
-// Right and bottom hairlines; clicks go through to the cell.
-class GridLines : public View {
-public:
-    explicit GridLines(QWidget* parent) : View(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void drawRect(QPainter& painter, const QRectF&) override
-    {
-        painter.setPen(QPen(SystemColor::separator(), 1));
-        const QRectF all = bounds();
-        painter.drawLine(QPointF(all.right() - 0.5, 0), QPointF(all.right() - 0.5, all.bottom()));
-        painter.drawLine(QPointF(0, all.bottom() - 0.5), QPointF(all.right(), all.bottom() - 0.5));
-    }
-};
 } // namespace
 
-View* ShiftTableDateCell::gridLines(QWidget* parent)
+void ShiftTableDateCell::drawGridLines(QPainter& painter, const QRectF& bounds)
 {
-    return new GridLines(parent);
+    painter.setPen(QPen(SystemColor::separator(), 1));
+    painter.drawLine(QPointF(bounds.right() - 0.5, 0), QPointF(bounds.right() - 0.5, bounds.bottom()));
+    painter.drawLine(QPointF(0, bounds.bottom() - 0.5), QPointF(bounds.right(), bounds.bottom() - 0.5));
 }
 
 ShiftTableDateCell::ShiftTableDateCell()
-    : dayLabel_(CellLabels::centred(contentView(), kDayPixels, true)),
-      dayOfWeekLabel_(CellLabels::centred(contentView(), kWeekdayPixels, false)),
-      separator_(gridLines(contentView()))
+    : dayLabel_(font(), kDayPixels, true, false), dayOfWeekLabel_(font(), kWeekdayPixels, false, false)
 {
+}
+
+void ShiftTableDateCell::setDay(const QString& day, const QColor& dayColor, const QString& dayOfWeek,
+                                const QColor& dayOfWeekColor)
+{
+    dayLabel_.setText(day);
+    dayLabel_.setColor(dayColor);
+    dayOfWeekLabel_.setText(dayOfWeek);
+    dayOfWeekLabel_.setColor(dayOfWeekColor);
+    update();
 }
 
 void ShiftTableDateCell::layoutSubviews()
 {
     CollectionViewCell::layoutSubviews();
-    const QRect all = contentView()->rect();
-    separator_->setFrame(contentView()->bounds());
-    dayLabel_->setGeometry(QRect(0, 2, all.width(), all.height() * 3 / 5 - 2));
-    dayOfWeekLabel_->setGeometry(QRect(0, all.height() * 3 / 5, all.width(), all.height() * 2 / 5 - 2));
+    const QRect all = rect();
+    dayLabel_.setFrame(QRect(0, 2, all.width(), all.height() * 3 / 5 - 2));
+    dayOfWeekLabel_.setFrame(QRect(0, all.height() * 3 / 5, all.width(), all.height() * 2 / 5 - 2));
+}
+
+void ShiftTableDateCell::drawRect(QPainter& painter, const QRectF&)
+{
+    dayLabel_.draw(painter);
+    dayOfWeekLabel_.draw(painter);
+    drawGridLines(painter, bounds());
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Korvane/calendarviews/CellText.h"
 #include "platform/ui/CollectionViewCell.h"
 
-class QLabel;
-
 // A day of the shift table's header row: the day number over the weekday's name, with the
-// grid's separator lines.
+// grid's separator lines, all drawn by the cell itself.
 class ShiftTableDateCell : public CollectionViewCell {
     Q_OBJECT
 public:
@@ -13,18 +12,18 @@ public:
 
     ShiftTableDateCell();
 
-    QLabel* dayLabel() const { return dayLabel_; }
-    QLabel* dayOfWeekLabel() const { return dayOfWeekLabel_; }
-    View* separator() const { return separator_; }
+    const CellText& dayLabel() const { return dayLabel_; }
+    const CellText& dayOfWeekLabel() const { return dayOfWeekLabel_; }
+    void setDay(const QString& day, const QColor& dayColor, const QString& dayOfWeek, const QColor& dayOfWeekColor);
 
-    // A view over a cell of the table that draws its right and bottom separator lines.
-    static View* gridLines(QWidget* parent);
+    // The right and bottom hairlines every cell of the table draws over its square.
+    static void drawGridLines(QPainter& painter, const QRectF& bounds);
 
 protected:
     void layoutSubviews() override;
+    void drawRect(QPainter& painter, const QRectF& rect) override;
 
 private:
-    QLabel* dayLabel_;
-    QLabel* dayOfWeekLabel_;
-    View* separator_;
+    CellText dayLabel_;
+    CellText dayOfWeekLabel_;
 };

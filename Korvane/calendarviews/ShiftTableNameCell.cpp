@@ -13,8 +13,7 @@ constexpr int kInset = 4;
 
 ShiftTableNameCell::ShiftTableNameCell()
     : TableViewCell(Style::Default, kReuseIdentifier),
-      nameLabel_(CellLabels::centred(contentView(), kNamePixels, false)),
-      separators_(ShiftTableDateCell::gridLines(contentView()))
+      nameLabel_(CellLabels::centred(contentView(), kNamePixels, false))
 {
 }
 
@@ -28,10 +27,12 @@ void ShiftTableNameCell::setName(const QString& name)
 void ShiftTableNameCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
-    separators_->setFrame(contentView()->bounds());
     nameLabel_->setGeometry(contentView()->rect().adjusted(kInset, 0, -kInset, 0));
     nameLabel_->setText(FittedText::wrapped(nameLabel_->font(), name_, nameLabel_->contentsRect().size()));
 }
 
 // The grid's own lines stand in for the table's row separator.
-void ShiftTableNameCell::drawRect(QPainter&, const QRectF&) {}
+void ShiftTableNameCell::drawRect(QPainter& painter, const QRectF&)
+{
+    ShiftTableDateCell::drawGridLines(painter, bounds());
+}

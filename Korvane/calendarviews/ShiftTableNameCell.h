@@ -17,7 +17,6 @@ public:
     // The whole name; the label shows it wrapped at its spaces and elided where it is too long.
     QString name() const { return name_; }
     void setName(const QString& name);
-    View* separators() const { return separators_; }
 
 protected:
     void layoutSubviews() override;
@@ -25,6 +24,5 @@ protected:
 
 private:
     QLabel* nameLabel_;
-    View* separators_;
     QString name_;
 };

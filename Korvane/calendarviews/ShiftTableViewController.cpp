@@ -290,13 +290,12 @@ CollectionViewCell* ShiftTableViewController::gridCell(const IndexPath& indexPat
 {
     auto* cell = static_cast<ShiftTableCell*>(
         mainCollectionView_->dequeueReusableCellWithReuseIdentifier(ShiftTableCell::kReuseIdentifier, indexPath));
-    cell->shiftNameLabel()->clear();
     const QHash<int, ShownShift>& row = rowShifts(indexPath.section);
-    if (const auto shift = row.constFind(indexPath.item() + 1); shift != row.cend()) {
-        cell->shiftNameLabel()->setText(shift->name);
-        setTextColour(cell->shiftNameLabel(),
-                      ReadableColor::textColor(shift->color, SystemColor::secondarySystemBackground()));
-    }
+    if (const auto shift = row.constFind(indexPath.item() + 1); shift != row.cend())
+        cell->setShiftName(shift->name,
+                           ReadableColor::textColor(shift->color, SystemColor::secondarySystemBackground()));
+    else
+        cell->setShiftName({}, {});
     return cell;
 }
 
@@ -328,10 +327,7 @@ CollectionViewCell* ShiftTableViewController::dateCell(const IndexPath& indexPat
     const bool holiday = !region.isEmpty() && region != QStringLiteral("none")
         && dataController_->isHolidayAtYear(year, month, day);
     const QColor colour = holiday ? SystemColor::systemRed() : StyleManager::colorAtWeekDay(weekday);
-    cell->dayLabel()->setText(QString::number(day));
-    setTextColour(cell->dayLabel(), SystemColor::label());
-    cell->dayOfWeekLabel()->setText(QFCalendarUtil::weekdayStringWithWeekday(weekday));
-    setTextColour(cell->dayOfWeekLabel(), colour);
+    cell->setDay(QString::number(day), SystemColor::label(), QFCalendarUtil::weekdayStringWithWeekday(weekday), colour);
     return cell;
 }
 

@@ -165,12 +165,12 @@ TEST_F(ShiftTableTest, HolidaysColourTheHeaderOnlyWithARegion)
         SCOPED_TRACE(region.toStdString());
         UserDefaultsRepository::shared().setCountryOfHoliday(region);
         open();
-        EXPECT_EQ(header(5)->dayOfWeekLabel()->text(), "Mon");
-        EXPECT_EQ(header(5)->dayOfWeekLabel()->palette().color(QPalette::WindowText),
+        EXPECT_EQ(header(5)->dayOfWeekLabel().text(), "Mon");
+        EXPECT_EQ(header(5)->dayOfWeekLabel().color(),
                   region.size() > 4 ? SystemColor::systemRed() : SystemColor::label());
-        EXPECT_EQ(header(4)->dayOfWeekLabel()->palette().color(QPalette::WindowText), SystemColor::systemRed());
-        EXPECT_EQ(header(3)->dayOfWeekLabel()->palette().color(QPalette::WindowText), SystemColor::systemBlue());
-        EXPECT_EQ(header(5)->dayLabel()->text(), "5");
+        EXPECT_EQ(header(4)->dayOfWeekLabel().color(), SystemColor::systemRed());
+        EXPECT_EQ(header(3)->dayOfWeekLabel().color(), SystemColor::systemBlue());
+        EXPECT_EQ(header(5)->dayLabel().text(), "5");
     }
 }
 
@@ -386,8 +386,8 @@ TEST_F(ShiftTableTest, EmptyLongAndJapaneseNamesStayInTheirRow)
     }
     auto* shift = static_cast<ShiftTableCell*>(
         screen->mainCollectionView()->cellForItemAtIndexPath(IndexPath::forItem(13, 2)));
-    EXPECT_EQ(shift->shiftNameLabel()->text(), QString(40, QChar('N')));
-    EXPECT_TRUE(shift->contentView()->rect().contains(shift->shiftNameLabel()->geometry()));
+    EXPECT_EQ(shift->shiftNameLabel().text(), QString(40, QChar('N')));
+    EXPECT_TRUE(shift->contentView()->rect().contains(shift->shiftNameLabel().frame()));
     EXPECT_EQ(shift->frame(), QRectF(13 * kSide, 2 * kSide, kSide, kSide));
 }
 
