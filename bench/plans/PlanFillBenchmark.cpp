@@ -10,7 +10,6 @@
 #include "Korvane/data/model/KVNUser.h"
 #include "bench/support/BenchEnvironment.h"
 #include "bench/support/StoredYears.h"
-#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -18,8 +17,11 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <bit>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -76,6 +78,22 @@ void eraseWithEntries(KVNUser* person)
     manager.saveContextToPersistentStore();
 }
 
+// The main thread waits for the completion in its event loop, as the app's does: it wakes
+// when the completion is posted, neither polling nor sleeping meanwhile.
+bool fillAndWait(KVNDataController& data, const QList<KVNShiftPattern*>& patterns, KVNUser* person)
+{
+    QEventLoop loop;
+    bool done = false;
+    QTimer::singleShot(std::chrono::minutes(10), &loop, &QEventLoop::quit);
+    data.setRepetitionShiftFrom(eightOClock(kFirstDay), eightOClock(kLastDay), patterns, person, [&](bool) {
+        done = true;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec();
+    return done;
+}
+
 void PlanFill_Store(benchmark::State& state)
 {
     StoredYears::ensure(int(state.range(0)));
@@ -85,12 +103,9 @@ void PlanFill_Store(benchmark::State& state)
         state.PauseTiming();
         KVNUser* person = data.addUserWithName(QStringLiteral("Planned"));
         KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
-        bool done = false;
         state.ResumeTiming();
 
-        data.setRepetitionShiftFrom(eightOClock(kFirstDay), eightOClock(kLastDay), patterns, person,
-                                    [&](bool) { done = true; });
-        if (!DispatchQueue::main().runUntil([&] { return done; }, 600))
+        if (!fillAndWait(data, patterns, person))
             state.SkipWithError("the fill did not finish");
 
         state.PauseTiming();
