@@ -104,25 +104,25 @@ void KVNDataController::setRepetitionShiftFrom(Date from, Date toDate, const QLi
     auto task = std::make_shared<ScopedBackgroundTask>(QStringLiteral("setRepetitionShift"));
     DispatchQueue::global().async([request, task, block = std::move(block)] {
         KVNCoreDataManager& manager = KVNCoreDataManager::sharedManager();
-        {
-            // The walk stamps in a context of its own above the main context, saving each
-            // day into it as the background context would. Its objects (one per day, with
-            // every value) then go when the walk ends, instead of staying in the shared
-            // background context for good and taking fresh memory on every fill.
-            ManagedObjectContext walk(ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                      QStringLiteral("store.context.plan"));
-            walk.setParentContext(manager.managedObjectContext());
-            KVNDataController controller(&walk);
-            controller.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
-            // Mirror updates the walk queued find their entries through its context: they
-            // run before it goes, and what they change goes up with the rest.
-            if (controller.mirrorsQueued_) {
-                controller.calSyncManager().syncQueue().sync([] {});
-                controller.save();
-            }
+        // The walk stamps in a context of its own above the main context, saving each
+        // day into it as the background context would. Its objects (one per day, with
+        // every value) then go when the walk ends, instead of staying in the shared
+        // background context for good and taking fresh memory on every fill.
+        ManagedObjectContext walk(ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                  QStringLiteral("store.context.plan"));
+        walk.setParentContext(manager.managedObjectContext());
+        KVNDataController controller(&walk);
+        controller.stampDays(request.firstDay, request.lastDay, request.patternUUIDs, request.userUUID);
+        // Mirror updates the walk queued find their entries through its context: they
+        // run before it goes, and what they change goes up with the rest.
+        if (controller.mirrorsQueued_) {
+            controller.calSyncManager().syncQueue().sync([] {});
+            controller.save();
         }
         // The contexts are lock-guarded, so the chain runs here: a busy main thread
-        // delays only the completion, not the writing of the file.
+        // delays only the completion, not the writing of the file. Everything the walk
+        // made is above it by now; the walk's context and its queue's thread go after the
+        // completion is on its way.
         const bool written = manager.saveContextToPersistentStore();
         DispatchQueue::main().async([task, block, written] {
             task->end();
