@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kDayPixels = 15;
-constexpr int kWeekdayPixels = 10;
+constexpr int kWeekdayPixels = 11;
 } // namespace
 
 void ShiftTableDateCell::drawGridLines(QPainter& painter, const QRectF& bounds)

@@ -230,12 +230,14 @@ void ScreenWalk::allowLatin(const QStringList& texts)
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
 }
 
-std::optional<ShownMark> ScreenWalk::markOf(QWidget& widget) const
+ScreenWalk::Marks ScreenWalk::marksOf(QWidget& widget) const
 {
     for (const Reader& reader : readers_)
-        if (auto mark = reader(widget))
-            return mark;
-    return standardMark(widget);
+        if (Marks marks = reader(widget); !marks.empty())
+            return marks;
+    if (std::optional<ShownMark> mark = standardMark(widget))
+        return {*mark};
+    return {};
 }
 
 std::optional<ShownMark> ScreenWalk::standardMark(QWidget& widget)
@@ -254,44 +256,46 @@ std::vector<ScreenFault> ScreenWalk::walk(QWidget& window, bool japanese) const
     std::vector<ScreenFault> faults;
     WindowCapture::paintAndWait(window, 5);
     const QImage image = WindowCapture::shownImage(window);
-    const double scale = image.devicePixelRatio();
-    const QRect windowRect = window.rect();
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisible() || widget->isWindow())
             continue;
-        const std::optional<ShownMark> mark = markOf(*widget);
-        if (!mark)
-            continue;
-        const QRect visible = widget->visibleRegion().boundingRect();
-        const QRect area = inWindow(*widget, mark->area.intersected(visible), window).intersected(windowRect);
-        if (area.isEmpty() || !isUncoveredAt(*widget, area.center(), window))
-            continue;
-        const QString name = describe(*widget);
-        if (!mark->needed.isEmpty() && !mark->text.contains(QChar(0x2026))
-            && (mark->needed.width() > mark->room.width() + kSlack
-                || mark->needed.height() > mark->room.height() + kSlack))
-            faults.push_back(
-                {QStringLiteral("fits"), name,
-                 QStringLiteral("needs %1, has %2").arg(sizeText(mark->needed), sizeText(mark->room.size()))});
-        if (widget->isEnabled() && !isOnlyEmoji(mark->text)) {
-            const QRect pixels(area.topLeft() * scale, area.size() * scale);
-            const double ratio = contrastInArea(image, pixels);
-            const double needed = mark->text.isEmpty() || isLargeText(mark->font) ? kLargeContrast
-                                                                                  : ReadableColor::kTextContrast;
-            if (ratio < needed)
-                faults.push_back({QStringLiteral("contrast"), name,
-                                  QStringLiteral("%1:1, needs %2:1").arg(ratio, 0, 'f', 2).arg(needed)});
-            const QColor surface = backgroundInArea(image, pixels);
-            if (darkLook_ && !surfaceMatchesLook(surface, *darkLook_))
-                faults.push_back(
-                    {QStringLiteral("look"), name,
-                     QStringLiteral("on %1 in the %2 look")
-                         .arg(surface.name(), *darkLook_ ? QStringLiteral("dark") : QStringLiteral("light"))});
-        }
-        if (japanese)
-            checkLanguage(*widget, *mark, faults);
+        for (const ShownMark& mark : marksOf(*widget))
+            check(*widget, mark, image, window, japanese, faults);
     }
     return faults;
+}
+
+void ScreenWalk::check(QWidget& widget, const ShownMark& mark, const QImage& image, QWidget& window, bool japanese,
+                       std::vector<ScreenFault>& faults) const
+{
+    const QRect visible = widget.visibleRegion().boundingRect();
+    const QRect area = inWindow(widget, mark.area.intersected(visible), window).intersected(window.rect());
+    if (area.isEmpty() || !isUncoveredAt(widget, area.center(), window))
+        return;
+    QString name = describe(widget);
+    if (!mark.text.isEmpty() && !name.contains(mark.text.left(40)))
+        name += QStringLiteral(" \"%1\"").arg(mark.text.left(40));
+    if (!mark.needed.isEmpty() && !mark.text.contains(QChar(0x2026))
+        && (mark.needed.width() > mark.room.width() + kSlack || mark.needed.height() > mark.room.height() + kSlack))
+        faults.push_back({QStringLiteral("fits"), name,
+                          QStringLiteral("needs %1, has %2").arg(sizeText(mark.needed), sizeText(mark.room.size()))});
+    if (widget.isEnabled() && !isOnlyEmoji(mark.text)) {
+        const double scale = image.devicePixelRatio();
+        const QRect pixels(area.topLeft() * scale, area.size() * scale);
+        const double ratio = contrastInArea(image, pixels);
+        const double needed = mark.text.isEmpty() || isLargeText(mark.font) ? kLargeContrast
+                                                                            : ReadableColor::kTextContrast;
+        if (ratio < needed)
+            faults.push_back({QStringLiteral("contrast"), name,
+                              QStringLiteral("%1:1, needs %2:1").arg(ratio, 0, 'f', 2).arg(needed)});
+        const QColor surface = backgroundInArea(image, pixels);
+        if (darkLook_ && !surfaceMatchesLook(surface, *darkLook_))
+            faults.push_back({QStringLiteral("look"), name,
+                              QStringLiteral("on %1 in the %2 look")
+                                  .arg(surface.name(), *darkLook_ ? QStringLiteral("dark") : QStringLiteral("light"))});
+    }
+    if (japanese)
+        checkLanguage(widget, mark, faults);
 }
 
 void ScreenWalk::checkLanguage(const QWidget& widget, const ShownMark& mark, std::vector<ScreenFault>& faults) const

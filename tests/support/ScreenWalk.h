@@ -50,9 +50,12 @@ struct ScreenFault {
 // tell it what those show.
 class ScreenWalk {
 public:
-    using Reader = std::function<std::optional<ShownMark>(QWidget&)>;
+    // Every text or icon a widget shows; a widget that draws several texts itself has a mark
+    // for each.
+    using Marks = std::vector<ShownMark>;
+    using Reader = std::function<Marks(QWidget&)>;
 
-    // Asked before the built-in readers; answers nothing for widgets it does not know.
+    // Asked before the built-in readers; answers no mark for widgets it does not know.
     void addReader(Reader reader);
     // Latin words that may stand in a Japanese interface (proper names, font names, user data).
     void allowLatin(const QStringList& texts);
@@ -74,7 +77,9 @@ public:
     static QString describe(const QWidget& widget);
 
 private:
-    std::optional<ShownMark> markOf(QWidget& widget) const;
+    Marks marksOf(QWidget& widget) const;
+    void check(QWidget& widget, const ShownMark& mark, const QImage& image, QWidget& window, bool japanese,
+               std::vector<ScreenFault>& faults) const;
     void checkLanguage(const QWidget& widget, const ShownMark& mark, std::vector<ScreenFault>& faults) const;
 
     std::vector<Reader> readers_;

@@ -3,6 +3,8 @@
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/calendarviews/MainCalendarViewController.h"
 #include "Korvane/calendarviews/ShareShiftViewController.h"
+#include "Korvane/calendarviews/ShiftTableCell.h"
+#include "Korvane/calendarviews/ShiftTableDateCell.h"
 #include "Korvane/calendarviews/ShiftTableViewController.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
@@ -39,6 +41,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QtMath>
 
@@ -70,15 +73,42 @@ QPalette darkDesktopPalette()
 
 // The main screen's day and note are painted text: the walk reads where the text is drawn.
 // It is cut at the bottom by design, so only its readability and language are checked.
-std::optional<ShownMark> attributedTextMark(QWidget& widget)
+ScreenWalk::Marks attributedTextMarks(QWidget& widget)
 {
     auto* view = qobject_cast<AttributedTextView*>(&widget);
     if (!view || view->segments().empty())
-        return std::nullopt;
+        return {};
     const int textHeight = qCeil(view->textHeightForWidth(view->width()));
-    return ShownMark{.text = view->text(),
-                     .font = view->segments().front().font,
-                     .area = QRect(0, 0, view->width(), std::min(textHeight, view->height()))};
+    return {ShownMark{.text = view->text(),
+                      .font = view->segments().front().font,
+                      .area = QRect(0, 0, view->width(), std::min(textHeight, view->height()))}};
+}
+
+// The shift table's cells draw their texts themselves. A day and its weekday must fit their
+// square; a shift's name is the user's, wrapped and cut at the square's sides by design.
+ShownMark cellTextMark(const CellText& text, bool userData)
+{
+    const QFontMetrics metrics(text.font());
+    return ShownMark{.text = text.text(),
+                     .font = text.font(),
+                     .area = text.frame(),
+                     .needed = userData ? QSize() : metrics.size(Qt::TextSingleLine, text.text()),
+                     .room = text.frame(),
+                     .userData = userData};
+}
+
+ScreenWalk::Marks shiftTableMarks(QWidget& widget)
+{
+    ScreenWalk::Marks marks;
+    if (auto* day = qobject_cast<ShiftTableDateCell*>(&widget)) {
+        for (const CellText* text : {&day->dayLabel(), &day->dayOfWeekLabel()})
+            if (!text->text().isEmpty())
+                marks.push_back(cellTextMark(*text, false));
+    } else if (auto* shift = qobject_cast<ShiftTableCell*>(&widget)) {
+        if (!shift->shiftNameLabel().text().isEmpty())
+            marks.push_back(cellTextMark(shift->shiftNameLabel(), true));
+    }
+    return marks;
 }
 
 // The theme is chosen in the settings, which the drawer opened over the main screen's place.
@@ -292,7 +322,8 @@ protected:
         const FontCatalog& fonts = FontCatalog::system();
         for (const QString& family : fonts.familyNames())
             walk.allowLatin(fonts.fontNamesForFamilyName(family) << family);
-        walk.addReader(attributedTextMark);
+        walk.addReader(attributedTextMarks);
+        walk.addReader(shiftTableMarks);
         return walk;
     }
 
