@@ -197,7 +197,10 @@ void DashboardViewController::showPeriod(const CutOffPeriod& period)
     settingsButton_->setText(ViewControllerConveniences::localized("CutOffDate") + QStringLiteral(": ")
                              + endDayTitles_.value(period_.cutOff()));
     view()->setNeedsLayout();
-    tableView_->reloadData();
+    // An unplaced table fills at its first layout, at the screen's width: filling it now
+    // as well would make every row twice, once at a width nobody sees.
+    if (tableView_->frame().isValid())
+        tableView_->reloadData();
 }
 
 void DashboardViewController::loadSummaries()

@@ -115,6 +115,7 @@ void TableView::reloadData()
         setNeedsLayout();
         return;
     }
+    loaded_ = true;
     const double width = std::max(1.0, double(this->width()));
     double y = 0;
     const int sections = dataSource_->numberOfSectionsInTableView(*this);
@@ -150,6 +151,7 @@ void TableView::reloadData()
     content_->resize(int(width), int(y));
     if (y > height() && scrollBarExtent() > 0)
         narrowTo(width - scrollBarExtent());
+    showScrollBarWhile(y > height());
     makeShownCells();
 }
 
@@ -182,6 +184,15 @@ double TableView::scrollBarExtent() const
     if (scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
         return 0;
     return scroll_->verticalScrollBar()->sizeHint().width();
+}
+
+// Shown from this frame on while the rows are taller than the view: the scroll area alone
+// would show its bar a turn later, after the first paint, and the narrowed viewport would
+// draw the whole table again.
+void TableView::showScrollBarWhile(bool taller)
+{
+    if (scrollBarExtent() > 0)
+        scroll_->setVerticalScrollBarPolicy(taller ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 // The width rows get: the view's less the scroll bar's while the rows are taller than the view.
@@ -320,7 +331,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath)
 void TableView::layoutSubviews()
 {
     scroll_->setGeometry(rect());
-    if (std::abs(content_->width() - contentWidth()) > 0.5)
+    if (!loaded_ || std::abs(content_->width() - contentWidth()) > 0.5)
         reloadData();
     else
         makeShownCells();

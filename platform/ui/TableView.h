@@ -103,6 +103,7 @@ private:
     double scrollBarExtent() const;
     double contentWidth() const;
     void narrowTo(double width);
+    void showScrollBarWhile(bool taller);
     struct Row {
         IndexPath indexPath;
         TableViewCell* cell;
@@ -123,6 +124,8 @@ private:
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* delegate_ = nullptr;
     double rowHeight_ = 44;
+    // Rows were read from the data source: a table nobody reloaded reads them at its first layout.
+    bool loaded_ = false;
     std::vector<Row> rows_;
     std::vector<int> rowCounts_;
     std::vector<QWidget*> headers_; // and footers

@@ -114,6 +114,28 @@ TEST_F(DashboardTest, OpensOnThePeriodContainingTodayAndStepsOnePeriodEachWay)
     }
 }
 
+// Counts the rows' cells the table asks for.
+class CountingDashboard : public DashboardViewController {
+public:
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override
+    {
+        ++cellsAsked;
+        return DashboardViewController::tableViewCellForRowAtIndexPath(tableView, indexPath);
+    }
+    int cellsAsked = 0;
+};
+
+// Opening fills the table once, at the screen's width.
+TEST_F(DashboardTest, OpeningMakesEachRowOnce)
+{
+    open(2025, 1, 10);
+    auto owned = std::make_unique<CountingDashboard>();
+    CountingDashboard* counting = owned.get();
+    navigation()->pushViewController(std::move(owned), false);
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(counting->cellsAsked, DashboardViewController::SectionCount);
+}
+
 TEST_F(DashboardTest, OpenedFromTheMenuItStaysUpright)
 {
     open(2025, 1, 10);

@@ -10,6 +10,8 @@
 #include "platform/ui/ViewAnimation.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -315,12 +317,13 @@ namespace {
 
 class ManyRows : public TableViewDataSource, public TableViewDelegate {
 public:
-    int tableViewNumberOfRowsInSection(TableView&, int) override { return 100; }
+    int tableViewNumberOfRowsInSection(TableView&, int) override { return count; }
     TableViewCell* tableViewCellForRowAtIndexPath(TableView& table, const IndexPath&) override
     {
         return table.dequeueReusableCellWithIdentifier("Row");
     }
     void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath&) override { ++selections; }
+    int count = 100;
     int selections = 0;
 };
 
@@ -361,6 +364,26 @@ TEST(TableViewScrollBarTest, RowsEndWhereTheScrollBarBegins)
     table.setFrame(QRectF(0, 0, 390, 44 * 100 + 10));
     table.layoutIfNeeded();
     EXPECT_EQ(table.rectForRowAtIndexPath({0, 3}).width(), 390);
+}
+
+// A list that grows taller than the table shows its bar in the frame that shows the new
+// rows: a bar coming a turn later narrows the viewport and draws the whole list again.
+TEST(TableViewScrollBarTest, AListGrownTallerThanTheTableShowsItsBarAtOnce)
+{
+    ManyRows rows;
+    rows.count = 3;
+    TableView table;
+    table.setFrame(QRectF(0, 0, 390, 400));
+    table.setDataSource(&rows);
+    table.show();
+    table.layoutIfNeeded();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 3);
+    ASSERT_EQ(table.scrollArea()->viewport()->width(), 390);
+
+    rows.count = 100;
+    table.reloadData();
+    EXPECT_TRUE(table.scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_LE(table.cellForRowAtIndexPath({0, 3})->geometry().right(), table.scrollArea()->viewport()->width() - 1);
 }
 
 } // namespace
