@@ -8,9 +8,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
-#include "tests/support/KorvaneStoreFixture.h"
+#include "tests/support/ScreenBySegueFixture.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -19,20 +18,9 @@
 
 namespace {
 
-class UserListTest : public KorvaneStoreFixture {
+// The people screen in a window of its own, on the fixture's store, without animations.
+class UserListTest : public ScreenBySegueFixture {
 protected:
-    void SetUp() override
-    {
-        KorvaneStoreFixture::SetUp();
-        ViewAnimation::setAnimationsEnabled(false);
-        Presenter::shared().clearHistory();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        KorvaneStoreFixture::TearDown();
-    }
-
     void addPeople(const QStringList& names)
     {
         for (const QString& name : names)
@@ -63,7 +51,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<Window> window;
     UserListViewController* screen = nullptr;
 };
 
