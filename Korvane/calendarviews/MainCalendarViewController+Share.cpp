@@ -213,8 +213,13 @@ void MainCalendarViewController::mailComposeControllerDidFinishWithResult(MailCo
     case Result::Failed: messageKey = "MFMailComposeResultFailed"; break;
     case Result::Cancelled: break;
     }
-    // A saved mail's file is named, so the user can find it.
-    const QString savedTo = result == Result::Saved ? QStringLiteral("\n") + controller.savedPath() : QString();
+    // A kept mail's file is named, so the user can find it; one no program took is kept
+    // for the user to send from their mail program.
+    QString savedTo;
+    if (!controller.savedPath().isEmpty())
+        savedTo = QStringLiteral("\n")
+            + (result == Result::Failed ? localized("MailKeptForSending").arg(controller.savedPath())
+                                        : controller.savedPath());
     // The alert follows the composer's closing: shown over the composer, it would go with it.
     controller.dismissViewControllerAnimated(
         true, [screen = QPointer<MainCalendarViewController>(this), messageKey, savedTo] {

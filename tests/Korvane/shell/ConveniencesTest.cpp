@@ -41,7 +41,7 @@ protected:
         KorvaneStoreFixture::SetUp();
         Presenter::shared().clearHistory();
         ProgressHUD::dismiss();
-        previousHandler_ = URLOpener::shared().setHandler([](const QUrl&) { return true; });
+        previousHandler_ = URLOpener::shared().setHandler([](const QUrl&, URLOpener::Completion done) { done(true); });
         auto root = std::make_unique<ViewController>();
         screen = root.get();
         window.setRootViewController(std::move(root));

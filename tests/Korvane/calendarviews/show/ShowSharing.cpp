@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         defaults.setInteger(ADUtil::launchCountKey(), 50);
     ConsentInformation::shared().setConsentRequiredHere(false);
     URLOpener::shared().setCanOpenHandler([](const QUrl&) { return true; });
-    URLOpener::shared().setHandler([](const QUrl&) { return true; });
+    URLOpener::shared().setHandler([](const QUrl&, URLOpener::Completion done) { done(true); });
 
     auto made = MainCalendarViewController::viewController();
     MainCalendarViewController* screen = made.get();
