@@ -18,7 +18,6 @@
 #include "platform/services/ActivityViewController.h"
 #include "platform/services/JPEGRepresentation.h"
 #include "platform/services/MailComposeViewController.h"
-#include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -158,7 +157,7 @@ void MainCalendarViewController::sendShiftListByLine()
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return;
-    URLOpener::shared().open(url);
+    ViewControllerConveniences::openURL(*this, url);
 }
 
 QString MainCalendarViewController::mailBodyText()
