@@ -42,13 +42,15 @@ QString desktopFromSession()
 {
     if (!qEnvironmentVariableIsEmpty("KDE_FULL_SESSION"))
         return QStringLiteral("kde");
-    if (!qEnvironmentVariableIsEmpty("GNOME_DESKTOP_SESSION_ID") || !qEnvironmentVariableIsEmpty("MATE_DESKTOP_SESSION_ID"))
+    if (!qEnvironmentVariableIsEmpty("GNOME_DESKTOP_SESSION_ID")
+        || !qEnvironmentVariableIsEmpty("MATE_DESKTOP_SESSION_ID"))
         return QStringLiteral("gnome");
     const QString session = qEnvironmentVariable("DESKTOP_SESSION");
     if (session == QLatin1String("gnome") || session == QLatin1String("LXDE") || session == QLatin1String("Lubuntu")
         || session == QLatin1String("MATE"))
         return QStringLiteral("gnome");
-    if (session == QLatin1String("xfce") || session == QLatin1String("xfce4") || session == QLatin1String("Xfce Session"))
+    if (session == QLatin1String("xfce") || session == QLatin1String("xfce4")
+        || session == QLatin1String("Xfce Session"))
         return QStringLiteral("xfce");
     return {};
 }

@@ -40,13 +40,14 @@ void DesktopProgram::run(const QString& program, const QStringList& arguments, C
     process->setStandardErrorFile(QProcess::nullDevice());
     auto pending = std::make_shared<PendingAnswer>(PendingAnswer{std::move(completion)});
 
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, pending, name](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        Log::write(QStringLiteral("%1 could not be started").arg(name));
-        pending->answer(Outcome::NotStarted);
-        process->deleteLater();
-    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, pending, name](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         Log::write(QStringLiteral("%1 could not be started").arg(name));
+                         pending->answer(Outcome::NotStarted);
+                         process->deleteLater();
+                     });
     QObject::connect(process, &QProcess::finished, process,
                      [process, pending, name](int exitCode, QProcess::ExitStatus status) {
                          const bool handedOn = status == QProcess::NormalExit && exitCode == 0;

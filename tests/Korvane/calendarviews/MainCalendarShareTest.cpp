@@ -305,9 +305,9 @@ struct MailEndCase {
     const char* name;
     const char* button;
     std::optional<FakeDesktopPrograms::Answer> xdgEmail; // none: not installed
-    bool openerTakesIt;                                   // the mailto: address without xdg-email
-    const char* message;                                  // nullptr: no alert
-    bool namesTheFile;                                    // a second line naming the kept mail's file
+    bool openerTakesIt;                                  // the mailto: address without xdg-email
+    const char* message;                                 // nullptr: no alert
+    bool namesTheFile;                                   // a second line naming the kept mail's file
 };
 
 // The .eml file a line of the alert names, or empty.
@@ -351,9 +351,9 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
         EXPECT_EQ(QImage::fromData(composer->attachments().front().data, "JPEG").size(), QSize(390, 844));
 
         ASSERT_TRUE(composer->tapButtonWithTitle(QString::fromLatin1(c.button)));
-        ASSERT_TRUE(DispatchQueue::main().runUntil(
-            [] { return Presenter::shared().topPresented<MailComposeViewController>() == nullptr; }))
-            << c.name;
+        ASSERT_TRUE(DispatchQueue::main().runUntil([] {
+            return Presenter::shared().topPresented<MailComposeViewController>() == nullptr;
+        })) << c.name;
         DispatchQueue::main().runUntilIdle();
         AlertController* alert = Presenter::shared().topAlert();
         if (!c.message) {

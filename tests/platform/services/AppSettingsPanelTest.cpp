@@ -29,17 +29,19 @@ TEST(AppSettingsPanelTest, TheSettingsAddressOpensThePanelWhereAccessIsGivenBack
 {
     ViewAnimation::setAnimationsEnabled(false);
     QList<QUrl> elsewhere;
-    const URLOpener::Handler before = URLOpener::shared().setHandler([&elsewhere](const QUrl& url, URLOpener::Completion done) {
-        elsewhere << url;
-        done(true);
-    });
+    const URLOpener::Handler before = URLOpener::shared().setHandler(
+        [&elsewhere](const QUrl& url, URLOpener::Completion done) {
+            elsewhere << url;
+            done(true);
+        });
     AppSettingsPanel::installSettingsURLHandler();
     UserNotificationCenter::current().setAuthorizationStatus(NotificationAuthorizationStatus::Denied);
     EventStore::setFullAccessGranted(false);
     auto window = showWindow(std::make_unique<ViewController>());
 
     std::optional<bool> opened;
-    URLOpener::shared().open(QUrl(QStringLiteral("https://example.test/")), [&opened](bool answer) { opened = answer; });
+    URLOpener::shared().open(QUrl(QStringLiteral("https://example.test/")),
+                             [&opened](bool answer) { opened = answer; });
     EXPECT_EQ(opened, true);
     EXPECT_EQ(elsewhere, QList<QUrl>{QUrl(QStringLiteral("https://example.test/"))});
     DispatchQueue::main().runUntilIdle();

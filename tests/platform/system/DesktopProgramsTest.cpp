@@ -24,10 +24,10 @@ class ScopedDesktop {
 public:
     ScopedDesktop()
     {
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
-                                     "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                                     "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
-                                     "MAILER", "BROWSER"}) {
+        for (const char* variable :
+             {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP",
+              "XDG_RUNTIME_DIR", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
+              "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "MAILER", "BROWSER"}) {
             saved_[variable] = qgetenv(variable);
             qunsetenv(variable);
         }
@@ -114,12 +114,21 @@ TEST(DesktopMailerTest, MailIsOfferedWhenXdgEmailHasAWayToAMailProgram)
         {"xdg-email, a listed program", {xdgEmail}, {}, true, true},
         {"the system's hook", {xdgEmail, "xdg-email-hook.sh"}, {}, false, true},
         {"MAILER names an installed program", {xdgEmail, "mymail"}, {{"MAILER", "gone:mymail --compose"}}, false, true},
-        {"MAILER is the only way tried", {xdgEmail, "kde-open5"}, {{"MAILER", "gone"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
-         true, false},
-        {"KDE's opener", {xdgEmail, "kde-open5"}, {{"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}}, false,
+        {"MAILER is the only way tried",
+         {xdgEmail, "kde-open5"},
+         {{"MAILER", "gone"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
+         true,
+         false},
+        {"KDE's opener",
+         {xdgEmail, "kde-open5"},
+         {{"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}},
+         false,
          true},
-        {"KDE without its opener", {xdgEmail, "kde-open"}, {{"KDE_FULL_SESSION", "true"}, {"KDE_SESSION_VERSION", "6"}},
-         false, false},
+        {"KDE without its opener",
+         {xdgEmail, "kde-open"},
+         {{"KDE_FULL_SESSION", "true"}, {"KDE_SESSION_VERSION", "6"}},
+         false,
+         false},
         {"GNOME opens the listed program", {xdgEmail, "gio"}, {{"XDG_CURRENT_DESKTOP", "GNOME"}}, true, true},
         {"GNOME without a listed program", {xdgEmail, "gio"}, {{"XDG_CURRENT_DESKTOP", "GNOME"}}, false, false},
         {"GNOME without an opener", {xdgEmail}, {{"DESKTOP_SESSION", "gnome"}}, true, false},
