@@ -41,7 +41,7 @@ void MainCalendarViewController::reviewYesButtonTapped()
     case ReviewViewType::enjoy: changeReviewQuestion(ReviewViewType::review); break;
     case ReviewViewType::review:
         UserDefaults::standardUserDefaults().setDate(ReviewManager::lastReviewDateKey(), Date::now());
-        ViewControllerConveniences::openAppStoreReview(AppLinks::appStoreID());
+        ViewControllerConveniences::openAppStoreReview(*this, AppLinks::appStoreID());
         hideReviewView(kCloseDuration);
         break;
     case ReviewViewType::feedback:

@@ -18,7 +18,6 @@
 #include "platform/services/ActivityViewController.h"
 #include "platform/services/JPEGRepresentation.h"
 #include "platform/services/MailComposeViewController.h"
-#include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -158,7 +157,7 @@ void MainCalendarViewController::sendShiftListByLine()
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return;
-    URLOpener::shared().open(url);
+    ViewControllerConveniences::openURL(*this, url);
 }
 
 QString MainCalendarViewController::mailBodyText()
@@ -213,8 +212,13 @@ void MainCalendarViewController::mailComposeControllerDidFinishWithResult(MailCo
     case Result::Failed: messageKey = "MFMailComposeResultFailed"; break;
     case Result::Cancelled: break;
     }
-    // A saved mail's file is named, so the user can find it.
-    const QString savedTo = result == Result::Saved ? QStringLiteral("\n") + controller.savedPath() : QString();
+    // A kept mail's file is named, so the user can find it; one no program took is kept
+    // for the user to send from their mail program.
+    QString savedTo;
+    if (!controller.savedPath().isEmpty())
+        savedTo = QStringLiteral("\n")
+            + (result == Result::Failed ? localized("MailKeptForSending").arg(controller.savedPath())
+                                        : controller.savedPath());
     // The alert follows the composer's closing: shown over the composer, it would go with it.
     controller.dismissViewControllerAnimated(
         true, [screen = QPointer<MainCalendarViewController>(this), messageKey, savedTo] {

@@ -8,7 +8,6 @@
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Storyboard.h"
@@ -221,8 +220,8 @@ void CalSyncSettingsViewController::showCalendarFolder()
     const QString path = calendarFilePath();
     if (path.isEmpty())
         return;
-    if (!URLOpener::shared().open(QUrl::fromLocalFile(QFileInfo(path).absolutePath())))
-        ProgressHUD::showErrorWithStatus(localized(QStringLiteral("CalendarFolderNotOpened")));
+    ViewControllerConveniences::openURL(*this, QUrl::fromLocalFile(QFileInfo(path).absolutePath()),
+                                        {"CalendarFolderNotOpened", "CalendarFilePathCopied"});
 }
 
 void CalSyncSettingsViewController::copyCalendarFilePath()
@@ -241,6 +240,7 @@ void CalSyncSettingsViewController::tableViewDidSelectRowAtIndexPath(TableView& 
         showCalendarListIfAllowed();
     else if (identifier == QLatin1String("GoogleCalSync"))
         ViewControllerConveniences::openSupportArticle(
+            *this,
             Bundle::mainBundle().objectForInfoDictionaryKey(QStringLiteral("KVNWebCalendarSyncArticleID")).toString());
     tableView.deselectRowAtIndexPath(indexPath, true);
 }

@@ -112,7 +112,7 @@ void UpdateInfoViewController::close()
 
 void UpdateInfoViewController::reviewButtonTapped()
 {
-    ViewControllerConveniences::openAppStoreReview(AppLinks::appStoreID());
+    ViewControllerConveniences::openAppStoreReview(*this, AppLinks::appStoreID());
 }
 
 void UpdateInfoViewController::shareButtonTapped()
@@ -125,6 +125,11 @@ void UpdateInfoViewController::shareButtonTapped()
             FirebaseUtil::logEventShareWithItemID(QStringLiteral("app"));
     });
     presentViewController(std::move(sheet), true);
+}
+
+void UpdateInfoViewController::webViewDidFailToOpenURL(WebView&, const QUrl& url)
+{
+    ViewControllerConveniences::showNotOpened(*this, url);
 }
 
 WebViewNavigationDelegate::Policy UpdateInfoViewController::decidePolicyForNavigationAction(WebView&, const QUrl& url)

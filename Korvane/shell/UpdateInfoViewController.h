@@ -43,6 +43,7 @@ public:
     void reviewButtonTapped();
 
     Policy decidePolicyForNavigationAction(WebView& webView, const QUrl& url) override;
+    void webViewDidFailToOpenURL(WebView& webView, const QUrl& url) override;
 
 protected:
     void loadView() override;

@@ -8,9 +8,14 @@
 #include "platform/system/URLOpener.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -117,24 +122,51 @@ SupportService::RequestConfiguration ViewControllerConveniences::supportRequestC
              QSysInfo::productVersion()}};
 }
 
-void ViewControllerConveniences::openAddress(const QString& address)
+void ViewControllerConveniences::openAddress(ViewController& screen, const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return;
-    URLOpener::shared().open(url);
+    openURL(screen, url);
 }
 
-void ViewControllerConveniences::openAppStoreReview(const QString& appId)
+void ViewControllerConveniences::openURL(ViewController& screen, const QUrl& url, NotOpenedTexts texts)
 {
-    openAddress(supportSettings().storeWebHost + QStringLiteral("/app/id%1?action=write-review").arg(appId));
+    URLOpener::shared().open(url, [screen = QPointer<ViewController>(&screen), url, texts](bool opened) {
+        if (!opened && screen)
+            showNotOpened(*screen, url, texts);
+    });
 }
 
-void ViewControllerConveniences::openSupportArticle(const QString& articleId)
+void ViewControllerConveniences::showNotOpened(ViewController& screen, const QUrl& url, NotOpenedTexts texts)
+{
+    const QString address = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+    auto alert = AlertController::alertControllerWithTitle(localized(texts.title), QString(),
+                                                           AlertController::Style::Alert);
+    alert->addTextFieldWithConfigurationHandler([address](QLineEdit& field) {
+        field.setText(address);
+        field.setReadOnly(true);
+        field.setCursorPosition(0);
+    });
+    alert->addAction({localized("Copy"), AlertController::Action::Style::Default, [address, copied = texts.copied] {
+                          QGuiApplication::clipboard()->setText(address);
+                          ProgressHUD::showSuccessWithStatus(localized(copied));
+                      }});
+    alert->addAction({localized("OK"), AlertController::Action::Style::Cancel, {}});
+    screen.presentViewController(std::move(alert), true);
+}
+
+void ViewControllerConveniences::openAppStoreReview(ViewController& screen, const QString& appId)
+{
+    openAddress(screen, supportSettings().storeWebHost + QStringLiteral("/app/id%1?action=write-review").arg(appId));
+}
+
+void ViewControllerConveniences::openSupportArticle(ViewController& screen, const QString& articleId)
 {
     const QString language = KVNAppUtil::isJapaneseLanguage() ? QStringLiteral("ja") : QStringLiteral("en-us");
-    openAddress(supportSettings().supportWebHost + QStringLiteral("/hc/") + language + QStringLiteral("/articles/")
-                + articleId);
+    openAddress(screen,
+                supportSettings().supportWebHost + QStringLiteral("/hc/") + language + QStringLiteral("/articles/")
+                    + articleId);
 }
 
 QString ViewControllerConveniences::monthTitle(Date date)
@@ -182,8 +214,7 @@ QString ViewControllerConveniences::getScreenName(const ViewController& screen)
 void ViewControllerConveniences::showSafariViewWithUrlString(ViewController& screen, const QString& address)
 {
     // The desktop's browser stands in for the in-app one.
-    Q_UNUSED(screen);
-    openAddress(address);
+    openAddress(screen, address);
 }
 
 QString ViewControllerConveniences::localized(const char* key)

@@ -4,6 +4,7 @@
 #include "platform/services/SupportService.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -43,8 +44,21 @@ public:
     // The help centre's first screen, as showHelpCenter shows it.
     static std::unique_ptr<ViewController> helpCenterController();
     static SupportService::RequestConfiguration supportRequestConfiguration();
-    static void openAppStoreReview(const QString& appId);
-    static void openSupportArticle(const QString& articleId);
+    // The links open outside the application; a failure is told over `screen`.
+    static void openAppStoreReview(ViewController& screen, const QString& appId);
+    static void openSupportArticle(ViewController& screen, const QString& articleId);
+    // What the user is told when the desktop could not open an address, by localization key.
+    struct NotOpenedTexts {
+        const char* title;
+        const char* copied;
+    };
+    static constexpr NotOpenedTexts kLinkNotOpened{"LinkNotOpened", "LinkCopied"};
+    // Opens the address outside the application; when the desktop could not, tells so
+    // over `screen` (if it is still there) and offers the address to copy.
+    static void openURL(ViewController& screen, const QUrl& url, NotOpenedTexts texts = kLinkNotOpened);
+    // The alert that says the address did not open: the address (a folder's or file's
+    // path) as selectable text, "Copy" and "OK".
+    static void showNotOpened(ViewController& screen, const QUrl& url, NotOpenedTexts texts = kLinkNotOpened);
     static QString monthTitle(Date date);
 
     static ViewController* topViewController();
@@ -55,5 +69,5 @@ public:
 
 private:
     // Opens an address outside the application when the text forms a valid one.
-    static void openAddress(const QString& address);
+    static void openAddress(ViewController& screen, const QString& address);
 };

@@ -11,7 +11,6 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -54,11 +53,16 @@ AppSettingsPanel::AppSettingsPanel()
 void AppSettingsPanel::installSettingsURLHandler()
 {
     URLOpener::Handler previous = URLOpener::shared().setHandler({});
-    URLOpener::shared().setHandler([previous](const QUrl& url) {
-        if (url != URLOpener::openSettingsURL())
-            return previous ? previous(url) : QDesktopServices::openUrl(url);
+    URLOpener::shared().setHandler([previous](const QUrl& url, URLOpener::Completion done) {
+        if (url != URLOpener::openSettingsURL()) {
+            if (previous)
+                previous(url, std::move(done));
+            else
+                URLOpener::openOnDesktop(url, std::move(done));
+            return;
+        }
         DispatchQueue::main().async([] { presentOverTopScreen(); });
-        return true;
+        done(true);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/system/DesktopProgram.h"
 #include "platform/system/URLOpener.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
@@ -16,7 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -203,61 +204,82 @@ QPushButton* MailComposeViewController::addButton(QWidget* parent, const QString
 
 void MailComposeViewController::send()
 {
+    // One answer at a time: the panel takes no other tap until the desktop has answered.
+    buttons_.setEnabled(false);
+    auto answered = [composer = QPointer<MailComposeViewController>(this)](bool handedOn) {
+        if (composer)
+            composer->sendAnswered(handedOn);
+    };
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!program.isEmpty()) {
-        if (sendThroughMailProgram(program))
-            finish(Result::Sent);
-        else
-            finish(Result::Failed, PlatformText::text(PlatformText::Key::MailNotHandedOn));
+        const std::optional<QStringList> arguments = mailProgramArguments();
+        if (!arguments) {
+            answered(false);
+            return;
+        }
+        DesktopProgram::run(program, *arguments, [answered](DesktopProgram::Outcome outcome) {
+            answered(outcome == DesktopProgram::Outcome::HandedOn);
+        });
         return;
     }
     attachmentsLeftOut_ = !attachments_.empty();
     if (attachmentsLeftOut_)
         Log::write(QStringLiteral("mail: no xdg-email, the mailto: address goes without its attachments"));
-    if (URLOpener::shared().open(mailtoURL()))
-        finish(Result::Sent);
-    else
-        finish(Result::Failed, PlatformText::text(PlatformText::Key::MailNotHandedOn));
+    URLOpener::shared().open(mailtoURL(), answered);
 }
 
-bool MailComposeViewController::sendThroughMailProgram(const QString& program)
+std::optional<QStringList> MailComposeViewController::mailProgramArguments() const
 {
     QStringList arguments{QStringLiteral("--subject"), subject_, QStringLiteral("--body"), body_};
-    if (!attachments_.empty()) {
-        // The mail program may read the files only when the mail goes, long after this
-        // panel closed: they stay in a folder of this mail's own.
-        const QString folder = unusedFolder(FileManager::temporaryDirectory(), QStringLiteral("Mail-") + timeStamp());
-        if (!FileManager::createPrivateDirectory(folder))
-            return false;
-        for (const Attachment& attachment : attachments_) {
-            const QString path = folder + QLatin1Char('/') + attachmentFileName(attachment);
-            QString error;
-            if (!FileManager::writeAtomically(path, attachment.data, &error)) {
-                Log::write(QStringLiteral("mail: attachment not written %1: %2").arg(path, error));
-                return false;
-            }
-            arguments << QStringLiteral("--attach") << path;
+    if (attachments_.empty())
+        return arguments;
+    // The mail program may read the files only when the mail goes, long after this
+    // panel closed: they stay in a folder of this mail's own.
+    const QString folder = unusedFolder(FileManager::temporaryDirectory(), QStringLiteral("Mail-") + timeStamp());
+    if (!FileManager::createPrivateDirectory(folder))
+        return std::nullopt;
+    for (const Attachment& attachment : attachments_) {
+        const QString path = folder + QLatin1Char('/') + attachmentFileName(attachment);
+        QString error;
+        if (!FileManager::writeAtomically(path, attachment.data, &error)) {
+            Log::write(QStringLiteral("mail: attachment not written %1: %2").arg(path, error));
+            return std::nullopt;
         }
+        arguments << QStringLiteral("--attach") << path;
     }
-    // Detached: the program may wait until its composer window closes.
-    if (!QProcess::startDetached(program, arguments)) {
-        Log::write(QStringLiteral("mail: %1 could not be started").arg(program));
-        return false;
+    return arguments;
+}
+
+void MailComposeViewController::sendAnswered(bool handedOn)
+{
+    if (handedOn) {
+        finish(Result::Sent);
+        return;
     }
-    return true;
+    // Kept as Save keeps it, so the user can still send it from their mail program.
+    QString error;
+    if (!writeMail(&error))
+        Log::write(QStringLiteral("mail: not kept either: %1").arg(error));
+    finish(Result::Failed, PlatformText::text(PlatformText::Key::MailNotHandedOn));
 }
 
 void MailComposeViewController::save()
 {
+    QString error;
+    if (writeMail(&error))
+        finish(Result::Saved);
+    else
+        finish(Result::Failed, error);
+}
+
+bool MailComposeViewController::writeMail(QString* error)
+{
     const QString stem = QStringLiteral("Mail-") + timeStamp();
     const QString path = unusedPath(FileManager::documentsDirectory(), stem);
-    QString error;
-    if (!FileManager::writeAtomically(path, emlData(), &error)) {
-        finish(Result::Failed, error);
-        return;
-    }
+    if (!FileManager::writeAtomically(path, emlData(), error))
+        return false;
     savedPath_ = path;
-    finish(Result::Saved);
+    return true;
 }
 
 void MailComposeViewController::cancel()

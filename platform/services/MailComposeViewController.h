@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -19,8 +20,9 @@ class QPushButton;
 // mail program, which opens it ready to address and send: through xdg-email with the
 // attachments as files in tmp/ when that program is on the PATH, otherwise as a mailto:
 // address with the subject and the body through the URL opener, which carries no
-// attachment (attachmentsLeftOut() then says so). Either way the result is "sent" when
-// the program took the mail and "failed" when it could not be started or refused it.
+// attachment (attachmentsLeftOut() then says so). The panel waits, its buttons off, for
+// the answer: "sent" when a program took the mail; "failed" when none could, and then the
+// mail is kept as Save keeps it (savedPath()), so nothing written is lost.
 // "Save" writes the whole mail with its attachments as an .eml file into Documents/
 // (saved); "Cancel". The delegate hears the result and dismisses the panel. Presenter
 // records it, so a test taps its buttons by their titles.
@@ -51,7 +53,7 @@ public:
     QUrl mailtoURL() const;
     // The mail as an Internet message (RFC 5322, MIME), as Save writes it.
     QByteArray emlData() const;
-    // Where the last Save wrote the mail, or empty.
+    // Where Save, or a Send that no program took, wrote the mail, or empty.
     QString savedPath() const { return savedPath_; }
     // Whether Send handed the mail on without its attachments (no xdg-email).
     bool attachmentsLeftOut() const { return attachmentsLeftOut_; }
@@ -65,10 +67,13 @@ protected:
 private:
     QPushButton* addButton(QWidget* parent, const QString& title, void (MailComposeViewController::*action)());
     void send();
-    // xdg-email with the subject, the body and the attachments written to files; false
-    // when they could not be written or the program not started.
-    bool sendThroughMailProgram(const QString& program);
+    // xdg-email's arguments: the subject, the body and the attachments written to files;
+    // none when the files could not be written.
+    std::optional<QStringList> mailProgramArguments() const;
+    void sendAnswered(bool handedOn);
     void save();
+    // Writes the mail into Documents/ under a name of its own; sets savedPath().
+    bool writeMail(QString* error);
     void cancel();
     void finish(MailComposeViewControllerDelegate::Result result, const std::optional<QString>& error = {});
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UUID.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/SystemColor.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
@@ -62,8 +64,9 @@ protected:
     }
 
 private:
-    // The typed text is cleared only once the request is kept; otherwise the user is told
-    // why, and the text stays for another try.
+    // The typed text is cleared only once the request is kept, which the user is told
+    // (and where) before the form closes; otherwise the user is told why, and the text
+    // stays for another try.
     void sendTypedText()
     {
         const QString typed = text_->toPlainText();
@@ -78,6 +81,25 @@ private:
         }
         problem_->hide();
         text_->clear();
+        auto kept = AlertController::alertControllerWithTitle(
+            PlatformText::text(PlatformText::Key::MessageKept),
+            PlatformText::text(PlatformText::Key::MessageKeptIn).arg(SupportService::requestsFilePath()),
+            AlertController::Style::Alert);
+        kept->addAction({PlatformText::text(PlatformText::Key::OK), AlertController::Action::Style::Default,
+                         [form = QPointer<RequestViewController>(this)] {
+                             if (form)
+                                 form->close();
+                         }});
+        presentViewController(std::move(kept), true);
+    }
+    // Back to where the form was opened from.
+    void close()
+    {
+        NavigationController* navigation = navigationController();
+        if (navigation && navigation->viewControllers().size() > 1)
+            navigation->popViewControllerAnimated(true);
+        else
+            (navigation ? static_cast<ViewController*>(navigation) : this)->dismissViewControllerAnimated(true);
     }
     void tell(const QString& problem)
     {

@@ -3,6 +3,7 @@
 #include "platform/system/URLOpener.h"
 #include "platform/ui/SystemColor.h"
 
+#include <QPointer>
 #include <QTextBrowser>
 
 namespace {
@@ -50,7 +51,10 @@ void WebView::followLink(const QUrl& url)
     if (isOwnFile(url))
         browser_->setSource(browser_->source().resolved(url));
     else
-        URLOpener::shared().open(url);
+        URLOpener::shared().open(url, [view = QPointer<WebView>(this), url](bool opened) {
+            if (!opened && view && view->delegate_)
+                view->delegate_->webViewDidFailToOpenURL(*view, url);
+        });
 }
 
 void WebView::layoutSubviews()

@@ -57,6 +57,10 @@ constexpr std::array kTable{
     Entry{Key::MessageEmpty, "Please write your message first.", "メッセージを入力してください。"},
     Entry{Key::MessageNotSent, "Your message could not be sent: %1", "メッセージを送信できませんでした: %1"},
     Entry{Key::SavedTo, "Saved to %1", "%1 に保存しました"},
+    Entry{Key::OK, "OK", "OK"},
+    Entry{Key::MessageKept, "Message kept", "メッセージを保存しました"},
+    Entry{Key::MessageKeptIn, "Your message has been kept on this computer in %1.",
+          "メッセージはこのコンピューターの %1 に保存しました。"},
 };
 }
 

@@ -47,6 +47,9 @@ public:
         MessageEmpty,
         MessageNotSent,
         SavedTo,
+        OK,
+        MessageKept,
+        MessageKeptIn,
     };
 
     static QString text(Key key);

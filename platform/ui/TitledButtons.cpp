@@ -19,3 +19,9 @@ bool TitledButtons::tap(const QString& title) const
     button->click();
     return true;
 }
+
+void TitledButtons::setEnabled(bool enabled) const
+{
+    for (QPushButton* button : buttons_)
+        button->setEnabled(enabled);
+}

@@ -15,6 +15,8 @@ public:
     QPushButton* withTitle(const QString& title) const;
     // Clicks the button showing title; false when there is none the user could tap.
     bool tap(const QString& title) const;
+    // Turns every button on or off, e.g. while the panel waits for an answer.
+    void setEnabled(bool enabled) const;
 
 private:
     std::vector<QPushButton*> buttons_;

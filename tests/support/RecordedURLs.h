@@ -11,9 +11,9 @@
 class RecordedURLs {
 public:
     RecordedURLs()
-        : previous_(URLOpener::shared().setHandler([this](const QUrl& url) {
+        : previous_(URLOpener::shared().setHandler([this](const QUrl& url, URLOpener::Completion done) {
               urls.push_back(url);
-              return accepted;
+              done(accepted);
           }))
     {
     }

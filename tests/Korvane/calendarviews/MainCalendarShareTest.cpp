@@ -9,10 +9,11 @@
 #include "platform/ui/Screen.h"
 #include "tests/Korvane/calendar/PixelCounting.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
-#include "tests/support/FakeMailProgram.h"
+#include "tests/support/FakeDesktopPrograms.h"
 #include "tests/support/RecordedURLs.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -301,35 +302,47 @@ TEST_F(MainCalendarShareTest, WithoutAMailProgramTheUserIsTold)
 }
 
 struct MailEndCase {
+    const char* name;
     const char* button;
-    FakeMailProgram::Presence xdgEmail;
-    bool programTakesIt;
-    const char* message; // nullptr: no alert
-    bool namesTheFile;   // a second line with the saved file's path
+    std::optional<FakeDesktopPrograms::Answer> xdgEmail; // none: not installed
+    bool openerTakesIt;                                  // the mailto: address without xdg-email
+    const char* message;                                 // nullptr: no alert
+    bool namesTheFile;                                   // a second line naming the kept mail's file
 };
+
+// The .eml file a line of the alert names, or empty.
+QString namedMailFile(const QString& line)
+{
+    static const QRegularExpression file(QStringLiteral("(/\\S+\\.eml)"));
+    return file.match(line).captured(1);
+}
 
 TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
 {
     addMonth();
+    using Answer = FakeDesktopPrograms::Answer;
+    const char* const notHandedOn = "The mail could not be handed to your mail program.";
     const MailEndCase cases[] = {
-        {"Send", FakeMailProgram::Presence::Installed, true, "The mail has been handed to your mail program.", false},
-        {"Send", FakeMailProgram::Presence::Missing, true,
+        {"xdg-email took it", "Send", Answer::Accepts, false, "The mail has been handed to your mail program.", false},
+        {"xdg-email found no program", "Send", Answer::Refuses, true, notHandedOn, true},
+        {"mailto: address taken", "Send", std::nullopt, true,
          "The mail has been handed to your mail program without the calendar image: attaching it needs "
          "xdg-email. Save keeps the mail with the image.",
          false},
-        {"Send", FakeMailProgram::Presence::Missing, false, "The mail could not be handed to your mail program.",
-         false},
-        {"Save", FakeMailProgram::Presence::Missing, true, "The mail has been saved.", true},
-        {"Cancel", FakeMailProgram::Presence::Missing, true, nullptr, false},
+        {"mailto: address refused", "Send", std::nullopt, false, notHandedOn, true},
+        {"saved", "Save", std::nullopt, true, "The mail has been saved.", true},
+        {"cancelled", "Cancel", std::nullopt, true, nullptr, false},
     };
     for (const MailEndCase& c : cases) {
-        const FakeMailProgram xdgEmail(c.xdgEmail);
+        FakeDesktopPrograms programs;
+        if (c.xdgEmail)
+            programs.install(QStringLiteral("xdg-email"), *c.xdgEmail);
         openOnApril();
         allow(QStringLiteral("mailto"));
-        opened.accepted = c.programTakesIt;
+        opened.accepted = c.openerTakesIt;
         pickAction(QStringLiteral("Send by mail"));
         auto* composer = Presenter::shared().topPresented<MailComposeViewController>();
-        ASSERT_NE(composer, nullptr) << c.button;
+        ASSERT_NE(composer, nullptr) << c.name;
         EXPECT_EQ(composer->messageBody(), screen->mailBodyText());
         EXPECT_FALSE(composer->isBodyHTML());
         ASSERT_EQ(composer->attachments().size(), 1u);
@@ -338,19 +351,21 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
         EXPECT_EQ(QImage::fromData(composer->attachments().front().data, "JPEG").size(), QSize(390, 844));
 
         ASSERT_TRUE(composer->tapButtonWithTitle(QString::fromLatin1(c.button)));
+        ASSERT_TRUE(DispatchQueue::main().runUntil([] {
+            return Presenter::shared().topPresented<MailComposeViewController>() == nullptr;
+        })) << c.name;
         DispatchQueue::main().runUntilIdle();
-        EXPECT_EQ(Presenter::shared().topPresented<MailComposeViewController>(), nullptr) << c.button;
         AlertController* alert = Presenter::shared().topAlert();
         if (!c.message) {
-            EXPECT_EQ(alert, nullptr) << c.button;
+            EXPECT_EQ(alert, nullptr) << c.name;
         } else {
-            ASSERT_NE(alert, nullptr) << c.button;
+            ASSERT_NE(alert, nullptr) << c.name;
             EXPECT_EQ(alert->title(), QStringLiteral("Send by mail"));
             const QStringList lines = alert->message().split(QLatin1Char('\n'));
-            EXPECT_EQ(lines.first(), QString::fromUtf8(c.message));
-            EXPECT_EQ(lines.size(), c.namesTheFile ? 2 : 1) << c.button;
+            EXPECT_EQ(lines.first(), QString::fromUtf8(c.message)) << c.name;
+            EXPECT_EQ(lines.size(), c.namesTheFile ? 2 : 1) << c.name;
             if (c.namesTheFile)
-                EXPECT_TRUE(QFileInfo(lines.last()).isFile()) << lines.last().toStdString();
+                EXPECT_TRUE(QFileInfo(namedMailFile(lines.last())).isFile()) << lines.last().toStdString();
             alert->tapButtonWithTitle(QStringLiteral("OK"));
         }
         restart();

@@ -220,12 +220,14 @@ TEST_F(CalendarFileRowTest, TheChosenCalendarsFileIsShownItsFolderOpenedAndItsPa
         const char* copyPath;
         const char* copied;
         const char* notOpened;
+        const char* copy;
     } cases[] = {
         {"en_US", "Calendar File", "Show in Folder", "Copy Path", "Path copied",
-         "The folder could not be opened. Copy the path and open it in your file manager."},
+         "The folder could not be opened. Copy the path and open it in your file manager.", "Copy"},
         {"ja_JP", "カレンダーファイル", "フォルダを表示", "パスをコピー", "パスをコピーしました",
-         "フォルダを開けませんでした。パスをコピーしてファイルマネージャーで開いてください。"},
+         "フォルダを開けませんでした。パスをコピーしてファイルマネージャーで開いてください。", "コピー"},
     };
+    const QString folder = QFileInfo(path).absolutePath();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         setLocale(c.locale);
@@ -238,10 +240,24 @@ TEST_F(CalendarFileRowTest, TheChosenCalendarsFileIsShownItsFolderOpenedAndItsPa
 
         RecordedURLs opened;
         QTest::mouseClick(cell->showInFolderButton(), Qt::LeftButton);
-        EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
+        EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(Presenter::shared().topAlert(), nullptr) << "an opened folder needs no word";
+
+        // No file manager: the user is told and offered the folder's path to copy.
         opened.accepted = false;
         QTest::mouseClick(cell->showInFolderButton(), Qt::LeftButton);
-        EXPECT_EQ(lastHUD(Presenter::HUDState::Error), QString::fromUtf8(c.notOpened));
+        ASSERT_TRUE(DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() != nullptr; }, 5));
+        AlertController* alert = Presenter::shared().topAlert();
+        EXPECT_EQ(alert->title(), QString::fromUtf8(c.notOpened));
+        ASSERT_EQ(alert->textFields().size(), 1u);
+        EXPECT_EQ(alert->textFields().front()->text(), folder);
+        EXPECT_TRUE(alert->textFields().front()->isReadOnly());
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(alert->tapButtonWithTitle(QString::fromUtf8(c.copy)));
+        ASSERT_TRUE(DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() == nullptr; }, 5));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
+        EXPECT_EQ(lastHUD(Presenter::HUDState::Success), QString::fromUtf8(c.copied));
 
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(cell->copyPathButton(), Qt::LeftButton);

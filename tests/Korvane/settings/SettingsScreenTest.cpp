@@ -494,7 +494,8 @@ TEST_F(SettingsRegionTest, AnUnknownRegionChecksRowZeroAndAPickRefreshesTheHolid
 
 TEST_F(SettingsScreenTest, RowsLeadToTheirScreensAndServices)
 {
-    URLOpener::Handler previous = URLOpener::shared().setHandler([](const QUrl&) { return true; });
+    URLOpener::Handler previous = URLOpener::shared().setHandler(
+        [](const QUrl&, URLOpener::Completion done) { done(true); });
     const qsizetype openedBefore = URLOpener::shared().openedURLs().size();
     const size_t helpCentresBefore = SupportService::shared().helpCenterRequests().size();
     open();

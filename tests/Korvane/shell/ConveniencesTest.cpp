@@ -14,6 +14,8 @@
 #include "tests/support/RefusingStore.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -41,7 +43,7 @@ protected:
         KorvaneStoreFixture::SetUp();
         Presenter::shared().clearHistory();
         ProgressHUD::dismiss();
-        previousHandler_ = URLOpener::shared().setHandler([](const QUrl&) { return true; });
+        previousHandler_ = URLOpener::shared().setHandler([](const QUrl&, URLOpener::Completion done) { done(true); });
         auto root = std::make_unique<ViewController>();
         screen = root.get();
         window.setRootViewController(std::move(root));
@@ -242,11 +244,11 @@ TEST_F(ConveniencesTest, LinksAreOpenedOnlyWhenTheyFormAnAddress)
     ViewControllerConveniences::setSupportSettings(
         {QStringLiteral("https://store.example"), QStringLiteral("https://help.example"), QStringLiteral("42")});
     const int before = URLOpener::shared().openedURLs().size();
-    ViewControllerConveniences::openAppStoreReview(QStringLiteral("123"));
-    ViewControllerConveniences::openSupportArticle(QStringLiteral("900"));
+    ViewControllerConveniences::openAppStoreReview(*screen, QStringLiteral("123"));
+    ViewControllerConveniences::openSupportArticle(*screen, QStringLiteral("900"));
     {
         ScopedLocale japanese(QStringLiteral("ja_JP"));
-        ViewControllerConveniences::openSupportArticle(QStringLiteral("901"));
+        ViewControllerConveniences::openSupportArticle(*screen, QStringLiteral("901"));
     }
     const auto opened = URLOpener::shared().openedURLs().mid(before);
     ASSERT_EQ(opened.size(), 3);
@@ -256,9 +258,49 @@ TEST_F(ConveniencesTest, LinksAreOpenedOnlyWhenTheyFormAnAddress)
 
     ViewControllerConveniences::setSupportSettings(
         {QStringLiteral("not an address"), QStringLiteral(""), QStringLiteral("1")});
-    ViewControllerConveniences::openAppStoreReview(QStringLiteral("123"));
-    ViewControllerConveniences::openSupportArticle(QStringLiteral("900"));
+    ViewControllerConveniences::openAppStoreReview(*screen, QStringLiteral("123"));
+    ViewControllerConveniences::openSupportArticle(*screen, QStringLiteral("900"));
     EXPECT_EQ(URLOpener::shared().openedURLs().size(), before + 3);
+}
+
+// A link the desktop could not open is told in the user's language, with the address as
+// text to select and a Copy button that puts it on the clipboard.
+TEST_F(ConveniencesTest, ALinkNotOpenedIsToldWithItsAddressToCopy)
+{
+    ViewControllerConveniences::setSupportSettings(
+        {QStringLiteral("https://store.example"), QStringLiteral("https://help.example"), QStringLiteral("42")});
+    URLOpener::shared().setHandler([](const QUrl&, URLOpener::Completion done) { done(false); });
+    const QString address = QStringLiteral("https://store.example/app/id123?action=write-review");
+    const struct {
+        const char* locale;
+        const char* title;
+        const char* copy;
+        const char* copied;
+    } cases[] = {
+        {"en_US",
+         "The page could not be opened: no program on this computer took it. Copy the address and open it yourself.",
+         "Copy", "Address copied"},
+        {"ja_JP",
+         "ページを開けませんでした。このコンピューターで開けるプログラムがありません。アドレスをコピーしてご自分で開い"
+         "てください。",
+         "コピー", "アドレスをコピーしました"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocale locale{QString::fromLatin1(c.locale)};
+        ViewControllerConveniences::openAppStoreReview(*screen, QStringLiteral("123"));
+        AlertController* alert = shownAlert();
+        ASSERT_NE(alert, nullptr) << c.locale;
+        EXPECT_EQ(alert->title(), QString::fromUtf8(c.title));
+        ASSERT_EQ(alert->textFields().size(), 1u);
+        EXPECT_EQ(alert->textFields().front()->text(), address);
+        EXPECT_TRUE(alert->textFields().front()->isReadOnly());
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(alert->tapButtonWithTitle(QString::fromUtf8(c.copy)));
+        ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() == nullptr; }));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+        ASSERT_FALSE(Presenter::shared().hudHistory().empty());
+        EXPECT_EQ(Presenter::shared().hudHistory().back().status, QString::fromUtf8(c.copied));
+    }
 }
 
 TEST_F(ConveniencesTest, SupportRequestsCarryTheSubjectAndFiveTags)

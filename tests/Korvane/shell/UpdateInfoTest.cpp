@@ -8,6 +8,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/WebView.h"
 #include "platform/system/URLOpener.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Presenter.h"
@@ -17,6 +18,10 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QTextBrowser>
+
+#include <QLineEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +140,36 @@ TEST_F(UpdateInfoTest, TheReviewLinkOpensTheReviewPageAndNeverLoads)
 
     shown->webView()->followLink(QUrl(QStringLiteral("https://korvane.app/help")));
     EXPECT_EQ(opened.urls.back(), QUrl(QStringLiteral("https://korvane.app/help"))) << "other links are allowed";
+}
+
+// Without a browser the news page's "Rate" button and its links tell the user, over the
+// page, and offer the address to copy.
+TEST_F(UpdateInfoTest, ALinkTheDesktopCouldNotOpenIsToldOverThePage)
+{
+    UpdateInfoViewController* shown = presentPage();
+    opened.accepted = false;
+    const struct {
+        const char* name;
+        std::function<void()> follow;
+        QUrl url;
+    } cases[] = {
+        {"Rate in the store", [shown] { shown->reviewButtonItem()->trigger(); }, kReviewPage},
+        {"a link on the page",
+         [shown] { shown->webView()->followLink(QUrl(QStringLiteral("https://korvane.app/help"))); },
+         QUrl(QStringLiteral("https://korvane.app/help"))},
+    };
+    for (const auto& c : cases) {
+        c.follow();
+        ASSERT_TRUE(DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() != nullptr; }, 5))
+            << c.name;
+        AlertController* alert = Presenter::shared().topAlert();
+        EXPECT_EQ(alert->presentingViewController(), shown) << c.name;
+        EXPECT_TRUE(alert->title().startsWith(QStringLiteral("The page could not be opened"))) << c.name;
+        ASSERT_EQ(alert->textFields().size(), 1u);
+        EXPECT_EQ(alert->textFields().front()->text(), c.url.toDisplayString()) << c.name;
+        ASSERT_TRUE(alert->tapButtonWithTitle(QStringLiteral("OK")));
+        ASSERT_TRUE(DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() == nullptr; }, 5));
+    }
 }
 
 TEST_F(UpdateInfoTest, ClosingOnABuildWithoutNumberRemovesTheStoredOne)

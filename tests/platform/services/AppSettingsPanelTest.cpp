@@ -29,21 +29,27 @@ TEST(AppSettingsPanelTest, TheSettingsAddressOpensThePanelWhereAccessIsGivenBack
 {
     ViewAnimation::setAnimationsEnabled(false);
     QList<QUrl> elsewhere;
-    const URLOpener::Handler before = URLOpener::shared().setHandler([&elsewhere](const QUrl& url) {
-        elsewhere << url;
-        return true;
-    });
+    const URLOpener::Handler before = URLOpener::shared().setHandler(
+        [&elsewhere](const QUrl& url, URLOpener::Completion done) {
+            elsewhere << url;
+            done(true);
+        });
     AppSettingsPanel::installSettingsURLHandler();
     UserNotificationCenter::current().setAuthorizationStatus(NotificationAuthorizationStatus::Denied);
     EventStore::setFullAccessGranted(false);
     auto window = showWindow(std::make_unique<ViewController>());
 
-    EXPECT_TRUE(URLOpener::shared().open(QUrl(QStringLiteral("https://example.test/"))));
+    std::optional<bool> opened;
+    URLOpener::shared().open(QUrl(QStringLiteral("https://example.test/")),
+                             [&opened](bool answer) { opened = answer; });
+    EXPECT_EQ(opened, true);
     EXPECT_EQ(elsewhere, QList<QUrl>{QUrl(QStringLiteral("https://example.test/"))});
     DispatchQueue::main().runUntilIdle();
     EXPECT_EQ(shownPanel(), nullptr) << "an ordinary link opened the settings";
 
-    EXPECT_TRUE(URLOpener::shared().open(URLOpener::openSettingsURL()));
+    opened.reset();
+    URLOpener::shared().open(URLOpener::openSettingsURL(), [&opened](bool answer) { opened = answer; });
+    EXPECT_EQ(opened, true);
     ASSERT_TRUE(settle([] { return shownPanel() != nullptr; }));
     AppSettingsPanel* panel = shownPanel();
     EXPECT_FALSE(panel->notificationsSwitch()->isChecked());

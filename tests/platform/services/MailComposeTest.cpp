@@ -1,11 +1,13 @@
 #include "platform/services/MailComposeViewController.h"
 
+#include "platform/dispatch/VirtualTime.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/system/DesktopProgram.h"
 #include "platform/system/URLOpener.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
-#include "tests/support/FakeMailProgram.h"
+#include "tests/support/FakeDesktopPrograms.h"
 #include "tests/support/RecordedURLs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -32,11 +34,13 @@ public:
         result = finished;
         error = failure;
         attachmentsLeftOut = controller.attachmentsLeftOut();
+        savedPath = controller.savedPath();
         controller.dismissViewControllerAnimated(true);
     }
     std::optional<Result> result;
     std::optional<QString> error;
     bool attachmentsLeftOut = false;
+    QString savedPath;
 };
 
 QByteArray jpeg()
@@ -58,7 +62,6 @@ protected:
     {
         ViewAnimation::setAnimationsEnabled(false);
         window_ = showWindow(std::make_unique<ViewController>());
-        mailProgram_.emplace(FakeMailProgram::Presence::Missing);
     }
 
     MailComposeViewController* present()
@@ -81,7 +84,7 @@ protected:
     std::unique_ptr<Window> window_;
     RecordingDelegate delegate_;
     RecordedURLs opened_;
-    std::optional<FakeMailProgram> mailProgram_;
+    FakeDesktopPrograms programs_;
 };
 
 TEST_F(MailComposeTest, CanSendMailIsTheDesktopsAnswerForMailto)
@@ -118,6 +121,7 @@ TEST_F(MailComposeTest, SendHandsAStrictlyEncodedMailtoAddressOnAndReportsTheAns
         MailComposeViewController* composer = present();
         ASSERT_TRUE(composer->tapButtonWithTitle(QStringLiteral("Send")));
         ASSERT_TRUE(composerGone());
+        EXPECT_EQ(delegate_.savedPath.isEmpty(), accepted) << "a mail no program took is kept";
         ASSERT_EQ(opened_.urls.size(), 1u);
         const QUrlQuery query(opened_.urls.front());
         EXPECT_EQ(opened_.urls.front().scheme(), QStringLiteral("mailto"));
@@ -134,8 +138,7 @@ TEST_F(MailComposeTest, SendHandsAStrictlyEncodedMailtoAddressOnAndReportsTheAns
 
 TEST_F(MailComposeTest, WithXdgEmailSendHandsOnThePictureAsAFile)
 {
-    mailProgram_.reset();
-    mailProgram_.emplace(FakeMailProgram::Presence::Installed);
+    programs_.install(QStringLiteral("xdg-email"));
     MailComposeViewController* composer = present();
     const QString subject = composer->subject();
     const QString body = composer->messageBody();
@@ -146,7 +149,7 @@ TEST_F(MailComposeTest, WithXdgEmailSendHandsOnThePictureAsAFile)
     EXPECT_FALSE(delegate_.attachmentsLeftOut);
     EXPECT_TRUE(opened_.urls.empty()) << "no mailto: address besides";
 
-    const std::optional<QStringList> arguments = mailProgram_->waitForArguments();
+    const std::optional<QStringList> arguments = programs_.waitForArguments(QStringLiteral("xdg-email"));
     ASSERT_TRUE(arguments);
     ASSERT_EQ(arguments->size(), 6);
     EXPECT_EQ(arguments->mid(0, 5), (QStringList{"--subject", subject, "--body", body, "--attach"}));
@@ -157,6 +160,42 @@ TEST_F(MailComposeTest, WithXdgEmailSendHandsOnThePictureAsAFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), picture);
     EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "a personal calendar stays private";
+}
+
+// xdg-email exits 3 when it found no way to a mail program: the failure is told and the
+// mail, picture included, is kept as Save keeps it.
+TEST_F(MailComposeTest, AMailNoProgramTookIsKeptAndTheFailureTold)
+{
+    programs_.install(QStringLiteral("xdg-email"), FakeDesktopPrograms::Answer::Refuses);
+    MailComposeViewController* composer = present();
+    ASSERT_TRUE(composer->tapButtonWithTitle(QStringLiteral("Send")));
+    ASSERT_TRUE(composerGone());
+    EXPECT_EQ(delegate_.result, Result::Failed);
+    EXPECT_EQ(delegate_.error, QStringLiteral("No mail program took the mail."));
+    const QString kept = delegate_.savedPath;
+    EXPECT_EQ(kept.section('/', 0, -2), FileManager::documentsDirectory());
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("filename=\"calendar.jpg\""));
+}
+
+// A helper still running has started a mail program that holds the mail: the panel waits,
+// taking no tap, until the answer counts as given.
+TEST_F(MailComposeTest, ThePanelWaitsForTheMailProgramsAnswer)
+{
+    programs_.install(QStringLiteral("xdg-email"), FakeDesktopPrograms::Answer::Lingers);
+    VirtualTime time;
+    MailComposeViewController* composer = present();
+    ASSERT_TRUE(composer->tapButtonWithTitle(QStringLiteral("Send")));
+    ASSERT_TRUE(programs_.waitForArguments(QStringLiteral("xdg-email")));
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_FALSE(delegate_.result.has_value());
+    EXPECT_FALSE(composer->tapButtonWithTitle(QStringLiteral("Cancel"))) << "a second answer while waiting";
+    EXPECT_FALSE(composer->tapButtonWithTitle(QStringLiteral("Send")));
+    time.advance(DesktopProgram::kGraceSeconds);
+    ASSERT_TRUE(composerGone());
+    EXPECT_EQ(delegate_.result, Result::Sent);
+    EXPECT_TRUE(delegate_.savedPath.isEmpty());
 }
 
 TEST_F(MailComposeTest, SaveWritesTheMailWithItsPictureIntoDocuments)

@@ -1,6 +1,11 @@
 #include "platform/services/SupportService.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
+#include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -97,6 +102,45 @@ TEST(SupportServiceTest, TheFormTellsWhyNothingWasSentAndKeepsTheTypedText)
         EXPECT_EQ(SupportService::shared().sentRequests().size() - sentBefore, c.sent) << c.name;
     }
     QFile::remove(blocker);
+}
+
+// A kept request is confirmed, naming where it is kept, and OK leads back to where the form
+// was opened from.
+TEST(SupportServiceTest, AKeptRequestIsConfirmedAndTheFormCloses)
+{
+    ViewAnimation::setAnimationsEnabled(false);
+    TemporaryHome home;
+    const struct {
+        const char* locale;
+        const char* title;
+        const char* message; // %1: the requests' file
+    } cases[] = {
+        {"en_US", "Message kept", "Your message has been kept on this computer in %1."},
+        {"ja_JP", "メッセージを保存しました", "メッセージはこのコンピューターの %1 に保存しました。"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocale locale{QString::fromLatin1(c.locale)};
+        auto window = showWindow(std::make_unique<NavigationController>(
+            SupportService::shared().helpCenterOverviewController({}, {QStringLiteral("Subject"), {}})));
+        auto* navigation = static_cast<NavigationController*>(window->rootViewController());
+        ViewController* helpCenter = navigation->topViewController();
+        helpCenter->view()->findChild<QPushButton*>()->click();
+        ASSERT_TRUE(settle([&] { return navigation->viewControllers().size() == 2; }));
+        ViewController* form = navigation->topViewController();
+        form->view()->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("The alarm rang twice"));
+        form->view()->findChild<QPushButton*>()->click();
+
+        ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; })) << c.locale;
+        AlertController* alert = Presenter::shared().topAlert();
+        EXPECT_EQ(alert->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(alert->message(), QString::fromUtf8(c.message).arg(SupportService::requestsFilePath()));
+        QFile kept(SupportService::requestsFilePath());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().contains("The alarm rang twice"));
+        ASSERT_TRUE(alert->tapButtonWithTitle(QStringLiteral("OK")));
+        EXPECT_TRUE(settle([&] { return navigation->topViewController() == helpCenter; })) << c.locale;
+        EXPECT_EQ(Presenter::shared().topAlert(), nullptr);
+    }
 }
 
 } // namespace

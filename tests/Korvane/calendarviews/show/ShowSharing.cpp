@@ -1,5 +1,6 @@
 // Shows the main screen's sharing and review pieces, for looking at them on a real X server:
-//   show_sharing share|sheet|image IMAGE.png|mail|news|banner-enjoy|banner-review|banner-feedback [--dark]
+//   show_sharing share|sheet|image IMAGE.png|mail|link-not-opened|news|banner-enjoy|banner-review|banner-feedback
+//   [--dark]
 // The owner ("Ann") has the first-run patterns stamped over this month and a note on the
 // 15th. "image" also writes the shared picture to IMAGE.png. The banner comes 5 s after the
 // start, its second question half a second later. Runs in a throw-away home; the language
@@ -14,6 +15,7 @@
 #include "Korvane/services/ADUtil.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/UpdateInfoViewController.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -73,7 +75,7 @@ int main(int argc, char** argv)
         defaults.setInteger(ADUtil::launchCountKey(), 50);
     ConsentInformation::shared().setConsentRequiredHere(false);
     URLOpener::shared().setCanOpenHandler([](const QUrl&) { return true; });
-    URLOpener::shared().setHandler([](const QUrl&) { return true; });
+    URLOpener::shared().setHandler([](const QUrl&, URLOpener::Completion done) { done(true); });
 
     auto made = MainCalendarViewController::viewController();
     MainCalendarViewController* screen = made.get();
@@ -98,13 +100,16 @@ int main(int argc, char** argv)
             std::get<QImage>(sheet->activityItems().at(0)).save(arguments.value(1));
     } else if (piece == QLatin1String("mail")) {
         screen->sendMail();
+    } else if (piece == QLatin1String("link-not-opened")) {
+        ViewControllerConveniences::showNotOpened(
+            *screen, QUrl(QStringLiteral("https://store.korvane.app/app/id6447180312?action=write-review")));
     } else if (piece == QLatin1String("banner-review")) {
         afterStart(5.7, [screen] { screen->reviewYesButtonTapped(); });
     } else if (piece == QLatin1String("banner-feedback")) {
         afterStart(5.7, [screen] { screen->reviewNoButtonTapped(); });
     } else if (piece != QLatin1String("news") && piece != QLatin1String("banner-enjoy")) {
-        std::fputs("usage: show_sharing share|sheet|image IMAGE.png|mail|news|banner-enjoy|banner-review|"
-                   "banner-feedback [--dark]\n",
+        std::fputs("usage: show_sharing share|sheet|image IMAGE.png|mail|link-not-opened|news|banner-enjoy|"
+                   "banner-review|banner-feedback [--dark]\n",
                    stderr);
         return 2;
     }

@@ -158,9 +158,9 @@ TEST(AppUtil, JapaneseIsDecidedByTheLanguageAlone)
 TEST(AppUtil, OpeningTheSettingsPageGoesThroughTheURLOpener)
 {
     QList<QUrl> handed;
-    const auto previous = URLOpener::shared().setHandler([&](const QUrl& url) {
+    const auto previous = URLOpener::shared().setHandler([&](const QUrl& url, URLOpener::Completion done) {
         handed << url;
-        return true;
+        done(true);
     });
     KVNAppUtil::openAppSettings();
     URLOpener::shared().setHandler(previous);
