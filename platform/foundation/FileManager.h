@@ -50,7 +50,8 @@ public:
     // reader sees either the old or the new content, never a torn file. The file is
     // readable and writable by its owner only (0600), also when it existed before. A refusal
     // leaves the target as it was; its reason is in `error` and its error number (ENOSPC,
-    // EROFS, ...) in `systemErrno`.
+    // EROFS, ...) in `systemErrno`. The temporary file is the target's name with
+    // ".writing-" and six random letters or digits, which no other file of the home has.
     static bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                                 int* systemErrno = nullptr);
     // Removes, in the folders below the home, the temporary files of writeAtomically that a

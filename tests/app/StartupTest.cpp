@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <csignal>
@@ -230,6 +231,11 @@ struct InstanceFileCase {
     const char* place;
     bool folder; // else a link to nothing
 };
+
+void PrintTo(const InstanceFileCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class HostileInstanceFileTest : public StartupTest, public ::testing::WithParamInterface<InstanceFileCase> {};
 
