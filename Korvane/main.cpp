@@ -8,6 +8,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsWriteBatch.h"
@@ -21,8 +22,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -88,6 +91,19 @@ int writeScreenshot(Window& window, const QString& path)
     return 0;
 }
 
+// A start that can neither run nor hand over says why and ends: two windows on one home
+// would write one store.
+int refuseToStart(const QString& reason, bool showsTheMessage)
+{
+    const Bundle& bundle = Bundle::mainBundle();
+    const QString message = bundle.localizedString(QStringLiteral("InstanceLockRefusedMessage"))
+                                .arg(QDir::toNativeSeparators(FileManager::homeDirectory()), reason);
+    Log::write(message);
+    if (showsTheMessage)
+        QMessageBox::critical(nullptr, bundle.localizedString(QStringLiteral("InstanceLockRefusedTitle")), message);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,7 +113,10 @@ int main(int argc, char** argv)
     // version leaves the home alone.
     const bool opensTheHome = !asksForHelpOrVersion(argc, argv);
     SingleInstance instance;
-    const bool running = opensTheHome && instance.becomeRunningInstance();
+    QString lockRefusal;
+    const SingleInstance::Role role = opensTheHome ? instance.becomeRunningInstance(&lockRefusal)
+                                                   : SingleInstance::Role::AnotherRuns;
+    const bool running = role == SingleInstance::Role::Running;
     // The store opens (on a first start it is made and synced) before the command line is
     // read, so a start the command line ends leaves the whole store behind, never a part.
     if (running)
@@ -122,6 +141,8 @@ int main(int argc, char** argv)
     if (takesScreenshot)
         ViewAnimation::setAnimationsEnabled(false);
     const QList<QUrl> opened = urlsFromArguments(parser.positionalArguments());
+    if (role == SingleInstance::Role::Refused)
+        return refuseToStart(lockRefusal, !takesScreenshot);
     if (!running) {
         // A screenshot is of a home nobody else has open.
         const auto handedOver = takesScreenshot ? SingleInstance::HandOver::Failed : instance.handOver(opened);

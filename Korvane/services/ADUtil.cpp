@@ -1,5 +1,6 @@
 #include "Korvane/services/ADUtil.h"
 
+#include "Korvane/data/settings/SettingsFile.h"
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
@@ -187,8 +188,11 @@ void ADUtil::loadConsentFormWithViewController(ViewController* viewController)
         }
         if (ConsentInformation::shared().consentStatus() != ConsentInformation::ConsentStatus::Required)
             return;
-        // The dismissal's error, if any, changes nothing: only the status after the form counts.
-        form->presentFromViewController(presenter, [](std::optional<ServiceError>) {
+        // Only the status after the form counts. An answer its file refused holds for the
+        // session, and the user is told as of any setting that could not be saved.
+        form->presentFromViewController(presenter, [](std::optional<ServiceError> error) {
+            if (error && error->systemErrno != 0)
+                SettingsFile::tellRefused(error->systemErrno, error->localizedDescription);
             if (ConsentInformation::shared().consentStatus() == ConsentInformation::ConsentStatus::Obtained)
                 MediationPrivacySettings::setGDPRStatus(gdprNetwork(), true, consentMessageVersion());
         });

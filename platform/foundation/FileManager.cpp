@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -22,24 +23,9 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner;
 const QString kSetAsideSuffix = QStringLiteral(".corrupt-");
+// writeAtomically's temporary files: the target's name, this, and six random letters or digits.
+const QByteArray kUnfinishedWriteInfix = ".writing-";
 constexpr qsizetype kKeptSetAsideFiles = 3;
-
-// A descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Where a write to the path lands: a link is followed to the file it names, so writing a
 // linked settings file changes that file and keeps the link.
@@ -170,8 +156,8 @@ bool FileManager::writeAtomically(const QString& path, const QByteArray& data, Q
     // The temporary file is made private (0600) before anything is written to it; the
     // rename keeps its mode. Nothing is put in place unless every byte reached the disk,
     // so a refused write never leaves an empty or torn file under the target's name.
-    QByteArray temporary = target + ".XXXXXX";
-    const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    QByteArray temporary = target + kUnfinishedWriteInfix + "XXXXXX";
+    const FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0)
         return refuse(errno);
     if (!writeWhole(file.get(), data) || ::fsync(file.get()) != 0
@@ -185,12 +171,80 @@ bool FileManager::writeAtomically(const QString& path, const QByteArray& data, Q
 
 bool FileManager::syncToDisk(const QString& path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    const FileDescriptor file = openRegularFile(path, O_RDONLY);
+    return file.isOpen() && ::fsync(file.get()) == 0;
+}
+
+FileDescriptor FileManager::openRegularFile(const QString& path, int flags, OpenRefusal* refusal)
+{
+    const auto refuse = [refusal](OpenRefusal::Kind kind, int number, const QString& reason) {
+        if (refusal)
+            *refusal = {kind, number, reason};
+        return FileDescriptor();
+    };
+    const auto refuseWithErrno = [&refuse](int number) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(number));
+        switch (number) {
+        case ENOENT: return refuse(OpenRefusal::Kind::Missing, number, reason);
+        // A folder opened for writing, a link under O_NOFOLLOW, a socket or a pipe nobody reads.
+        case EISDIR:
+        case ELOOP:
+        case ENXIO: return refuse(OpenRefusal::Kind::NotARegularFile, number, reason);
+        default: return refuse(OpenRefusal::Kind::Other, number, reason);
+        }
+    };
+    FileDescriptor file(
+        ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, S_IRUSR | S_IWUSR));
+    if (!file.isOpen())
+        return refuseWithErrno(errno);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return refuseWithErrno(errno);
+    if (!S_ISREG(status.st_mode))
+        return refuse(OpenRefusal::Kind::NotARegularFile, 0, QStringLiteral("not a regular file"));
+    // Reads and writes of a regular file wait as usual.
+    const int statusFlags = ::fcntl(file.get(), F_GETFL);
+    if (statusFlags < 0 || ::fcntl(file.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
+        return refuseWithErrno(errno);
+    return file;
+}
+
+bool FileManager::appendToRegularFile(const QString& path, const QByteArray& data, QString* error)
+{
+    OpenRefusal refusal;
+    const FileDescriptor file = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, &refusal);
+    if (!file.isOpen()) {
+        if (error)
+            *error = refusal.reason;
         return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
+    }
+    if (::fchmod(file.get(), S_IRUSR | S_IWUSR) != 0 || !writeWhole(file.get(), data)) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int FileManager::removeUnfinishedWrites(const QString& home)
+{
+    static const QRegularExpression unfinished(
+        QStringLiteral("^.+%1[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(QString::fromLatin1(kUnfinishedWriteInfix))));
+    int removed = 0;
+    QDirIterator walk(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QFileInfo entry(walk.nextFileInfo());
+        // Files directly in the home are the user's own.
+        if (entry.absolutePath() == QDir(home).absolutePath() || entry.isSymLink() || !entry.isFile()
+            || !unfinished.match(entry.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        Log::write(QStringLiteral("home %1: removed %2 files of writes ended midway").arg(home).arg(removed));
+    return removed;
 }
 
 std::optional<QByteArray> FileManager::readRegularFile(const QString& path, qint64 maxBytes, QString* refused)
@@ -202,18 +256,16 @@ std::optional<QByteArray> FileManager::readRegularFile(const QString& path, qint
     };
     if (refused)
         refused->clear();
-    // Without O_NONBLOCK, opening a pipe waits until something writes to it.
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) {
-        if (errno == ENOENT)
+    OpenRefusal refusal;
+    const FileDescriptor file = openRegularFile(path, O_RDONLY, &refusal);
+    if (!file.isOpen()) {
+        if (refusal.kind == OpenRefusal::Kind::Missing)
             return std::nullopt;
-        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        return refuse(refusal.reason);
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(status.st_mode))
-        return refuse(QStringLiteral("not a regular file"));
     if (status.st_size > maxBytes)
         return refuse(QStringLiteral("larger than %1 bytes").arg(maxBytes));
     // Read to the end, which a file growing meanwhile moves: one byte over the size tells.

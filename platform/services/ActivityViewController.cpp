@@ -274,12 +274,15 @@ bool ActivityViewController::writeItem(const QString& path, QString* error) cons
 {
     QByteArray data;
     if (const QUrl* url = firstItemOf<QUrl>(items_)) {
-        QFile source(url->toLocalFile());
-        if (!url->isLocalFile() || !source.open(QIODevice::ReadOnly)) {
-            *error = url->isLocalFile() ? source.errorString() : url->toString();
+        QString refused;
+        const std::optional<QByteArray> source = url->isLocalFile()
+            ? FileManager::readRegularFile(url->toLocalFile(), FileManager::kLargestHomeFileBytes, &refused)
+            : std::nullopt;
+        if (!source) {
+            *error = refused.isEmpty() ? url->toString() : refused;
             return false;
         }
-        data = source.readAll();
+        data = *source;
     } else if (const QImage* image = firstItemOf<QImage>(items_)) {
         data = encodedImage(*image, path);
         if (data.isEmpty()) {

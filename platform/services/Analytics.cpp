@@ -45,13 +45,10 @@ void append(const QJsonObject& line)
     const std::lock_guard lock(logMutex);
     FileManager::createPrivateDirectory(logDirectory());
     rotateWhenFull();
-    QFile file(Analytics::logFilePath());
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
-        Log::write(QStringLiteral("Analytics: cannot write the log: %1").arg(file.errorString()));
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    QString error;
+    if (!FileManager::appendToRegularFile(Analytics::logFilePath(),
+                                          QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n', &error))
+        Log::write(QStringLiteral("Analytics: cannot write the log: %1").arg(error));
 }
 
 // The lines of the older log, then of the current one.

@@ -30,8 +30,8 @@ void ConsentForm::presentFromViewController(ViewController* viewController, Dism
     }
     auto screen = std::make_unique<ConsentFormViewController>();
     screen->setAnswerHandler([completion](ViewController& shown, bool consented) {
-        ConsentInformation::shared().recordAnswer(consented);
-        shown.dismissViewControllerAnimated(true, [completion] { completion(std::nullopt); });
+        const std::optional<ServiceError> notKept = ConsentInformation::shared().recordAnswer(consented);
+        shown.dismissViewControllerAnimated(true, [completion, notKept] { completion(notKept); });
     });
     viewController->presentViewController(std::move(screen), true);
 }

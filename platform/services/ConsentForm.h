@@ -21,6 +21,7 @@ public:
     static void loadWithCompletionHandler(LoadCompletion completion);
 
     // Shows the form over the screen; the completion runs once the answered form is gone,
-    // or at once with an error when there is no window to show it in.
+    // with an error when the answer holds for this session only (its file refused it), or
+    // at once with an error when there is no window to show it in.
     void presentFromViewController(ViewController* viewController, DismissCompletion completion);
 };

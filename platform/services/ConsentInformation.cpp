@@ -55,9 +55,8 @@ Status valueOf(const std::array<std::pair<Status, const char*>, N>& names, const
 }
 
 // An unreadable file is set aside before the next answer replaces it.
-QJsonObject readKept()
+QJsonObject readKept(const QString& path)
 {
-    const QString path = ConsentInformation::storageFilePath();
     QString refused;
     const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, FileManager::kLargestHomeFileBytes,
                                                                          &refused);
@@ -76,15 +75,6 @@ QJsonObject readKept()
     return document.object();
 }
 
-void writeKept(const QJsonObject& object)
-{
-    FileManager::createPrivateDirectory(FileManager::preferencesDirectory());
-    QString error;
-    if (!FileManager::writeAtomically(ConsentInformation::storageFilePath(),
-                                      QJsonDocument(object).toJson(QJsonDocument::Indented), &error))
-        Log::write(QStringLiteral("consent information: not kept: %1").arg(error));
-}
-
 } // namespace
 
 ConsentInformation& ConsentInformation::shared()
@@ -98,19 +88,39 @@ QString ConsentInformation::storageFilePath()
     return FileManager::preferencesDirectory() + QStringLiteral("/consent-information.json");
 }
 
+const QJsonObject& ConsentInformation::kept() const
+{
+    const QString path = storageFilePath();
+    if (!kept_ || kept_->path != path)
+        kept_ = Kept{path, readKept(path)};
+    return kept_->object;
+}
+
+// Known for the session first, so a file that refuses it never asks the user again.
+std::optional<ServiceError> ConsentInformation::keep(const QJsonObject& object)
+{
+    kept_ = Kept{storageFilePath(), object};
+    ServiceError notKept;
+    if (FileManager::writeAtomically(kept_->path, QJsonDocument(object).toJson(QJsonDocument::Indented),
+                                     &notKept.localizedDescription, &notKept.systemErrno))
+        return std::nullopt;
+    Log::write(QStringLiteral("consent information: not kept: %1").arg(notKept.localizedDescription));
+    return notKept;
+}
+
 ConsentInformation::ConsentStatus ConsentInformation::consentStatus() const
 {
-    return valueOf(kConsentStatusNames, readKept().value(kConsentStatusKey).toString());
+    return valueOf(kConsentStatusNames, kept().value(kConsentStatusKey).toString());
 }
 
 ConsentInformation::FormStatus ConsentInformation::formStatus() const
 {
-    return valueOf(kFormStatusNames, readKept().value(kFormStatusKey).toString());
+    return valueOf(kFormStatusNames, kept().value(kFormStatusKey).toString());
 }
 
 std::optional<bool> ConsentInformation::userConsented() const
 {
-    const QJsonValue consented = readKept().value(kConsentedKey);
+    const QJsonValue consented = kept().value(kConsentedKey);
     if (!consented.isBool())
         return std::nullopt;
     return consented.toBool();
@@ -126,15 +136,15 @@ void ConsentInformation::requestConsentInfoUpdateWithParameters(const ConsentReq
         error = ServiceError{updateErrors_.front()};
         updateErrors_.pop_front();
     } else {
-        const QJsonObject read = readKept();
-        QJsonObject kept = read;
-        if (valueOf(kConsentStatusNames, kept.value(kConsentStatusKey).toString()) != ConsentStatus::Obtained)
-            kept[kConsentStatusKey] = nameOf(kConsentStatusNames,
-                                             requiredHere_ ? ConsentStatus::Required : ConsentStatus::NotRequired);
-        kept[kFormStatusKey] = nameOf(kFormStatusNames, FormStatus::Available);
+        const QJsonObject read = kept();
+        QJsonObject known = read;
+        if (valueOf(kConsentStatusNames, known.value(kConsentStatusKey).toString()) != ConsentStatus::Obtained)
+            known[kConsentStatusKey] = nameOf(kConsentStatusNames,
+                                              requiredHere_ ? ConsentStatus::Required : ConsentStatus::NotRequired);
+        known[kFormStatusKey] = nameOf(kFormStatusNames, FormStatus::Available);
         // Asked at every start: a start that learns nothing new writes (and syncs) nothing.
-        if (kept != read)
-            writeKept(kept);
+        if (known != read)
+            keep(known);
     }
     DispatchQueue::main().async([completion = std::move(completion), error] {
         if (completion)
@@ -145,16 +155,17 @@ void ConsentInformation::requestConsentInfoUpdateWithParameters(const ConsentReq
 void ConsentInformation::reset()
 {
     record(QStringLiteral("reset"));
+    kept_.reset();
     QFile::remove(storageFilePath());
 }
 
-void ConsentInformation::recordAnswer(bool consented)
+std::optional<ServiceError> ConsentInformation::recordAnswer(bool consented)
 {
     record(consented ? QStringLiteral("answer consent") : QStringLiteral("answer doNotConsent"));
-    QJsonObject kept = readKept();
-    kept[kConsentStatusKey] = nameOf(kConsentStatusNames, ConsentStatus::Obtained);
-    kept[kConsentedKey] = consented;
-    writeKept(kept);
+    QJsonObject answered = kept();
+    answered[kConsentStatusKey] = nameOf(kConsentStatusNames, ConsentStatus::Obtained);
+    answered[kConsentedKey] = consented;
+    return keep(answered);
 }
 
 std::optional<ServiceError> ConsentInformation::takeFormLoadError()

@@ -3,6 +3,7 @@
 #include "platform/services/ConsentRequestParameters.h"
 #include "platform/services/ServiceError.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,8 @@
 // The consent service stand-in: the user's advertising consent as the service knows it.
 // Status and form status are kept in $KORVANE_HOME/Preferences/consent-information.json
 // (0600, written atomically), so they outlive the process; an unreadable file counts as
-// never asked. Nothing is sent anywhere.
+// never asked. What is known holds for the session also when the file refuses it. Nothing
+// is sent anywhere.
 //
 // Before the first update both are unknown. An update makes the form available and the
 // status "required" until the user has answered the form (ConsentForm), after which it is
@@ -40,8 +42,9 @@ public:
     // Forgets everything the service knew: status and form status unknown again.
     void reset();
 
-    // What the form calls with the user's answer.
-    void recordAnswer(bool consented);
+    // What the form calls with the user's answer; why it could not be kept beyond the session,
+    // if it could not.
+    std::optional<ServiceError> recordAnswer(bool consented);
     // What the form calls when it is asked to load: the scripted error, if any.
     std::optional<ServiceError> takeFormLoadError();
 
@@ -59,6 +62,15 @@ public:
 
 private:
     ConsentInformation() = default;
+    // What the home's file holds, read once per home.
+    const QJsonObject& kept() const;
+    std::optional<ServiceError> keep(const QJsonObject& object);
+
+    struct Kept {
+        QString path;
+        QJsonObject object;
+    };
+    mutable std::optional<Kept> kept_;
 
     bool requiredHere_ = true;
     std::deque<QString> updateErrors_;

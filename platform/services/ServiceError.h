@@ -6,4 +6,6 @@
 // diagnostic lines; it is never shown to the user.
 struct ServiceError {
     QString localizedDescription;
+    // When a file of the service refused a write: the system's error number (EROFS, ...).
+    int systemErrno = 0;
 };

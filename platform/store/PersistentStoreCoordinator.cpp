@@ -19,6 +19,8 @@
 #include <optional>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -47,9 +49,15 @@ public:
     bool open(const QString& path, StoreError* error, Sync sync = Sync::Full)
     {
         stopSqliteMemoryStatistics();
+        path_ = path;
+        // SQLite opens the file on its own: what is there is first checked through the home's
+        // one opener, so a pipe or a device is refused, never handed to it.
+        FileManager::OpenRefusal refusal;
+        if (!FileManager::openRegularFile(path, O_RDONLY, &refusal).isOpen()
+            && refusal.kind == FileManager::OpenRefusal::Kind::NotARegularFile)
+            return failNotARegularFile(error, refusal.reason);
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        path_ = path;
         if (rc != SQLITE_OK)
             return fail(error, StoreError::Code::CannotOpen, path);
         // A file or folder that cannot be written opens without complaint and fails only
@@ -123,6 +131,13 @@ public:
         const QString message = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
         lastFailure_ = StoreOpenError(StoreOpenError::Kind::ReadOnly, message, path_);
         setStoreError(error, StoreError::Code::CannotOpen, message, path_);
+        return false;
+    }
+
+    bool failNotARegularFile(StoreError* error, const QString& reason)
+    {
+        lastFailure_ = StoreOpenError(StoreOpenError::Kind::NotADatabase, reason, path_);
+        setStoreError(error, StoreError::Code::CannotOpen, reason, path_);
         return false;
     }
 

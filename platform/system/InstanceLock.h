@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <QString>
 
 // An advisory lock on a file that a process holds while it lives: the kernel lets it go
@@ -7,17 +9,14 @@
 // The lock is not handed to programs the holder starts.
 class InstanceLock {
 public:
-    InstanceLock() = default;
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
-
     enum class Outcome { Held, HeldElsewhere, Unavailable };
     // Takes the lock on the file unless another process holds it. The file is made, readable
-    // by its owner only, when missing; Unavailable when it can be neither made nor opened.
-    // Once held, the lock is kept whatever the path of later calls.
-    Outcome tryLock(const QString& path);
+    // by its owner only, when missing. Anything else at the path (a folder, a link, a pipe)
+    // is set aside and a lock file made in its place; Unavailable, with why in `reason`, when
+    // the lock can be neither made nor opened. Once held, the lock is kept whatever the path
+    // of later calls.
+    Outcome tryLock(const QString& path, QString* reason = nullptr);
 
 private:
-    int fd_ = -1;
+    FileDescriptor file_;
 };

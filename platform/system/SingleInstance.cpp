@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <sys/un.h>
 
 namespace {
@@ -44,6 +45,20 @@ QString socketInTemporaryFolder()
         + QString::fromLatin1(home.toHex().left(16));
 }
 
+// What is at the socket's place when the lock's holder starts to listen was left by an
+// instance that is gone, or put there by hand: a socket is removed, anything else (a folder
+// would keep every later start from reaching this one) is kept aside.
+void clearSocketPlace(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return;
+    if (S_ISSOCK(status.st_mode))
+        QFile::remove(path);
+    else
+        FileManager::setAsideUnreadable(path);
+}
+
 } // namespace
 
 // In the home's own private folder, so it goes with the home and no other user can reach it.
@@ -70,15 +85,24 @@ SingleInstance::SingleInstance() = default;
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::becomeRunningInstance()
+SingleInstance::Role SingleInstance::becomeRunningInstance(QString* reason)
 {
-    switch (lock_.tryLock(FileManager::temporaryDirectory() + QStringLiteral("/instance.lock"))) {
-    case InstanceLock::Outcome::Held: return true;
-    case InstanceLock::Outcome::HeldElsewhere: return false;
+    const QString path = FileManager::temporaryDirectory() + QStringLiteral("/instance.lock");
+    QString why;
+    switch (lock_.tryLock(path, &why)) {
+    case InstanceLock::Outcome::Held:
+        if (!cleanedUp_) {
+            cleanedUp_ = true;
+            FileManager::removeUnfinishedWrites(FileManager::homeDirectory());
+        }
+        return Role::Running;
+    case InstanceLock::Outcome::HeldElsewhere: return Role::AnotherRuns;
     case InstanceLock::Outcome::Unavailable: break;
     }
-    Log::write(QStringLiteral("single instance: cannot make the lock in %1").arg(FileManager::temporaryDirectory()));
-    return true;
+    Log::write(QStringLiteral("single instance: cannot lock %1: %2").arg(path, why));
+    if (reason)
+        *reason = why;
+    return Role::Refused;
 }
 
 SingleInstance::HandOver SingleInstance::handOver(const QList<QUrl>& urls)
@@ -87,7 +111,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QList<QUrl>& urls)
     while (!deadline.hasExpired()) {
         if (sendToRunningInstance(urls))
             return HandOver::Delivered;
-        if (becomeRunningInstance())
+        if (becomeRunningInstance() == Role::Running)
             return HandOver::NowRunning;
         QThread::msleep(kRetryMilliseconds);
     }
@@ -103,13 +127,14 @@ bool SingleInstance::listen(Received received)
         Log::write(QStringLiteral("single instance: cannot listen without the network module"));
         return false;
     }
-    if (!becomeRunningInstance()) {
+    switch (becomeRunningInstance()) {
+    case Role::Running: break;
+    case Role::AnotherRuns:
         Log::write(QStringLiteral("single instance: another instance runs in %1").arg(FileManager::homeDirectory()));
         return false;
+    case Role::Refused: return false;
     }
-    // Only the lock's holder gets here, so a socket that is there was left by an instance
-    // that is gone.
-    QFile::remove(socketName());
+    clearSocketPlace(socketName());
     QFile::remove(socketInTemporaryFolder());
     QString error;
     server_ = engine->listenLocal(

@@ -34,10 +34,16 @@ public:
     SingleInstance();
     ~SingleInstance() override;
 
-    // Whether this process is the home's running instance; the first call decides, and the
-    // process stays it until this object goes. Asked before anything in the home is opened.
-    // A home whose lock file cannot be made has nothing to share with: the start runs.
-    bool becomeRunningInstance();
+    enum class Role {
+        Running,     // this process is the home's running instance
+        AnotherRuns, // another process is: hand over to it
+        Refused,     // the home's lock can be neither made nor taken: run neither way
+    };
+    // Which this process is for the home; once Running, the process stays it until this
+    // object goes. Asked before anything in the home is opened. A lock file that something
+    // else took the place of is replaced; why a lock cannot be had at all is in `reason`.
+    // The running instance first removes what writes of a process ended midway left behind.
+    Role becomeRunningInstance(QString* reason = nullptr);
 
     enum class HandOver { Delivered, NowRunning, Failed };
     // For a start that is not the running instance: hands the addresses over as soon as the
@@ -52,6 +58,7 @@ public:
 
 private:
     InstanceLock lock_;
+    bool cleanedUp_ = false;
     // The listening socket, made by the network module.
     std::unique_ptr<QObject> server_;
 };

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <csignal>
@@ -218,10 +219,74 @@ TEST_F(StartupTest, StartsAtOnceRunOneInstanceThatImportsEveryFile)
     EXPECT_EQ(savedPeople(false), kStarts);
 }
 
+// Whether a start listens for later ones at the socket.
+bool listensAt(const QString& socket)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(socket).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+struct InstanceFileCase {
+    const char* name;
+    const char* place;
+    bool folder; // else a link to nothing
+};
+
+void PrintTo(const InstanceFileCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class HostileInstanceFileTest : public StartupTest, public ::testing::WithParamInterface<InstanceFileCase> {};
+
+// Something put by hand where a start locks the home or listens for later starts: one start
+// runs, a later one hands its file over and ends, and the running one imports it.
+TEST_P(HostileInstanceFileTest, OneStartRunsAndALaterOneHandsItsFileOver)
+{
+    const QString place = path(QString::fromLatin1(GetParam().place));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(place).absolutePath()));
+    if (GetParam().folder)
+        ASSERT_TRUE(QDir().mkdir(place));
+    else
+        ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere")), place));
+    const QString share = path(QStringLiteral("share.json"));
+    {
+        QFile out(share);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(fixture(QStringLiteral("share-may-2024-three-patterns.json")));
+    }
+
+    const auto running = korvane({});
+    const QString socket = path(QStringLiteral("tmp/instance.socket"));
+    for (int waited = 0; waited < 300 && !listensAt(socket) && running->state() != QProcess::NotRunning; ++waited)
+        running->waitForFinished(100);
+    ASSERT_TRUE(listensAt(socket)) << running->readAllStandardError().toStdString();
+
+    const auto later = korvane({share});
+    const bool ended = later->waitForFinished(30000);
+    if (!ended)
+        later->kill();
+    EXPECT_TRUE(ended) << "the later start runs a window of its own";
+    EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+
+    for (int waited = 0; waited < 100 && savedPeople(false) < 1; ++waited)
+        QThread::msleep(100);
+    running->terminate();
+    ASSERT_TRUE(running->waitForFinished(30000));
+    EXPECT_EQ(savedPeople(false), 1) << "the handed-over file was imported";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, HostileInstanceFileTest,
+                         ::testing::Values(InstanceFileCase{"FolderAtTheLock", "tmp/instance.lock", true},
+                                           InstanceFileCase{"LinkAtTheLock", "tmp/instance.lock", false},
+                                           InstanceFileCase{"FolderAtTheSocket", "tmp/instance.socket", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Things in the home that are not regular files, put there by hand or by another program:
 // a pipe, which would make a reader wait for a writer forever, or a link to a device that
 // never ends. A normal start runs to its window and ends when asked, with its settings,
-// consent and pending reminders unreadable: those are set aside, not replaced.
+// consent and pending reminders unreadable: those are set aside, not replaced; events for
+// a log that is a pipe are dropped.
 TEST(HostileHomeFileTest, APipeOrADeviceInTheHomeNeitherStopsNorEndsAStart)
 {
     const struct {
@@ -236,6 +301,7 @@ TEST(HostileHomeFileTest, APipeOrADeviceInTheHomeNeitherStopsNorEndsAStart)
         {"Preferences/standard.json", false, true},
         {"Preferences/consent-information.json", false, true},
         {"Preferences/pending-notifications.json", false, true},
+        {"Analytics/analytics.log", true, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.file) + (test.pipe ? " pipe" : " link to a device"));

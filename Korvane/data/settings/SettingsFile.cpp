@@ -24,8 +24,12 @@ bool SettingsFile::save(const std::function<void(UserDefaults&)>& changes)
         refusedSaves().saved();
         return true;
     }
-    if (const auto told = refusedSaves().refused(
-            StoreOpenError::fromSystemError(failure.systemErrno, failure.message, QString())))
-        KVNUserMessages::error(*told);
+    tellRefused(failure.systemErrno, failure.message);
     return false;
+}
+
+void SettingsFile::tellRefused(int systemErrno, const QString& message)
+{
+    if (const auto told = refusedSaves().refused(StoreOpenError::fromSystemError(systemErrno, message, QString())))
+        KVNUserMessages::error(*told);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class UserDefaults;
@@ -12,4 +14,7 @@ public:
     // reason until a write goes through again; the values stay in effect and go to the file
     // with the next write that works. Main thread only.
     static bool save(const std::function<void(UserDefaults&)>& changes);
+    // Tells the user that a file of their settings refused what they chose, as save does:
+    // once per reason until a write goes through again. Main thread only.
+    static void tellRefused(int systemErrno, const QString& message);
 };

@@ -1,11 +1,16 @@
+#include "Korvane/data/settings/SettingsFile.h"
 #include "Korvane/services/ADUtil.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/services/ConsentFormViewController.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/services/MediationPrivacySettings.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/RecordedUserMessages.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WriteProtection.h"
 
 #include <QPushButton>
 
@@ -173,6 +178,37 @@ TEST_F(ConsentFlowTest, AScreenGoneBeforeTheAnswerArrivesGetsNoForm)
     EXPECT_EQ(shownForm(), nullptr);
     EXPECT_EQ(ConsentInformation::shared().consentStatus(), ConsentStatus::Required);
     EXPECT_TRUE(MediationPrivacySettings::calls().empty());
+}
+
+// A settings folder that refuses every write: the answer holds for the session, so the form
+// is not back when the main screen appears again and the calendar is reached; the user is
+// told once, also when a setting they change afterwards is refused for the same reason.
+TEST_F(ConsentFlowTest, AReadOnlySettingsFolderKeepsTheAnswerForTheSessionAndTellsOnce)
+{
+    const WriteProtection readOnly(FileManager::preferencesDirectory());
+    if (!readOnly.isActive())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    const ScopedLocale english(QStringLiteral("en_US"));
+    RecordedUserMessages told;
+    runFlow();
+    ASSERT_NE(shownForm(), nullptr);
+    shownForm()->consentButton()->click();
+    ASSERT_TRUE(settle([] { return shownForm() == nullptr; }));
+    DispatchQueue::main().runUntilIdle();
+    EXPECT_EQ(ConsentInformation::shared().consentStatus(), ConsentStatus::Obtained);
+    EXPECT_EQ(ConsentInformation::shared().userConsented(), std::optional(true));
+
+    runFlow();
+    EXPECT_EQ(shownForm(), nullptr) << "the form came back after its answer";
+    EXPECT_FALSE(QFileInfo::exists(ConsentInformation::storageFilePath()));
+
+    EXPECT_FALSE(
+        SettingsFile::save([](UserDefaults& defaults) { defaults.setBool(QStringLiteral("AfterConsent"), true); }));
+    EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("AfterConsent")));
+    ASSERT_EQ(told.messages().size(), 1u);
+    EXPECT_EQ(told.messages().front().kind, RecordedUserMessages::Message::Kind::Error);
+    EXPECT_TRUE(told.messages().front().text.contains(QStringLiteral("could not be saved")))
+        << told.messages().front().text.toStdString();
 }
 
 } // namespace

@@ -2,12 +2,20 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +96,43 @@ TEST(AnalyticsTest, TheLogIsRotatedAtItsSizeKeepingOneOlderLog)
     for (size_t i = 1; i < events.size(); ++i)
         ASSERT_EQ(events[i].parameters.value("item_id").toInt(), events[i - 1].parameters.value("item_id").toInt() + 1)
             << "read back in order, with nothing missing between the two logs";
+}
+
+} // namespace
+
+namespace {
+
+// A pipe or a folder where the log goes, put there by hand: an event is dropped, never
+// waited on, and the log works again once the thing is gone.
+TEST(AnalyticsTest, APipeOrAFolderInPlaceOfTheLogNeitherWaitsNorBreaksLogging)
+{
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        TemporaryHome home;
+        const QString path = Analytics::logFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(path));
+        LogCapture log;
+        auto logged = std::async(std::launch::async, [] { Analytics::logEvent("share", {{"item_id", "app"}}); });
+        const bool returned = logged.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!returned && pipe) {
+            // A reader lets the waiting writer go, so the test ends.
+            const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            logged.wait();
+            ::close(reader);
+        }
+        ASSERT_TRUE(returned) << "logging an event waited on the pipe";
+        EXPECT_TRUE(log.contains("cannot write the log"));
+        EXPECT_TRUE(Analytics::loggedEvents().empty());
+
+        ASSERT_TRUE(pipe ? QFile::remove(path) : QDir().rmdir(path));
+        Analytics::logEvent("widget_click");
+        const std::vector<Analytics::Event> expected{{"widget_click", {}}};
+        EXPECT_EQ(Analytics::loggedEvents(), expected);
+    }
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "tests/support/WriteProtection.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -106,5 +108,28 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"ReadOnlyFolder", Damage::ReadOnlyFolder, Kind::ReadOnly, "attempt to write a readonly database"},
         BrokenFile{"Unreadable", Damage::Unreadable, Kind::NoPermission, "unable to open database file"}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
+
+// A pipe or a device where the store file goes is no store: refused before SQLite opens it,
+// said as a file that is no calendar database, and left where it is.
+TEST_F(StoreTest, APipeOrADeviceInPlaceOfTheStoreFileIsRefusedAndLeftAlone)
+{
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link to a device");
+        QFile::remove(path());
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path()));
+        StoreStack stack(path(), model);
+        EXPECT_FALSE(stack.opened);
+        const std::optional<StoreOpenError> error = stack.coordinator.openError();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::NotADatabase);
+        EXPECT_EQ(error->message(), QStringLiteral("not a regular file"));
+        const QFileInfo left(path());
+        EXPECT_TRUE(pipe ? !left.isFile() && left.exists() : left.isSymLink());
+        EXPECT_FALSE(QFile::exists(path() + "-wal"));
+    }
+}
 
 } // namespace
