@@ -726,12 +726,14 @@ TEST_F(CalSyncTest, OnceTheQueueIsIdleTheMirrorsAreExactlyTheOwnersEntries)
                 }
                 break;
             case 4: controller.deleteEvent(controller.noteEventWithUser(owner(), 2024, 5, day)); break;
-            case 5:
+            case 5: {
+                const int lastDay = day + pick(4);
+                const QList<KVNShiftPattern*> sequence{patterns[pick(2)], patterns[pick(2)]};
                 ++fillsRunning;
-                controller.setRepetitionShiftFrom(localDate(2024, 5, day, 8), localDate(2024, 5, day + pick(4), 8),
-                                                  {patterns[pick(2)], patterns[pick(2)]}, owner(),
-                                                  [&fillsRunning](bool) { --fillsRunning; });
+                controller.setRepetitionShiftFrom(localDate(2024, 5, day, 8), localDate(2024, 5, lastDay, 8), sequence,
+                                                  owner(), [&fillsRunning](bool) { --fillsRunning; });
                 break;
+            }
             }
             if (pick(4) == 0)
                 DispatchQueue::main().runUntilIdle();
