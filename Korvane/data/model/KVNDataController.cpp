@@ -299,9 +299,10 @@ void KVNDataController::deleteEvent(KVNEvent* event)
         return;
     const std::lock_guard lock(shiftWriteMutex());
     ++shiftWriteCount();
-    const QString identifier = onContext([&] { return event->eventIdentifier(); });
-    if (calSyncManager_->shouldSync() && !identifier.isEmpty())
-        calSyncManager_->removeCalEventWithIdentifier(identifier);
+    // Queued whether or not this context knows a mirror yet: mirror work queued earlier
+    // may be making one, and the removal runs after it.
+    if (calSyncManager_->shouldSync())
+        onContext([&] { calSyncManager_->removeCalEventWithKVNEvent(event); });
     onContext([&] { managedObjectContext()->deleteObject(event); });
     saveContext();
 }

@@ -15,6 +15,7 @@
 #include "platform/system/ScopedBackgroundTask.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace {
 
@@ -45,6 +46,13 @@ bool isOwners(KVNEvent* event)
 {
     const KVNUser* user = event->user();
     return user && user->isDefault();
+}
+
+// Whether an entry without a mirror gets one: a note only while notes are mirrored (a
+// note's mirror that exists is kept up to date whatever the setting).
+bool getsNewMirror(KVNEvent* event, bool notesMirrored)
+{
+    return event->type() != KVNEvent::EventTypeNote || notesMirrored;
 }
 
 // Settings belong to the main thread; work elsewhere hands its changes over.
@@ -231,46 +239,23 @@ void KVNCalSyncManager::rewriteTarget(const SyncSettings& resolved, const std::o
 
 void KVNCalSyncManager::createCalEventWithKVNEvent(KVNEvent* event)
 {
-    createCalEvent(event, SyncSettings::current(), true);
-}
-
-void KVNCalSyncManager::createCalEvent(KVNEvent* event, const SyncSettings& settings, bool commit)
-{
     if (!isOwners(event))
         return;
-    if (event->type() == KVNEvent::EventTypeNote && !settings.syncMemo)
+    const SyncSettings settings = SyncSettings::current();
+    if (!getsNewMirror(event, settings.syncMemo))
         return;
     std::lock_guard lock(storeMutex_);
-    CalendarEvent ekEvent;
-    ekEvent.setCalendar(resolveSyncCalendar(settings));
-    setupEKEvent(ekEvent, event, settings);
-    EventStoreError error;
-    if (!eventStore().saveEvent(ekEvent, commit, &error)) {
-        Log::write(QStringLiteral("ekEvent create ERROR %1").arg(error.description()));
-        return;
-    }
-    Log::write(QStringLiteral("ekEvent create %1").arg(describe(ekEvent)));
-    event->setEventIdentifier(ekEvent.eventIdentifier());
+    // A bulk sync may have mirrored the entry already, seeing it before it was saved.
+    saveMirror(event, resolveSyncCalendar(settings), settings, true);
 }
 
 void KVNCalSyncManager::updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event)
 {
-    updateCalEvent(ekEvent, event, SyncSettings::current());
-}
-
-void KVNCalSyncManager::updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings)
-{
     if (!isOwners(event))
         return;
+    const SyncSettings settings = SyncSettings::current();
     std::lock_guard lock(storeMutex_);
-    ekEvent.setCalendar(resolveSyncCalendar(settings));
-    setupEKEvent(ekEvent, event, settings);
-    EventStoreError error;
-    if (!eventStore().saveEvent(ekEvent, true, &error)) {
-        Log::write(QStringLiteral("ekEvent update ERROR %1").arg(error.description()));
-        return;
-    }
-    Log::write(QStringLiteral("ekEvent update %1").arg(describe(ekEvent)));
+    saveEKEvent(ekEvent, event, resolveSyncCalendar(settings), settings, true);
 }
 
 void KVNCalSyncManager::updateOrCreateCalEventWithKVNEvent(KVNEvent* event)
@@ -286,19 +271,60 @@ void KVNCalSyncManager::updateOrCreateCalEventWithKVNEvent(KVNEvent* event)
         if (!entry || entry->isDeleted())
             return;
         std::lock_guard lock(storeMutex_);
-        std::optional<CalendarEvent> ekEvent;
-        if (const QString identifier = entry->eventIdentifier(); !identifier.isEmpty())
-            ekEvent = eventStore().eventWithIdentifier(identifier);
-        if (ekEvent)
-            updateCalEvent(*ekEvent, entry, settings);
-        else
-            createCalEvent(entry, settings, true);
+        saveMirror(entry, resolveSyncCalendar(settings), settings, true);
     });
 }
 
-void KVNCalSyncManager::removeCalEventWithIdentifier(const QString& identifier)
+QString KVNCalSyncManager::mirrorIdentifierOf(KVNEvent* event) const
 {
-    syncQueue_.async([this, identifier] { removeCalEvent(identifier, true); });
+    const auto link = mirrorOfEntry_.find(event->primaryKey());
+    return link != mirrorOfEntry_.end() ? link->second : event->eventIdentifier();
+}
+
+void KVNCalSyncManager::saveMirror(KVNEvent* event, const std::optional<EventCalendar>& calendar,
+                                   const SyncSettings& settings, bool commit)
+{
+    std::optional<CalendarEvent> ekEvent;
+    if (const QString identifier = mirrorIdentifierOf(event); !identifier.isEmpty())
+        ekEvent = eventStore().eventWithIdentifier(identifier);
+    if (!ekEvent && !getsNewMirror(event, settings.syncMemo))
+        return;
+    if (!ekEvent)
+        ekEvent.emplace();
+    saveEKEvent(*ekEvent, event, calendar, settings, commit);
+}
+
+void KVNCalSyncManager::saveEKEvent(CalendarEvent& ekEvent, KVNEvent* event,
+                                    const std::optional<EventCalendar>& calendar, const SyncSettings& settings,
+                                    bool commit)
+{
+    const QString action = ekEvent.eventIdentifier().isEmpty() ? QStringLiteral("create") : QStringLiteral("update");
+    ekEvent.setCalendar(calendar);
+    setupEKEvent(ekEvent, event, settings);
+    EventStoreError error;
+    if (!eventStore().saveEvent(ekEvent, commit, &error)) {
+        Log::write(QStringLiteral("ekEvent %1 ERROR %2").arg(action, error.description()));
+        return;
+    }
+    Log::write(QStringLiteral("ekEvent %1 %2").arg(action, describe(ekEvent)));
+    const QString identifier = ekEvent.eventIdentifier();
+    mirrorOfEntry_[event->primaryKey()] = identifier;
+    if (event->eventIdentifier() != identifier)
+        event->setEventIdentifier(identifier);
+}
+
+void KVNCalSyncManager::removeCalEventWithKVNEvent(KVNEvent* event)
+{
+    if (!isOwners(event))
+        return;
+    const qint64 key = event->primaryKey();
+    syncQueue_.async([this, key, named = event->eventIdentifier()] {
+        std::lock_guard lock(storeMutex_);
+        const auto link = mirrorOfEntry_.extract(key);
+        const QString identifier = link ? link.mapped() : named;
+        if (!identifier.isEmpty())
+            removeCalEvent(identifier, true);
+    });
 }
 
 void KVNCalSyncManager::removeCalEvent(const QString& identifier, bool commit)
@@ -387,25 +413,9 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
     std::optional<QString> commitError;
     {
         std::lock_guard lock(storeMutex_);
-        for (KVNEvent* event : events) {
-            std::optional<CalendarEvent> ekEvent;
-            if (const QString identifier = event->eventIdentifier(); !identifier.isEmpty())
-                ekEvent = eventStore().eventWithIdentifier(identifier);
-            // Bulk work writes the calendar once, with the commit below.
-            if (!ekEvent) {
-                createCalEvent(event, settings, false);
-                continue;
-            }
-            ekEvent->setCalendar(calendar);
-            setupEKEvent(*ekEvent, event, settings);
-            EventStoreError error;
-            if (eventStore().saveEvent(*ekEvent, false, &error)) {
-                Log::write(QStringLiteral("calEvent SAVE %1").arg(describe(*ekEvent)));
-                event->setEventIdentifier(ekEvent->eventIdentifier());
-            } else {
-                Log::write(QStringLiteral("calEvent SAVE ERROR %1").arg(error.description()));
-            }
-        }
+        // Bulk work writes the calendar once, with the commit below.
+        for (KVNEvent* event : events)
+            saveMirror(event, calendar, settings, false);
         commitError = commitStore();
     }
     // The new identifiers must reach the store file, or the next sync would mirror
@@ -452,14 +462,21 @@ void KVNCalSyncManager::unSyncEvents(const Completion& completion)
     const std::unique_ptr<KVNDataController> controller = KVNDataController::dataController();
     const QList<KVNEvent*> events = controller->allEventsWithUser(controller->defaultUser());
     Log::write(QStringLiteral("allEvents Count = %1").arg(events.size()));
-    if (events.isEmpty()) {
+    std::lock_guard lock(storeMutex_);
+    // Also the mirrors of entries whose deletion this context cannot see yet.
+    QSet<QString> identifiers;
+    for (KVNEvent* event : events)
+        identifiers.insert(mirrorIdentifierOf(event));
+    for (const auto& [key, identifier] : mirrorOfEntry_)
+        identifiers.insert(identifier);
+    mirrorOfEntry_.clear();
+    identifiers.remove(QString());
+    if (identifiers.isEmpty()) {
         deliver(completion, std::nullopt);
         return;
     }
-    std::lock_guard lock(storeMutex_);
-    for (KVNEvent* event : events)
-        if (const QString identifier = event->eventIdentifier(); !identifier.isEmpty())
-            removeCalEvent(identifier, false);
+    for (const QString& identifier : identifiers)
+        removeCalEvent(identifier, false);
     deliver(completion, commitStore());
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class EventStore;
@@ -18,7 +19,9 @@ class EventStoreError;
 class KVNEvent;
 
 // Mirrors the owner's entries into one calendar of the device's event store and keeps
-// those mirrors up to date; an entry's eventIdentifier is the only link between the two.
+// those mirrors up to date. An entry's eventIdentifier names its mirror in the store file;
+// while the application runs, the manager also keeps that link itself, by the entry's
+// primary key, because the entry's copy of it reaches the other contexts only later.
 // Sync is on exactly when a target calendar identifier is stored in the settings.
 //
 // A new entry's mirror is written at once on the caller's thread; updates, removals and
@@ -54,7 +57,10 @@ public:
     void createCalEventWithKVNEvent(KVNEvent* event);
     void updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event);
     void updateOrCreateCalEventWithKVNEvent(KVNEvent* event);
-    void removeCalEventWithIdentifier(const QString& identifier);
+    // Queues the removal of the entry's mirror; called before the entry is deleted. The
+    // mirror is looked up when the removal runs, after the work queued before it: a mirror
+    // that queued work was still making is removed too.
+    void removeCalEventWithKVNEvent(KVNEvent* event);
     void setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event);
     void setStartAndEndDateToEKEvent(CalendarEvent& ekEvent, KVNEvent* event);
 
@@ -87,8 +93,16 @@ private:
     // Writes the resolved target (none: sync stops) into the settings on the main thread,
     // unless they changed since `resolved` was read.
     static void rewriteTarget(const SyncSettings& resolved, const std::optional<EventCalendar>& calendar);
-    void createCalEvent(KVNEvent* event, const SyncSettings& settings, bool commit);
-    void updateCalEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings);
+    // The identifier of the entry's mirror: the one linked to it here, else the one it
+    // names. Callers hold storeMutex_.
+    QString mirrorIdentifierOf(KVNEvent* event) const;
+    // Writes the entry's mirror into the calendar: the one it has, when that still exists,
+    // else a new one (not for a note while notes are not mirrored). Callers hold storeMutex_.
+    void saveMirror(KVNEvent* event, const std::optional<EventCalendar>& calendar, const SyncSettings& settings,
+                    bool commit);
+    // Fills the mirror from the entry, saves it and links the two. Callers hold storeMutex_.
+    void saveEKEvent(CalendarEvent& ekEvent, KVNEvent* event, const std::optional<EventCalendar>& calendar,
+                     const SyncSettings& settings, bool commit);
     void setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event, const SyncSettings& settings);
     void removeCalEvent(const QString& identifier, bool commit);
     void syncEvents(const SyncSettings& settings, const Completion& completion);
@@ -105,5 +119,12 @@ private:
     // create mirrors through the same code as a single create.
     std::recursive_mutex storeMutex_;
     std::unique_ptr<EventStore> eventStore_;
+    // The mirror of each entry mirrored since the start, by the entry's primary key, as
+    // it was made or last saved; guarded by storeMutex_. The entry's own eventIdentifier
+    // is written after its mirror is made (by queued work, in the context that queued it;
+    // by a bulk sync, in the background context until the run is saved), so another
+    // context may still read it empty: work on the queue, a removal above all, finds the
+    // mirror here instead.
+    std::unordered_map<qint64, QString> mirrorOfEntry_;
     SerialQueue syncQueue_;
 };

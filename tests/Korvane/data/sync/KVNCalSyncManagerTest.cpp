@@ -25,6 +25,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 
 #include <sys/stat.h>
 
@@ -95,6 +96,33 @@ struct CompletionProbe {
         return DispatchQueue::main().runUntil([this] { return calls > 0; }, 20);
     }
 };
+
+// What the calendar shows of each mirror, and what it should show of each of the owner's
+// entries: identifier, title, start. All-day mirrors start at 00:00 of their day.
+QStringList describeMirrors(const std::vector<CalendarEvent>& mirrors)
+{
+    QStringList lines;
+    for (const CalendarEvent& mirror : mirrors)
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(mirror.eventIdentifier(), mirror.title())
+                     .arg(qint64(mirror.startDate()->timeIntervalSinceReferenceDate()));
+    lines.sort();
+    return lines;
+}
+
+QStringList describeEntries(const QList<KVNEvent*>& entries)
+{
+    QStringList lines;
+    for (KVNEvent* entry : entries) {
+        const bool note = entry->type() == KVNEvent::EventTypeNote;
+        const Date start = note ? Calendar().startOfDayForDate(entry->startDate()) : entry->startDate();
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(entry->eventIdentifier(), note ? entry->title() : entry->shiftPattern()->name())
+                     .arg(qint64(start.timeIntervalSinceReferenceDate()));
+    }
+    lines.sort();
+    return lines;
+}
 
 class CalSyncTest : public KorvaneStoreFixture {
 protected:
@@ -562,6 +590,42 @@ TEST_F(CalSyncTest, AnEntryDeletedBeforeItsQueuedUpdateRunsIsNotMirrored)
     EXPECT_TRUE(mirrors(defaultCalendar()).empty());
 }
 
+// A plan fill's change to a day queues mirror work that finds the entry through the
+// fill's own context, which sees neither an erase nor a stamp made on the main thread
+// meanwhile, nor the identifier the main thread's own mirror work writes.
+TEST_F(CalSyncTest, ChangesOnTheMainThreadWhileAFillsMirrorWorkWaitsLeaveOneMirrorPerEntry)
+{
+    struct Row {
+        const char* name;
+        std::function<void(KVNDataController&)> onMain;
+    };
+    const std::vector<Row> rows = {
+        {"erased", [this](KVNDataController& main) { main.deleteShiftEventWithUser(owner(), 2024, 5, 12); }},
+        {"stamped again",
+         [this](KVNDataController& main) { main.updateOrCreateShiftEventWithUser(owner(), early, 2024, 5, 12); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings().setCalSyncCalendarID(std::nullopt);
+        KVNEvent* entry = controller.createShiftEventWithUser(owner(), early, 2024, 5, 12); // no mirror yet
+        syncInto(defaultCalendar());
+
+        QueueGate gate;
+        bool filled = false;
+        controller.setRepetitionShiftFrom(localDate(2024, 5, 12, 8), localDate(2024, 5, 12, 8), {late}, owner(),
+                                          [&filled](bool) { filled = true; });
+        ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return entry->shiftPattern() == late; }, 20));
+        row.onMain(controller);
+        gate.release();
+        ASSERT_TRUE(DispatchQueue::main().runUntil([&filled] { return filled; }, 20));
+        waitForSyncQueue();
+
+        EXPECT_EQ(describeMirrors(mirrors(defaultCalendar())), describeEntries(controller.allEventsWithUser(owner())));
+        controller.deleteShiftEventWithUser(owner(), 2024, 5, 12);
+        waitForSyncQueue();
+    }
+}
+
 TEST_F(CalSyncTest, CreatingOnAnotherThreadWhileTheQueueWorksKeepsEveryMirror)
 {
     syncInto(defaultCalendar());
@@ -623,4 +687,67 @@ TEST_F(CalSyncTest, EverythingWrittenIsTheOwnersOnly)
                                 QStringLiteral("MainData.sqlite-shm"), QStringLiteral("standard.json"),
                                 defaultCalendar().calendarIdentifier() + ".ics", QStringLiteral("calendars")})
         EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+}
+
+// However stamps, edits, erases and plan fills interleave with the mirror work they queue
+// (nothing waits for it: the user taps on), once the queue is idle the calendar holds one
+// mirror for each of the owner's entries and nothing else. Each run starts with entries
+// made before sync was on, turns sync on, and then changes a fortnight at random.
+TEST_F(CalSyncTest, OnceTheQueueIsIdleTheMirrorsAreExactlyTheOwnersEntries)
+{
+    settings().setSyncMemoToCal(true);
+    const EventCalendar calendar = defaultCalendar();
+    KVNShiftPattern* const patterns[] = {early, late};
+    std::mt19937 random(20240510);
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    const auto someDay = [&] { return 1 + pick(14); };
+
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE(QStringLiteral("run %1").arg(run).toStdString());
+        for (int day = 1; day <= 14; day += 1 + pick(3))
+            controller.createShiftEventWithUser(owner(), patterns[pick(2)], 2024, 5, day);
+        controller.save();
+        manager().setSyncCalendar(calendar);
+
+        int fillsRunning = 0;
+        for (int step = 0; step < 30; ++step) {
+            const int day = someDay();
+            switch (pick(6)) {
+            case 0:
+            case 1: controller.updateOrCreateShiftEventWithUser(owner(), patterns[pick(2)], 2024, 5, day); break;
+            case 2: controller.deleteShiftEventWithUser(owner(), 2024, 5, day); break;
+            case 3:
+                if (KVNEvent* note = controller.noteEventWithUser(owner(), 2024, 5, day)) {
+                    note->setNote(QStringLiteral("Note %1").arg(step));
+                    controller.updateEvent(note);
+                } else {
+                    controller.createNoteEventWithUser(owner(), 2024, 5, day, 0, "", QStringLiteral("New %1").arg(step),
+                                                       true);
+                }
+                break;
+            case 4: controller.deleteEvent(controller.noteEventWithUser(owner(), 2024, 5, day)); break;
+            case 5: {
+                const int lastDay = day + pick(4);
+                const QList<KVNShiftPattern*> sequence{patterns[pick(2)], patterns[pick(2)]};
+                ++fillsRunning;
+                controller.setRepetitionShiftFrom(localDate(2024, 5, day, 8), localDate(2024, 5, lastDay, 8), sequence,
+                                                  owner(), [&fillsRunning](bool) { --fillsRunning; });
+                break;
+            }
+            }
+            if (pick(4) == 0)
+                DispatchQueue::main().runUntilIdle();
+        }
+        ASSERT_TRUE(DispatchQueue::main().runUntil([&] { return fillsRunning == 0; }, 20));
+        waitForSyncQueue();
+        ASSERT_EQ(describeMirrors(mirrors(calendar)), describeEntries(controller.allEventsWithUser(owner())));
+
+        // The next run starts without sync, mirrors or entries.
+        manager().setSyncCalendar(std::nullopt);
+        waitForSyncQueue();
+        ASSERT_EQ(mirrors(calendar), std::vector<CalendarEvent>());
+        for (KVNEvent* entry : controller.allEventsWithUser(owner()))
+            controller.deleteEvent(entry);
+        controller.save();
+    }
 }
