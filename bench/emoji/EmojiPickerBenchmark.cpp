@@ -93,6 +93,7 @@ void EmojiPicker_Open(benchmark::State& state)
 }
 
 // A tap on the largest group (People & Body, over 2,000 emoji) until its grid is on the screen.
+// Target: half a frame at 60 Hz, 8 ms.
 void EmojiPicker_ShowLargestGroup(benchmark::State& state)
 {
     Window window;

@@ -1,6 +1,8 @@
 // The store against plain SQLite prepared statements doing the same work on a copy of
 // the same file, with 1, 5 and 20 years of shifts and notes of five people stored
-// (about 3,650 entries a year), so that a cost growing with the file shows.
+// (about 3,650 entries a year), so that a cost growing with the file shows. Each twin
+// does what the app's code path does, in the same transactions. Target: the store within
+// 1.2-1.5x of its twin.
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
