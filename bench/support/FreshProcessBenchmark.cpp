@@ -45,6 +45,31 @@ bool isCounter(const QString& key)
     return !fields.contains(key);
 }
 
+// Starts this program again with the benchmark `name` alone selected and `output` for its
+// figures; the run it reports, empty when it failed.
+QJsonObject runInStartedProcess(const std::string& name, const QString& output)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSelected), QString::fromStdString(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // The name and what the library adds to it (/iterations:1), nothing longer.
+    const QString filter = QStringLiteral("^%1(/|$)").arg(QString::fromStdString(inProcessName(name)));
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--benchmark_filter=") + filter, QStringLiteral("--benchmark_out=") + output,
+                   QStringLiteral("--benchmark_out_format=json")});
+    const bool finished = process.waitForFinished(kProcessTimeoutMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    QFile file(output);
+    if (!finished || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonArray runs =
+        QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("benchmarks")).toArray();
+    return runs.size() == 1 ? runs.first().toObject() : QJsonObject();
+}
+
 } // namespace
 
 void FreshProcessBenchmark::registerBenchmark(const std::string& name, void (*once)(benchmark::State&))
@@ -67,24 +92,7 @@ void FreshProcessBenchmark::runInNewProcess(benchmark::State& state, const std::
     const QString output = outputs.filePath(QStringLiteral("run.json"));
     QMap<QString, double> counterSums;
     for (auto _ : state) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kSelected), QString::fromStdString(name));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        // The name and what the library adds to it (/iterations:1), nothing longer.
-        const QString filter = QStringLiteral("^%1(/|$)").arg(QString::fromStdString(inProcessName(name)));
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--benchmark_filter=") + filter, QStringLiteral("--benchmark_out=") + output,
-                       QStringLiteral("--benchmark_out_format=json")});
-        const bool finished = process.waitForFinished(kProcessTimeoutMs) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-        QFile file(output);
-        const QJsonArray runs = finished && file.open(QIODevice::ReadOnly)
-            ? QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("benchmarks")).toArray()
-            : QJsonArray();
-        const QJsonObject run = runs.size() == 1 ? runs.first().toObject() : QJsonObject();
+        const QJsonObject run = runInStartedProcess(name, output);
         if (run.isEmpty() || run.value(QLatin1String("error_occurred")).toBool()) {
             const QString why = run.value(QLatin1String("error_message")).toString();
             state.SkipWithError(("the started process measured nothing" + (why.isEmpty() ? QString() : ": " + why))
