@@ -46,9 +46,15 @@ Date eightOClock(const Calendar& calendar, int year, int month, int day)
     return *calendar.dateFromComponents(components);
 }
 
-// What a month grid starting on Sunday shows, as it reads it: the tail of the month
-// before, the month, the head of the month after, to the end of the last row.
-std::vector<DayRange> gridRanges(int year, int month)
+// What a month grid starting on Sunday reads per drawing pass: the shifts and notes of its
+// parts with days (the tail of the month before, the month, the head of the month after, to
+// the end of the last row; a month starting on Sunday has no tail), and the month's holidays.
+struct GridReads {
+    std::vector<DayRange> parts;
+    DayRange month;
+};
+
+GridReads gridReads(int year, int month)
 {
     const Calendar calendar;
     const int weekdayOfFirst = calendar.component(CalendarUnit::Weekday, eightOClock(calendar, year, month, 1));
@@ -58,10 +64,13 @@ std::vector<DayRange> gridRanges(int year, int month)
     const int monthBefore = int(QFCalendarUtil::prevMonthAtYear(year, month));
     const int daysBefore = int(QFCalendarUtil::daysCountAtYear(before, monthBefore, calendar));
     const int trailing = (7 - (leading + days) % 7) % 7;
-    return {{before, monthBefore, daysBefore - leading + 1, daysBefore},
-            {year, month, 1, days},
-            {int(QFCalendarUtil::nextYearAtYear(year, month)), int(QFCalendarUtil::nextMonthAtYear(year, month)), 1,
-             trailing}};
+    const DayRange shown{year, month, 1, days};
+    std::vector<DayRange> parts{{before, monthBefore, daysBefore - leading + 1, daysBefore},
+                                shown,
+                                {int(QFCalendarUtil::nextYearAtYear(year, month)),
+                                 int(QFCalendarUtil::nextMonthAtYear(year, month)), 1, trailing}};
+    std::erase_if(parts, [](const DayRange& part) { return part.fromDay > part.toDay; });
+    return {parts, shown};
 }
 
 QString plainPath;
@@ -233,19 +242,18 @@ void MonthGrid_Store(benchmark::State& state)
     storeHolds(state, false);
     KVNDataController controller;
     KVNUser* owner = controller.defaultUser();
-    const auto ranges = gridRanges(shownYear(), kShownMonth);
-    const DayRange& month = ranges[1];
+    const GridReads grid = gridReads(shownYear(), kShownMonth);
     for (auto _ : state) {
         // One run of reads, as the month grid draws it: each part of the grid's shifts and
         // notes, and the month's holidays.
         const ScopedReadTransaction read(controller.managedObjectContext());
         qsizetype found = 0;
-        for (const DayRange& range : ranges) {
+        for (const DayRange& part : grid.parts) {
             for (int type : {int(KVNEvent::EventTypeShift), int(KVNEvent::EventTypeNote)})
-                found += controller
-                             .eventsByDayWithUser(owner, type, range.year, range.month, range.fromDay, range.toDay)
+                found += controller.eventsByDayWithUser(owner, type, part.year, part.month, part.fromDay, part.toDay)
                              .size();
         }
+        const DayRange& month = grid.month;
         found += controller.holidayDaysAtYear(month.year, month.month, month.fromDay, month.toDay).size();
         benchmark::DoNotOptimize(found);
     }
@@ -256,16 +264,16 @@ void MonthGrid_PlainSqlite(benchmark::State& state)
     storeHolds(state, true);
     Plain plain(plainPath);
     const qint64 owner = plain.ownerKey();
-    const auto ranges = gridRanges(shownYear(), kShownMonth);
+    const GridReads grid = gridReads(shownYear(), kShownMonth);
     for (auto _ : state) {
         // One read transaction for the grid's queries, as the store's scoped read runs them.
         sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
         qsizetype found = 0;
-        for (const DayRange& range : ranges) {
+        for (const DayRange& part : grid.parts) {
             for (int type : {int(KVNEvent::EventTypeShift), int(KVNEvent::EventTypeNote)})
-                found += plain.entriesByDay(owner, type, range).size();
+                found += plain.entriesByDay(owner, type, part).size();
         }
-        found += plain.holidayDays(ranges[1]).size();
+        found += plain.holidayDays(grid.month).size();
         sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(found);
     }
