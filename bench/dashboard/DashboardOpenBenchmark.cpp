@@ -2,7 +2,9 @@
 // (the worked patterns with their minutes, the work days and working time), the charts
 // made, and the screen drawn until it is on the screen, with ten years of five people's
 // shifts and notes stored. The argument is the closing day: 0, calendar months, the
-// default; 25, periods that close on the 25th. Target: within a frame at 60 Hz, 16.7 ms.
+// default; 25, periods that close on the 25th. The open is timed to its own paint and the
+// work it posts, as a user waits for it: nothing else is asked to paint (paintEvents
+// counts the widgets painted per open). Target: within a frame at 60 Hz, 16 ms.
 #include "Korvane/calendarviews/DashboardViewController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "bench/support/BenchEnvironment.h"
@@ -16,12 +18,29 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowCapture.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QPointer>
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Counts the paint events widgets receive while it lives.
+class PaintEventCounter : public QObject {
+public:
+    PaintEventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintEventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint && object->isWidgetType();
+        return false;
+    }
+};
 
 // Noon of the 10th of the month the stored years show.
 Date shownMonth()
@@ -41,12 +60,15 @@ void Dashboard_Open(benchmark::State& state)
     DispatchQueue::main().runUntilIdle();
     auto& navigation = static_cast<NavigationController&>(*window.rootViewController());
     int shown = 0;
+    int paintEvents = 0;
     for (auto _ : state) {
+        const PaintEventCounter paints;
         auto owned = DashboardViewController::viewController();
         QPointer<DashboardViewController> screen = owned.get();
         navigation.pushViewController(std::move(owned), false);
-        DispatchQueue::main().runUntil([&] { return screen && screen->isAppeared(); }, 1);
-        shown += WindowCapture::paintAndWait(*screen->view(), 1) && !screen->shiftSummaryList().isEmpty();
+        shown += WindowCapture::waitForPaint(window, 1) && screen && screen->isAppeared()
+            && !screen->shiftSummaryList().isEmpty();
+        paintEvents += paints.count;
 
         state.PauseTiming();
         navigation.popViewControllerAnimated(false);
@@ -54,6 +76,7 @@ void Dashboard_Open(benchmark::State& state)
         state.ResumeTiming();
     }
     Clock::setFixedNow(std::nullopt);
+    state.counters["paintEvents"] = benchmark::Counter(paintEvents, benchmark::Counter::kAvgIterations);
     // A run whose screen never showed a worked pattern measured nothing.
     if (shown != int(state.iterations()))
         state.SkipWithError("the dashboard did not appear with its numbers");

@@ -1,7 +1,7 @@
 // One stamp on the stamping screen as a tap makes it: the day's shift written, the
 // selection moved on (turning the month after its last day) and the month grid drawn
 // again until it is on the screen, on a store of ten years of the owner's shifts and
-// notes (about 7,300 entries). Target: one stamp within a frame at 60 Hz, 16.7 ms.
+// notes (about 7,300 entries). Target: one stamp within a frame at 60 Hz, 16 ms.
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"

@@ -3,7 +3,8 @@
 // transaction, with the same multi-row inserts, on a copy of the same file (WAL, full
 // synchronisation, the same schema and indexes), with 1, 5 and 20 years of five other
 // people's entries already stored.
-// Each round's person and rows are removed again outside the timing.
+// Each round's person and rows are removed again outside the timing. Target: the store
+// within 1.2-1.5x of its twin.
 #include "Korvane/data/model/KVNCoreDataManager.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNShiftPattern.h"

@@ -1,9 +1,10 @@
-// Start-up: `korvane --screenshot` from its start until the PNG of its first drawn month is
-// written, beside a minimal Qt Widgets program that shows a window of the same size and
-// writes what it shows (bench_startup_minimal). Both run in each iteration, one after the
-// other on the same platform, so the ratio compares like with like under the same load: the
-// offscreen platform unless QT_QPA_PLATFORM names another (tests/app/on-xvfb runs the benchmark
-// on an X server of its own with xcb, as a user's start is drawn).
+// Start-up as a user meets it: from the start of `korvane` until its first painted frame is
+// on the screen, beside a minimal Qt Widgets program that shows a window of the same size
+// (bench_startup_minimal), on an X server with the xcb platform. The X server itself says
+// when a frame is drawn (FirstFrameWatcher); both programs keep their windows up and are
+// ended after it, outside the figure. Both run in each iteration, one after the other,
+// so the ratio compares like with like under the same load. Run it on a desktop of its own
+// with bench/startup/on-desktop (Xvfb and a window manager).
 // Reported time: korvane's; counters: minimal_ms and ratio (korvane / minimal; goal <= 1.5).
 // Homes: a fresh one per iteration (a first launch), and one with 100 years of daily shifts
 // (36,530 entries) whose user has answered the consent form, as a user with that much data
@@ -13,6 +14,7 @@
 #include "Korvane/data/model/KVNEvent.h"
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
+#include "bench/startup/FirstFrameWatcher.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/ConsentInformation.h"
@@ -32,25 +34,34 @@
 namespace {
 
 constexpr int kEntries = 36530;
+constexpr double kFrameTimeoutSeconds = 30;
+constexpr int kExitTimeoutMs = 30000;
 
-// Seconds from start to exit of a program with its own home; none when it failed.
-std::optional<double> secondsToRun(const QString& program, const QStringList& arguments, const QString& home)
+FirstFrameWatcher* watcher = nullptr;
+
+// Seconds from the start of a program with its own home to its first frame on the screen;
+// none when it drew nothing or did not end when asked afterwards.
+std::optional<double> secondsToFirstFrame(const QString& program, const QString& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANE_HOME"), home);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    watcher->forget();
     QElapsedTimer clock;
     clock.start();
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    process.start(program, {});
+    const std::optional<double> seconds = watcher->waitForFirstFrame(clock, kFrameTimeoutSeconds);
+    // Asked to end as a logout asks; korvane saves and lets its home go before the next start.
+    process.terminate();
+    if (!process.waitForFinished(kExitTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
         return std::nullopt;
+    }
     return seconds;
 }
 
@@ -58,16 +69,18 @@ std::optional<double> secondsToRun(const QString& program, const QStringList& ar
 // (made before the clock starts, kept for the iteration).
 void runBesideMinimal(benchmark::State& state, const std::function<std::shared_ptr<QTemporaryDir>()>& homeFor)
 {
+    if (!watcher->isReady()) {
+        state.SkipWithError("no X server with the DAMAGE extension: run it under bench/startup/on-desktop");
+        return;
+    }
     double korvaneTotal = 0;
     double minimalTotal = 0;
     for (auto _ : state) {
         const std::shared_ptr<QTemporaryDir> home = homeFor();
-        const QString image = home->filePath(QStringLiteral("shown.png"));
-        const auto korvane = secondsToRun(QStringLiteral(KORVANE_EXECUTABLE), {QStringLiteral("--screenshot"), image},
-                                          home->path());
-        const auto minimal = secondsToRun(QStringLiteral(MINIMAL_EXECUTABLE), {image}, home->path());
+        const auto korvane = secondsToFirstFrame(QStringLiteral(KORVANE_EXECUTABLE), home->path());
+        const auto minimal = secondsToFirstFrame(QStringLiteral(MINIMAL_EXECUTABLE), home->path());
         if (!korvane || !minimal) {
-            state.SkipWithError("a program failed");
+            state.SkipWithError("a program drew no frame or did not end when asked");
             return;
         }
         state.SetIterationTime(*korvane);
@@ -127,6 +140,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the main thread is the main queue
     Log::setSink([](const QString&) {});
+    FirstFrameWatcher frames;
+    watcher = &frames;
     const auto populated = std::make_shared<QTemporaryDir>();
     populate(populated->path());
 
@@ -135,13 +150,13 @@ int main(int argc, char** argv)
         [](benchmark::State& state) { runBesideMinimal(state, [] { return std::make_shared<QTemporaryDir>(); }); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(3);
+        ->Iterations(6);
     benchmark::RegisterBenchmark(
         "Startup/PopulatedHome",
         [populated](benchmark::State& state) { runBesideMinimal(state, [populated] { return populated; }); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(3);
+        ->Iterations(6);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,7 +3,7 @@
 // ten years of five people's shifts and notes stored. The argument is the closing day: 0,
 // calendar months (the default, read through the month queries); 25, periods that close
 // on the 25th (read through the start-moment queries). Target: within a frame at 60 Hz,
-// 16.7 ms.
+// 16 ms.
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/statistics/CutOffPeriod.h"
 #include "Korvane/data/statistics/DashBoardRepository.h"
