@@ -222,7 +222,7 @@ TEST_F(MainCalendarDetailTest, TodayReturnsFromAnotherMonthAndADataChangeRebuild
     EXPECT_TRUE(title().startsWith("2/29 (Thu)"));
 
     screen->todayButtonTapped();
-    DispatchQueue::main().runUntilIdle();
+    settle();
     EXPECT_EQ(shownMonth(), "2025-5");
     EXPECT_EQ(selection(), "2025-5-14");
     EXPECT_EQ(screen->navigationItem().title(), "May 2025");
@@ -231,6 +231,28 @@ TEST_F(MainCalendarDetailTest, TodayReturnsFromAnotherMonthAndADataChangeRebuild
     EXPECT_FALSE(title().contains("Night")) << "not before the store says it changed";
     NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
     EXPECT_TRUE(title().contains(" Night")) << title().toStdString();
+}
+
+// "Today" tapped while the turn of a swipe is still sliding.
+TEST_F(MainCalendarDetailTest, TodayRightAfterASwipeShowsTodayAndItsDetail)
+{
+    open();
+    ViewAnimation::setAnimationsEnabled(true);
+    QWindow* handle = window->windowHandle();
+    const QPoint from = grid()->mapTo(window.get(), QPoint(300, 200));
+    const QPoint to = grid()->mapTo(window.get(), QPoint(90, 200));
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(handle, from + (to - from) * i / 5);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    screen->todayButtonTapped();
+    settle();
+    EXPECT_EQ(shownMonth(), "2025-5");
+    EXPECT_EQ(screen->pageViewController()->childViewControllers().size(), 1u);
+    EXPECT_EQ(selection(), "2025-5-14");
+    EXPECT_EQ(shownDay(), "2025-5-14");
+    EXPECT_TRUE(title().startsWith("5/14 (Wed)")) << title().toStdString();
+    EXPECT_EQ(screen->navigationItem().title(), "May 2025");
 }
 
 } // namespace
