@@ -4,10 +4,14 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
+
+#include <QToolButton>
 
 #include <functional>
 #include <ostream>
@@ -253,6 +257,24 @@ TEST_F(MainCalendarDetailTest, TodayRightAfterASwipeShowsTodayAndItsDetail)
     EXPECT_EQ(shownDay(), "2025-5-14");
     EXPECT_TRUE(title().startsWith("5/14 (Wed)")) << title().toStdString();
     EXPECT_EQ(screen->navigationItem().title(), "May 2025");
+}
+
+// Each month turn retitles the bar, which rebuilds its buttons: a new icon each time would
+// leave its drawn sizes in the pixmap cache, turn after turn.
+TEST_F(MainCalendarDetailTest, MonthTurnsKeepTheBarsIconsInsteadOfMakingNewOnes)
+{
+    open();
+    auto actionIcon = [&] {
+        BarButtonItem* action = screen->navigationItem().rightBarButtonItems().front();
+        QToolButton* button = screen->navigationController()->navigationBar()->buttonForItem(action);
+        return button ? button->icon().cacheKey() : 0;
+    };
+    const qint64 before = actionIcon();
+    ASSERT_NE(before, 0);
+    screen->moveToDate(QFCalendarUtil::dateWithYear(2024, 2, 29, Calendar::gregorian()));
+    DispatchQueue::main().runUntilIdle();
+    ASSERT_EQ(screen->navigationItem().title(), "Feb 2024");
+    EXPECT_EQ(actionIcon(), before);
 }
 
 } // namespace
