@@ -34,10 +34,11 @@ std::unique_ptr<CalendarViewController> CalendarPageViewController::pageFor(qint
 void CalendarPageViewController::turnForwardTo(std::unique_ptr<CalendarViewController> page)
 {
     CalendarViewController* shown = page.get();
-    current_ = shown;
     std::vector<std::unique_ptr<ViewController>> pages;
     pages.push_back(std::move(page));
+    // Showing it first ends a turn still running, whose end names its own page current.
     showPage(std::move(pages), NavigationDirection::Forward, true, true, [](bool) {});
+    current_ = shown;
     updateTitle(*shown);
 }
 

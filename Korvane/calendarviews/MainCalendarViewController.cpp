@@ -322,15 +322,22 @@ void MainCalendarViewController::moveToDate(Date date)
 
 void MainCalendarViewController::showStoredDay()
 {
+    // A page turn still running ends as the month is shown, and its page reports its day 1.
+    const qint64 year = year_;
+    const qint64 month = month_;
+    const qint64 day = day_;
     if (pageViewController_) {
-        pageViewController_->setBaseYear(year_);
-        pageViewController_->setBaseMonth(month_);
+        pageViewController_->setBaseYear(year);
+        pageViewController_->setBaseMonth(month);
         pageViewController_->showBaseMonth();
         CalendarViewController* page = pageViewController_->currentCalendarViewController();
-        page->calendarView()->selectDay(day_);
+        page->calendarView()->selectDay(day);
         redrawCurrentPage();
     }
-    showDayDetail(year_, month_, day_);
+    year_ = year;
+    month_ = month;
+    day_ = day;
+    showDayDetail(year, month, day);
 }
 
 void MainCalendarViewController::redrawCurrentPage()

@@ -75,10 +75,9 @@ QToolButton* NavigationBar::makeButton(BarButtonItem* item)
     auto* button = new QToolButton(this);
     styleButton(button);
     button->setProperty("barButtonItem", QVariant::fromValue<QObject*>(item));
-    const QPixmap image = item->imageName().isEmpty() ? QPixmap() : BundleImage::named(item->imageName());
-    if (!image.isNull()) {
-        // Bar images are templates: drawn in the tint colour, readable in either style.
-        button->setIcon(QIcon(TemplateImage::tinted(image, SystemColor::tint())));
+    const QIcon icon = iconNamed(item->imageName());
+    if (!icon.isNull()) {
+        button->setIcon(icon);
         button->setIconSize(QSize(24, 24));
     } else {
         button->setText(item->title().isEmpty() ? item->imageName() : item->title());
@@ -92,6 +91,22 @@ QToolButton* NavigationBar::makeButton(BarButtonItem* item)
     button->show();
     itemButtons_.push_back(button);
     return button;
+}
+
+QIcon NavigationBar::iconNamed(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const QColor tint = SystemColor::tint();
+    const QString key = name + QLatin1Char('|') + tint.name(QColor::HexArgb);
+    auto found = icons_.constFind(key);
+    if (found != icons_.constEnd())
+        return *found;
+    const QPixmap image = BundleImage::named(name);
+    // Bar images are templates: drawn in the tint colour, readable in either style.
+    const QIcon icon = image.isNull() ? QIcon() : QIcon(TemplateImage::tinted(image, tint));
+    icons_.insert(key, icon);
+    return icon;
 }
 
 void NavigationBar::rebuild()

@@ -2,6 +2,8 @@
 
 #include "platform/ui/View.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QPointer>
 
 class BarButtonItem;
@@ -40,12 +42,16 @@ private:
     void layoutTitle(int leftEdge, int rightEdge);
     static QString elided(QWidget* widget, const QString& text, int width);
     QToolButton* makeButton(BarButtonItem* item);
+    QIcon iconNamed(const QString& name);
 
     QPointer<NavigationItem> item_;
     QString backTitle_;
     QLabel* title_;
     QToolButton* back_;
     std::vector<QToolButton*> itemButtons_;
+    // Tinted bar images by name and tint. A bar is rebuilt on every change of its item (each month
+    // title), and every new icon would leave its drawn sizes in the pixmap cache.
+    QHash<QString, QIcon> icons_;
     QToolButton* left_ = nullptr;
     std::vector<QToolButton*> right_;
 };

@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QPointer>
 
+class QMouseEvent;
+class QWheelEvent;
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,16 +32,20 @@ public:
     virtual void pageViewController(PageViewController&, const std::vector<ViewController*>& /*pendingViewControllers*/)
     {
     }
-    // The turn's animation has ended; completed is false when the user let the page fall back.
+    // The turn has ended; completed is false when the user let the page fall back, finished
+    // is false when the next turn cut its animation short.
     virtual void pageViewController(PageViewController&, bool /*finished*/,
                                     const std::vector<ViewController*>& /*previousViewControllers*/, bool /*completed*/)
     {
     }
 };
 
-// Shows one page at a time and turns pages: by code (setViewControllers, with a slide)
-// or by the user dragging horizontally, which asks the data source for the neighbour,
-// follows the finger and completes the turn past a third of the width or on a flick.
+// Shows one page at a time and turns pages: by code (setViewControllers, with a slide),
+// by the user dragging horizontally, which asks the data source for the neighbour,
+// follows the finger and completes the turn past a third of the width or on a flick, or
+// by a sideways scroll gesture (a touchpad's two-finger swipe, a tilted wheel), which turns
+// one page per gesture. One turn runs at a time: a new one first ends the running one where
+// it was going, so turns in quick succession always leave one whole page.
 // Pages are owned by the pager while shown; the page left behind is released.
 class PageViewController : public ViewController {
     Q_OBJECT
@@ -72,11 +79,21 @@ protected:
 
 private:
     class PagerView;
+    using Placement = std::function<void(double progress)>;
+    using Ending = std::function<void(bool finished)>;
+
     void layoutPages();
     void placeSideBySide(ViewController* page, ViewController* neighbour, double fraction, int side);
+    // Animates a turn, placing its pages at each step, and ends it when it has run or when
+    // the next turn begins, whichever comes first.
+    void runTurn(double duration, Placement placement, Ending ending);
+    void finishRunningTurns();
+    bool handleMouse(QWidget* widget, QMouseEvent* mouse);
+    bool handleWheel(QWheelEvent* wheel);
     void beginDrag(int direction);
     void dragTo(double offset);
-    void endDrag(bool flick);
+    void endDrag(bool completed);
+    void abandonDrag();
     void settle(ViewController* leaving, ViewController* arriving);
 
     TransitionStyle style_;
@@ -85,6 +102,7 @@ private:
     PageViewControllerDelegate* delegate_ = nullptr;
     ViewController* current_ = nullptr;
     int generation_ = 0;
+    Ending runningTurnEnding_;
 
     // The drag in progress.
     QPointer<QWidget> pressTarget_;
@@ -95,4 +113,10 @@ private:
     int dragDirection_ = 0; // +1: the next page comes in from the right
     double offset_ = 0;
     ViewController* pending_ = nullptr;
+
+    // The sideways scroll gesture in progress.
+    int wheelDirection_ = 0;
+    int wheelTravel_ = 0;
+    quint64 lastWheelTime_ = 0;
+    bool wheelTurned_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Korvane/calendar/CalendarPageViewController.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
+#include "platform/dispatch/VirtualTime.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
@@ -12,8 +13,12 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowCapture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <tuple>
 
 namespace {
 
@@ -82,6 +87,42 @@ protected:
     }
     QString shownMonth() { return QStringLiteral("%1-%2").arg(page()->year()).arg(page()->month()); }
 
+    // A quick swipe as the window system delivers it: to whatever lies under the pointer,
+    // pages in motion included, without waiting for anything.
+    void flick(bool forward)
+    {
+        QWindow* handle = window.windowHandle();
+        const QPoint from = pager()->view()->mapTo(&window, QPoint(forward ? 300 : 90, 300));
+        const QPoint to = pager()->view()->mapTo(&window, QPoint(forward ? 90 : 300, 300));
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(handle, from + (to - from) * i / 5);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    }
+    // A touchpad's sideways scroll event over the page, at a moment in milliseconds.
+    void scroll(int dx, int dy, Qt::ScrollPhase phase, quint64 milliseconds)
+    {
+        QWidget* grid = page()->calendarView();
+        const QPointF at(200, 300);
+        QWheelEvent event(at, grid->mapToGlobal(at), QPoint(dx, dy), QPoint(dx, dy), Qt::NoButton, Qt::NoModifier,
+                          phase, false);
+        event.setTimestamp(milliseconds);
+        QApplication::sendEvent(grid, &event);
+    }
+    // One page, in place and shown, of the month the title names.
+    void expectWholeMonth(const QString& month, const QString& monthTitle, const QString& what)
+    {
+        ASSERT_EQ(pager()->childViewControllers().size(), 1u) << what.toStdString();
+        ASSERT_EQ(pager()->viewControllers().front(), page()) << what.toStdString();
+        EXPECT_EQ(shownMonth(), month) << what.toStdString();
+        EXPECT_EQ(title(), monthTitle) << what.toStdString();
+        EXPECT_TRUE(page()->isAppeared()) << what.toStdString();
+        EXPECT_EQ(page()->view()->frame(), pager()->view()->bounds()) << what.toStdString();
+        EXPECT_TRUE(page()->calendarView()->isVisible()) << what.toStdString();
+        QWidget* sunday = View::viewWithTag(page()->view(), 501);
+        EXPECT_TRUE(sunday && sunday->isVisible()) << what.toStdString() << ": the weekday row";
+    }
+
     Window window;
     HostScreen* screen = nullptr;
 };
@@ -106,6 +147,102 @@ TEST_F(MonthPagerTest, SwipesTurnMonthsAcrossTheYearAndSelectDayOne)
     EXPECT_EQ(screen->reports.last(), "day 2025-2-1");
     EXPECT_EQ(SelectionFeedbackGenerator::selectionChangedCount(), feedbackBefore + 3);
     EXPECT_EQ(pager()->childViewControllers().size(), 1u) << "pages left behind are released";
+}
+
+// Swipes and "Today" (the base month shown again) in quick succession, whatever their order
+// and the pause between them, end on one whole page of the month the title names.
+TEST_F(MonthPagerTest, TurnsInQuickSuccessionEndOnTheWholeMonthTheTitleNames)
+{
+    struct Case {
+        const char* steps; // >: swipe to the next month, <: to the previous, T: today
+        const char* month;
+        const char* monthTitle;
+    };
+    const Case cases[] = {
+        {">>", "2025-3", "Mar 2025"},    {"<<", "2024-11", "Nov 2024"},    {"><", "2025-1", "Jan 2025"},
+        {">>>>>", "2025-6", "Jun 2025"}, {">T>", "2025-2", "Feb 2025"},    {"<<T", "2025-1", "Jan 2025"},
+        {"T<<", "2024-11", "Nov 2024"},  {"><><<", "2024-12", "Dec 2024"},
+    };
+    const double pauses[] = {0, 0.016, 0.05, 0.1, 0.18, 0.4};
+    for (const double pause : pauses) {
+        for (const Case& c : cases) {
+            const QString what = QStringLiteral("%1, %2 s apart").arg(c.steps).arg(pause);
+            show(owner(), 2025, 1);
+            VirtualTime time;
+            for (const char* step = c.steps; *step; ++step) {
+                if (*step == 'T')
+                    pager()->showBaseMonth();
+                else
+                    flick(*step == '>');
+                time.advance(pause);
+                DispatchQueue::main().runUntilIdle();
+            }
+            time.advance(1);
+            DispatchQueue::main().runUntilIdle();
+            expectWholeMonth(c.month, c.monthTitle, what);
+        }
+    }
+}
+
+TEST_F(MonthPagerTest, ASidewaysScrollGestureTurnsOnePage)
+{
+    using Event = std::tuple<int, int, Qt::ScrollPhase, quint64>; // dx, dy, phase, milliseconds
+    auto gesture = [](int dx, Qt::ScrollPhase phase, quint64 from, int events) {
+        std::vector<Event> made;
+        for (int i = 0; i < events; ++i)
+            made.emplace_back(dx, 0, phase, from + 16 * i);
+        return made;
+    };
+    auto phased = [&](int dx, quint64 from) {
+        std::vector<Event> made{{0, 0, Qt::ScrollBegin, from}};
+        for (const Event& e : gesture(dx, Qt::ScrollUpdate, from + 16, 20))
+            made.push_back(e);
+        made.emplace_back(0, 0, Qt::ScrollEnd, from + 400);
+        for (const Event& e : gesture(dx, Qt::ScrollMomentum, from + 416, 20))
+            made.push_back(e);
+        return made;
+    };
+    auto joined = [](std::vector<Event> first, const std::vector<Event>& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        const char* month;
+        const char* monthTitle;
+    };
+    const Case cases[] = {
+        {"fingers to the left, then gliding on", phased(-30, 1000), "2025-2", "Feb 2025"},
+        {"fingers to the right", phased(30, 1000), "2024-12", "Dec 2024"},
+        {"two gestures one after the other", joined(phased(-30, 1000), phased(-30, 1800)), "2025-3", "Mar 2025"},
+        {"wheel notches in a row are one gesture", gesture(-120, Qt::NoScrollPhase, 1000, 4), "2025-2", "Feb 2025"},
+        {"a pause parts two runs of notches",
+         joined(gesture(-120, Qt::NoScrollPhase, 1000, 3), gesture(-120, Qt::NoScrollPhase, 1400, 3)), "2025-3",
+         "Mar 2025"},
+        {"notches turning back right away",
+         joined(gesture(-120, Qt::NoScrollPhase, 1000, 2), gesture(120, Qt::NoScrollPhase, 1032, 2)), "2025-1",
+         "Jan 2025"},
+        {"a vertical scroll",
+         {{0, -120, Qt::NoScrollPhase, 1000}, {10, -120, Qt::ScrollUpdate, 1016}},
+         "2025-1",
+         "Jan 2025"},
+        {"a sideways drift too short to mean a turn", gesture(-10, Qt::NoScrollPhase, 1000, 3), "2025-1", "Jan 2025"},
+    };
+    for (const Case& c : cases) {
+        show(owner(), 2025, 1);
+        VirtualTime time;
+        quint64 now = std::get<3>(c.events.front());
+        for (const auto& [dx, dy, phase, at] : c.events) {
+            time.advance(double(at - now) / 1000);
+            now = at;
+            DispatchQueue::main().runUntilIdle();
+            scroll(dx, dy, phase, at);
+        }
+        time.advance(1);
+        DispatchQueue::main().runUntilIdle();
+        expectWholeMonth(c.month, c.monthTitle, QString::fromUtf8(c.name));
+    }
 }
 
 TEST_F(MonthPagerTest, TheTitleNamesAnotherPersonButNotTheOwner)

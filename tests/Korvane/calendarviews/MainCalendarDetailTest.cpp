@@ -4,10 +4,14 @@
 #include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
+
+#include <QToolButton>
 
 #include <functional>
 #include <ostream>
@@ -222,7 +226,7 @@ TEST_F(MainCalendarDetailTest, TodayReturnsFromAnotherMonthAndADataChangeRebuild
     EXPECT_TRUE(title().startsWith("2/29 (Thu)"));
 
     screen->todayButtonTapped();
-    DispatchQueue::main().runUntilIdle();
+    settle();
     EXPECT_EQ(shownMonth(), "2025-5");
     EXPECT_EQ(selection(), "2025-5-14");
     EXPECT_EQ(screen->navigationItem().title(), "May 2025");
@@ -231,6 +235,46 @@ TEST_F(MainCalendarDetailTest, TodayReturnsFromAnotherMonthAndADataChangeRebuild
     EXPECT_FALSE(title().contains("Night")) << "not before the store says it changed";
     NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);
     EXPECT_TRUE(title().contains(" Night")) << title().toStdString();
+}
+
+// "Today" tapped while the turn of a swipe is still sliding.
+TEST_F(MainCalendarDetailTest, TodayRightAfterASwipeShowsTodayAndItsDetail)
+{
+    open();
+    ViewAnimation::setAnimationsEnabled(true);
+    QWindow* handle = window->windowHandle();
+    const QPoint from = grid()->mapTo(window.get(), QPoint(300, 200));
+    const QPoint to = grid()->mapTo(window.get(), QPoint(90, 200));
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(handle, from + (to - from) * i / 5);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    screen->todayButtonTapped();
+    settle();
+    EXPECT_EQ(shownMonth(), "2025-5");
+    EXPECT_EQ(screen->pageViewController()->childViewControllers().size(), 1u);
+    EXPECT_EQ(selection(), "2025-5-14");
+    EXPECT_EQ(shownDay(), "2025-5-14");
+    EXPECT_TRUE(title().startsWith("5/14 (Wed)")) << title().toStdString();
+    EXPECT_EQ(screen->navigationItem().title(), "May 2025");
+}
+
+// Each month turn retitles the bar, which rebuilds its buttons: a new icon each time would
+// leave its drawn sizes in the pixmap cache, turn after turn.
+TEST_F(MainCalendarDetailTest, MonthTurnsKeepTheBarsIconsInsteadOfMakingNewOnes)
+{
+    open();
+    auto actionIcon = [&] {
+        BarButtonItem* action = screen->navigationItem().rightBarButtonItems().front();
+        QToolButton* button = screen->navigationController()->navigationBar()->buttonForItem(action);
+        return button ? button->icon().cacheKey() : 0;
+    };
+    const qint64 before = actionIcon();
+    ASSERT_NE(before, 0);
+    screen->moveToDate(QFCalendarUtil::dateWithYear(2024, 2, 29, Calendar::gregorian()));
+    DispatchQueue::main().runUntilIdle();
+    ASSERT_EQ(screen->navigationItem().title(), "Feb 2024");
+    EXPECT_EQ(actionIcon(), before);
 }
 
 } // namespace
