@@ -17,8 +17,9 @@ using TestApplication = QGuiApplication;
 
 namespace {
 
-// The day every test lives in, unless it sets its own (ScopedNow): mid-month, mid-week and
-// hours from midnight in every zone the tests use, so no run crosses into another day.
+// The day every test lives in, unless it sets its own (ScopedNow): mid-month, mid-week, and
+// 11:00 in Tokyo and 02:00 in UTC, the zones of the tests that read today, so no run crosses
+// into another day.
 constexpr const char* kClockStart = "2026-05-13T02:00:00Z";
 
 // Host variables that change what a program shows or computes: the language, the region
