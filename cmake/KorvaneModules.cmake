@@ -39,9 +39,12 @@ function(korvane_test)
     korvane_require_widget_free(${T_NAME})
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${support} korvane_sanitizer_options ${T_DEPS} GTest::gtest GTest::gmock)
+  # A value-parameterised case is named by its suite's name generator alone: the printed
+  # value (raw bytes of a struct, pointers included) would change the name at every build.
   gtest_discover_tests(${T_NAME}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES)
 endfunction()
 
 # One Google Benchmark executable per bench folder, with the shared set-up of bench/support.

@@ -5,6 +5,7 @@
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNNotificationNames.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
+#include "Korvane/settings/FontNameCell.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "Korvane/shell/StyleManager.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr double kSizeBandHeight = 76;
-constexpr double kFontPointSize = 20;
 const QString kEmojiFontName = QStringLiteral("AppleColorEmoji");
 
 // The screen's layout: the preview on top, the size band under it, the fonts below.
@@ -117,9 +117,9 @@ void ShiftFontSelectViewController::loadView()
     fontListTableView_ = new TableView(TableView::Style::Plain, view);
     fontListTableView_->setDataSource(this);
     fontListTableView_->setDelegate(this);
-    fontListTableView_->registerCellForReuseIdentifier(kCellIdentifier, [] {
-        return std::make_unique<TableViewCell>(TableViewCell::Style::Default, kCellIdentifier);
-    });
+    fontListTableView_->setRowHeight(FontNameCell::kRowHeight);
+    fontListTableView_->registerCellForReuseIdentifier(kCellIdentifier,
+                                                       [] { return std::make_unique<FontNameCell>(kCellIdentifier); });
     setView(view);
 }
 
@@ -196,12 +196,9 @@ int ShiftFontSelectViewController::tableViewNumberOfRowsInSection(TableView&, in
 TableViewCell* ShiftFontSelectViewController::tableViewCellForRowAtIndexPath(TableView& tableView,
                                                                              const IndexPath& indexPath)
 {
-    TableViewCell* cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    auto* cell = static_cast<FontNameCell*>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
     const QString name = fontList_.value(indexPath.row);
-    cell->textLabel()->setText(name);
-    QFont standard = cell->font();
-    standard.setPixelSize(17);
-    cell->textLabel()->setFont(catalog_.fontWithName(name, kFontPointSize).value_or(standard));
+    cell->setFontName(name, catalog_.fontWithName(name, FontNameCell::kFullPointSize));
     cell->setAccessoryType(name == StyleManager::shared().shiftFontName() ? TableViewCell::AccessoryType::Checkmark
                                                                           : TableViewCell::AccessoryType::None);
     return cell;

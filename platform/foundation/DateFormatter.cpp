@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/IcuText.h"
 
 #include <unicode/dtfmtsym.h>
@@ -7,6 +8,7 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 
+#include <QDateTime>
 #include <QHash>
 
 #include <mutex>
@@ -36,6 +38,29 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style, bool relative)
     case DateFormatter::Style::Full: result = icu::DateFormat::kFull; break;
     }
     return relative ? icu::DateFormat::EStyle(result | icu::DateFormat::kRelative) : result;
+}
+
+// Days from Clock's today to the host's, in the calendar's zone: none unless Clock was set.
+int daysFromClockToHost(const icu::Calendar& calendar)
+{
+    const std::unique_ptr<icu::Calendar> day(calendar.clone());
+    UErrorCode status = U_ZERO_ERROR;
+    day->setTime(UDate(QDateTime::currentMSecsSinceEpoch()), status);
+    const int32_t host = day->get(UCAL_JULIAN_DAY, status);
+    day->setTime(Clock::now().timeIntervalSince1970() * 1000.0, status);
+    const int32_t clock = day->get(UCAL_JULIAN_DAY, status);
+    return U_SUCCESS(status) ? host - clock : 0;
+}
+
+// The same wall time that many calendar days later.
+UDate movedByDays(const icu::Calendar& calendar, UDate moment, int days)
+{
+    const std::unique_ptr<icu::Calendar> day(calendar.clone());
+    UErrorCode status = U_ZERO_ERROR;
+    day->setTime(moment, status);
+    day->add(UCAL_DATE, days, status);
+    const UDate moved = day->getTime(status);
+    return U_SUCCESS(status) ? moved : moment;
 }
 
 // Names and patterns depend only on what they are asked with, and ICU makes each anew at a
@@ -222,12 +247,31 @@ DateFormatter::Engine& DateFormatter::engine() const
     return *engine_;
 }
 
+// ICU picks relative words ("today") against the host's clock, while the rest of the system
+// reads Clock, which may start elsewhere (a test's fixed day). The moment is moved by the days
+// between the two, so its word is the one for its distance from Clock's today; where ICU has no
+// word for that distance, the moment itself is written without words.
 QString DateFormatter::stringFromDate(Date moment) const
 {
-    std::lock_guard lock(engine_->mutex);
-    icu::UnicodeString text;
-    engine().format->format(moment.timeIntervalSince1970() * 1000.0, text);
-    return icutext::fromIcu(text);
+    UDate written = moment.timeIntervalSince1970() * 1000.0;
+    QString text;
+    {
+        std::lock_guard lock(engine_->mutex);
+        icu::DateFormat& format = *engine().format;
+        const int days = relative_ ? daysFromClockToHost(*format.getCalendar()) : 0;
+        if (days != 0)
+            written = movedByDays(*format.getCalendar(), written, days);
+        icu::UnicodeString formatted;
+        format.format(written, formatted);
+        text = icutext::fromIcu(formatted);
+        if (days == 0)
+            return text;
+    }
+    DateFormatter plain(*this);
+    plain.setDoesRelativeDateFormatting(false);
+    return text == plain.stringFromDate(Date::fromTimeIntervalSince1970(written / 1000.0))
+        ? plain.stringFromDate(moment)
+        : text;
 }
 
 std::optional<Date> DateFormatter::dateFromString(const QString& text) const

@@ -37,25 +37,28 @@ bool flag(FcPattern* pattern, const char* object)
     return FcPatternGetBool(pattern, object, 0, &value) == FcResultMatch && value;
 }
 
-// A face that writes no language (fontconfig finds no language's letters in it) is a set of
-// symbols, whatever its symbol flag says: dingbat faces often leave that flag unset.
-bool isSymbolFace(FcPattern* font)
+// Whether fontconfig finds any language's letters in the face.
+bool writesALanguage(FcPattern* font)
 {
     FcLangSet* languages = nullptr;
     if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch || !languages)
-        return true;
+        return false;
     const std::unique_ptr<FcLangSet, LangSetDeleter> none(FcLangSetCreate());
-    return FcLangSetEqual(languages, none.get()) || flag(font, FC_SYMBOL);
+    return !FcLangSetEqual(languages, none.get());
+}
+
+// A face that writes no language is a set of symbols, whatever its symbol flag says: dingbat
+// faces often leave that flag unset.
+bool isSymbolFace(const SystemFontCatalog::FontFile& file)
+{
+    return !file.writesALanguage || file.symbolFlag;
 }
 
 // The full name a face is listed under: fontconfig's, or its family and style.
-QString fullNameOf(FcPattern* font)
+QString fullNameOf(const QString& fullName, const QString& family, const QString& style)
 {
-    const QString name = stringOf(font, FC_FULLNAME);
-    if (!name.isEmpty())
-        return name;
-    const QString family = stringOf(font, FC_FAMILY);
-    const QString style = stringOf(font, FC_STYLE);
+    if (!fullName.isEmpty())
+        return fullName;
     return style.isEmpty() ? family : family + QLatin1Char(' ') + style;
 }
 
@@ -75,33 +78,49 @@ SystemFontCatalog::SystemFontCatalog()
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), objects.get()));
     if (!fonts)
         return;
-    // One face often comes in several files (OpenType and Type 1), whose full names may be
-    // spelt differently ("C059 Roman", "C059-Roman"): the user picks a family's style once.
-    // A file that shows the face is colour or symbols speaks for all of them.
     QHash<std::pair<QString, QString>, QString> nameOfStyle;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
-        const QString family = stringOf(font, FC_FAMILY);
-        const QString style = stringOf(font, FC_STYLE);
-        if (family.isEmpty())
-            continue;
-        const Face face{family, style, flag(font, FC_COLOR), isSymbolFace(font)};
-        const auto listed = nameOfStyle.constFind({family, style});
-        if (listed != nameOfStyle.constEnd()) {
-            Face& kept = faces_[*listed];
-            kept.color = kept.color || face.color;
-            kept.symbol = kept.symbol || face.symbol;
-            continue;
-        }
-        const QString name = fullNameOf(font);
-        if (faces_.contains(name))
-            continue;
-        nameOfStyle.insert({family, style}, name);
-        if (!namesByFamily_.contains(family))
-            families_ << family;
-        namesByFamily_[family] << name;
-        faces_.insert(name, face);
+        add({.family = stringOf(font, FC_FAMILY),
+             .style = stringOf(font, FC_STYLE),
+             .fullName = stringOf(font, FC_FULLNAME),
+             .colorFlag = flag(font, FC_COLOR),
+             .symbolFlag = flag(font, FC_SYMBOL),
+             .writesALanguage = writesALanguage(font)},
+            nameOfStyle);
     }
+}
+
+SystemFontCatalog::SystemFontCatalog(const std::vector<FontFile>& files)
+{
+    QHash<std::pair<QString, QString>, QString> nameOfStyle;
+    for (const FontFile& file : files)
+        add(file, nameOfStyle);
+}
+
+// One face often comes in several files (OpenType and Type 1), whose full names may be
+// spelt differently ("C059 Roman", "C059-Roman"): the user picks a family's style once.
+// A file that shows the face is colour or symbols speaks for all of them.
+void SystemFontCatalog::add(const FontFile& file, QHash<std::pair<QString, QString>, QString>& nameOfStyle)
+{
+    if (file.family.isEmpty())
+        return;
+    const Face face{file.family, file.style, file.colorFlag, isSymbolFace(file)};
+    const auto listed = nameOfStyle.constFind({file.family, file.style});
+    if (listed != nameOfStyle.constEnd()) {
+        Face& kept = faces_[*listed];
+        kept.color = kept.color || face.color;
+        kept.symbol = kept.symbol || face.symbol;
+        return;
+    }
+    const QString name = fullNameOf(file.fullName, file.family, file.style);
+    if (faces_.contains(name))
+        return;
+    nameOfStyle.insert({file.family, file.style}, name);
+    if (!namesByFamily_.contains(file.family))
+        families_ << file.family;
+    namesByFamily_[file.family] << name;
+    faces_.insert(name, face);
 }
 
 QStringList SystemFontCatalog::fontNamesForFamilyName(const QString& family) const
@@ -132,7 +151,9 @@ QString SystemFontCatalog::sansSerifFontName(const QString& language) const
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     const std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
-    return match ? fullNameOf(match.get()) : QString();
+    return match ? fullNameOf(stringOf(match.get(), FC_FULLNAME), stringOf(match.get(), FC_FAMILY),
+                              stringOf(match.get(), FC_STYLE))
+                 : QString();
 }
 
 std::optional<QFont> SystemFontCatalog::fontWithName(const QString& fontName, double pointSize) const

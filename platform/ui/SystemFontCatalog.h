@@ -10,7 +10,22 @@
 // colour and symbol flags. Families keep the order in which the list first names them.
 class SystemFontCatalog : public FontCatalog {
 public:
+    // What fontconfig reports for one font file.
+    struct FontFile {
+        QString family;
+        QString style;
+        // Empty when fontconfig has none: the family and style stand for it.
+        QString fullName;
+        bool colorFlag = false;
+        bool symbolFlag = false;
+        // fontconfig finds the letters of at least one language in it.
+        bool writesALanguage = true;
+    };
+
+    // The installed fonts, as fontconfig lists them.
     SystemFontCatalog();
+    // These files, in this order.
+    explicit SystemFontCatalog(const std::vector<FontFile>& files);
 
     QStringList familyNames() const override { return families_; }
     QStringList fontNamesForFamilyName(const QString& family) const override;
@@ -20,6 +35,8 @@ public:
     std::optional<QFont> fontWithName(const QString& fontName, double pointSize) const override;
 
 private:
+    void add(const FontFile& file, QHash<std::pair<QString, QString>, QString>& nameOfStyle);
+
     struct Face {
         QString family;
         QString style;

@@ -124,14 +124,19 @@ void TableViewCell::setEditingControls(bool deletable, bool movable, const QStri
 }
 
 // A title longer than its row ends in "…" rather than running under the accessory; a title
-// set since the last layout is the whole one.
+// set since the last layout is the whole one. A wrapping title is never cut: it takes more
+// lines instead.
 void TableViewCell::elideTitleTo(int width)
 {
     if (text_->text() != shownTitle_)
         wholeTitle_ = text_->text();
     // A row not laid out yet has no width to fit to.
-    if (width <= 0)
+    if (width <= 0 || text_->wordWrap()) {
+        shownTitle_ = wholeTitle_;
+        if (text_->text() != wholeTitle_)
+            text_->setText(wholeTitle_);
         return;
+    }
     shownTitle_ = QFontMetrics(text_->font()).elidedText(wholeTitle_, Qt::ElideRight, width);
     if (text_->text() != shownTitle_)
         text_->setText(shownTitle_);

@@ -9,6 +9,7 @@
 #include "Korvane/calendarviews/ShiftTableViewController.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/drawer/MainMenuViewController.h"
+#include "platform/foundation/Date.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
@@ -314,9 +315,11 @@ private:
     std::vector<QImage> screenFrames_;
 };
 
+// The day of the clock the test main starts, which the application it starts reads too.
 QDate todayInZone()
 {
-    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(kZone.toUtf8())).date();
+    return QDateTime::fromMSecsSinceEpoch(qint64(Date::now().timeIntervalSince1970() * 1000), QTimeZone(kZone.toUtf8()))
+        .date();
 }
 
 class DisplayTest : public ::testing::Test {

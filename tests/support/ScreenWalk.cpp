@@ -27,6 +27,8 @@ namespace {
 constexpr double kLargeContrast = 3.0;
 // A pixel of rounding in a layout is no fault.
 constexpr int kSlack = 1;
+// The fewest letters of an allowed name that show before a "…" and still count as that name.
+constexpr qsizetype kShortestCutName = 3;
 
 // WCAG's large text: 18 points, or 14 points bold (24 and 18.7 pixels).
 bool isLargeText(const QFont& font)
@@ -305,6 +307,20 @@ void ScreenWalk::checkLanguage(const QWidget& widget, const ShownMark& mark, std
     QString rest = mark.text;
     for (const QString& allowed : allowedLatin_)
         rest.replace(allowed, QStringLiteral(" "));
+    // A name cut with "…" is still that name: what shows of it ends at the cut.
+    const QChar ellipsis(0x2026);
+    for (qsizetype cut = rest.indexOf(ellipsis); cut > 0; cut = rest.indexOf(ellipsis, cut + 1)) {
+        for (const QString& allowed : allowedLatin_) {
+            qsizetype shown = allowed.size() - 1;
+            while (shown > 0 && !QStringView(rest).left(cut).endsWith(QStringView(allowed).left(shown)))
+                --shown;
+            if (shown >= kShortestCutName) {
+                rest.replace(cut - shown, shown, QStringLiteral(" "));
+                cut = cut - shown + 1;
+                break;
+            }
+        }
+    }
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     const QRegularExpressionMatch match = word.match(rest);
     if (match.hasMatch())

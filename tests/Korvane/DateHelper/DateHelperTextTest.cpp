@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // 2024-03-15 01:30:45.250 UTC: 10:30 on a Friday in Tokyo, 21:30 on a Thursday in New York.
@@ -92,8 +94,9 @@ TEST(DateHelperText, StylesAndNamesFollowTheCurrentZoneAndLocale)
 TEST(DateHelperText, StyleFormatterSaysTodayWhenRelative)
 {
     ScopedTimeZone zone("Asia/Tokyo");
-    // The locale's relative words are chosen against the real clock.
-    const Date today = Date::now();
+    // A day other than the host's: the words follow the clock the application reads.
+    const Date today = localDate(2024, 2, 29, 23, 30);
+    ScopedNow now(today);
     EXPECT_EQ(DateHelper::text(today, DateFormatter::Style::Medium, DateFormatter::Style::None, true,
                                TimeZoneType::Local, Locale("en_US")),
               "today"); // ICU writes it in the middle-of-sentence case
@@ -103,6 +106,14 @@ TEST(DateHelperText, StyleFormatterSaysTodayWhenRelative)
     EXPECT_EQ(DateHelper::text(today, DateFormatter::Style::Medium, DateFormatter::Style::None, true,
                                TimeZoneType::Local, Locale("ja_JP")),
               QString::fromUtf8("今日"));
+    // Neighbouring days have words too; a day further off is written as a date.
+    const std::pair<Date, const char*> others[] = {{localDate(2024, 2, 28, 0, 10), "yesterday"},
+                                                   {localDate(2024, 3, 1, 23, 50), "tomorrow"},
+                                                   {localDate(2024, 2, 19, 12), "Feb 19, 2024"}};
+    for (const auto& [moment, text] : others)
+        EXPECT_EQ(DateHelper::text(moment, DateFormatter::Style::Medium, DateFormatter::Style::None, true,
+                                   TimeZoneType::Local, Locale("en_US")),
+                  text);
 }
 
 }

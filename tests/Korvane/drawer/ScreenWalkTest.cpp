@@ -42,6 +42,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
 #include <QtMath>
 
@@ -364,6 +365,41 @@ TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEvery
                               << fault.detail.toStdString();
             closeWindow();
         }
+    }
+}
+
+}
+
+namespace {
+
+// A row too narrow for a font's name shows it cut with "…": that is still the font's name,
+// while a cut English word is still English.
+TEST(ScreenWalkLanguageTest, ANameCutWithAnEllipsisIsStillThatName)
+{
+    struct Case {
+        const char* shown;
+        bool english;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans Condense…", false},
+        {"書体 DejaVu Sans Cond… と Korvane", false},
+        {"Condense…", true},
+        {"Settin…", true},
+        {"DejaVu Sans Condensed Bold…", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shown);
+        QWidget window;
+        window.setFixedSize(390, 80);
+        auto* label = new QLabel(QString::fromUtf8(test.shown), &window);
+        label->setGeometry(10, 10, 370, 60);
+        window.show();
+        ScreenWalk walk;
+        walk.allowLatin({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Korvane")});
+        int languageFaults = 0;
+        for (const ScreenFault& fault : walk.walk(window, true))
+            languageFaults += fault.check == QLatin1String("language");
+        EXPECT_EQ(languageFaults, test.english ? 1 : 0);
     }
 }
 

@@ -115,7 +115,8 @@ TEST_P(AlarmTone, IsAShortAudibleLinearPcmCafFile)
     EXPECT_EQ(pcm->samples.front(), 0) << "starts without a click";
 }
 
-INSTANTIATE_TEST_SUITE_P(FiveTones, AlarmTone, testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(FiveTones, AlarmTone, testing::Range(1, 6),
+                         [](const auto& info) { return "Tone" + std::to_string(info.param); });
 
 TEST(AlarmTones, SoundDifferent)
 {

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -153,6 +154,24 @@ TEST_F(ShiftFontSelectTest, TheStoredFontIsCheckedAndDrawnInItself)
     StyleManager::shared().setShiftFontName(QStringLiteral("Gone Sans"));
     open();
     EXPECT_TRUE(checkedRows().isEmpty()) << "a font no longer installed checks no row";
+}
+
+// A name too wide for its row is shown whole, on two lines that fit the row, rather than cut
+// with "…" (a tooltip cannot be reached by touch); a short name keeps the full size.
+TEST_F(ShiftFontSelectTest, ALongNameShowsWholeOnTwoLinesAndAShortOneAtFullSize)
+{
+    const QString longName = QStringLiteral("DejaVu Sans Condensed Bold Oblique");
+    catalog.families = {{"DejaVu Sans Condensed", {longName}}, {"Helvetica", {"Helvetica"}}};
+    catalog.installed = {longName, "Helvetica"};
+    open();
+    QLabel* wrapped = screen->fontListTableView()->cellForRowAtIndexPath({0, 0})->textLabel();
+    EXPECT_EQ(wrapped->text(), longName);
+    EXPECT_GT(QFontMetrics(wrapped->font()).horizontalAdvance(longName), wrapped->width()) << "one line would not do";
+    EXPECT_LE(wrapped->heightForWidth(wrapped->width()), wrapped->height());
+    EXPECT_EQ(wrapped->font().family(), "DejaVu Sans");
+    QLabel* single = screen->fontListTableView()->cellForRowAtIndexPath({0, 1})->textLabel();
+    EXPECT_EQ(single->text(), "Helvetica");
+    EXPECT_EQ(single->font().pointSizeF(), 20);
 }
 
 TEST_F(ShiftFontSelectTest, OnlyTheRowsOnScreenLoadTheirFontsAndARowLoadsItsOwnWhenItShows)

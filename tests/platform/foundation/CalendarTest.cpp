@@ -1,6 +1,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
+#include "tests/support/TestCaseName.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ TEST_P(CalendarInZones, PlainDaysAndTimesAgreeWithFullFieldResolution)
     EXPECT_EQ(calendar.dateFromComponents(lenient), calendar.dateFromComponents(lenientNamed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, CalendarInZones, ::testing::ValuesIn(kZones));
+INSTANTIATE_TEST_SUITE_P(Zones, CalendarInZones, ::testing::ValuesIn(kZones),
+                         [](const auto& info) { return testCaseName(info.param); });
 
 TEST(Calendar, MidnightThatDoesNotExistResolvesToTheFirstHourOfTheDay)
 {

@@ -7,6 +7,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TestCaseName.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QPushButton>
@@ -33,15 +34,15 @@ TEST_P(AdaptiveBannerSizeTest, HeightIsFifteenPercentOfTheWholeWidthBetween50And
     EXPECT_EQ(size.isValid(), GetParam().expectedHeight > 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, AdaptiveBannerSizeTest,
-                         ::testing::Values(AdaptiveHeightCase{390, 390, 59},   // 58.5 rounds up
-                                           AdaptiveHeightCase{390.9, 390, 59}, // whole points only
-                                           AdaptiveHeightCase{500, 500, 75},
-                                           AdaptiveHeightCase{320, 320, 50}, // 48 is below the floor
-                                           AdaptiveHeightCase{32, 32, 50},
-                                           AdaptiveHeightCase{800, 800, 90}, // 120 is above the ceiling
-                                           AdaptiveHeightCase{31.9, 0, 0},   // too narrow for a banner
-                                           AdaptiveHeightCase{0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Widths, AdaptiveBannerSizeTest,
+    ::testing::Values(AdaptiveHeightCase{390, 390, 59},                                   // 58.5 rounds up
+                      AdaptiveHeightCase{390.9, 390, 59},                                 // whole points only
+                      AdaptiveHeightCase{500, 500, 75}, AdaptiveHeightCase{320, 320, 50}, // 48 is below the floor
+                      AdaptiveHeightCase{32, 32, 50}, AdaptiveHeightCase{800, 800, 90},   // 120 is above the ceiling
+                      AdaptiveHeightCase{31.9, 0, 0},                                     // too narrow for a banner
+                      AdaptiveHeightCase{0, 0, 0}),
+    [](const auto& info) { return testCaseName("Width" + QString::number(info.param.width).toStdString()); });
 
 // Records what a full-screen ad tells its delegate.
 class RecordingContentDelegate : public FullScreenContentDelegate {

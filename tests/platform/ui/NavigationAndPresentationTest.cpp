@@ -155,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                                         "Modal.didDisappear", "Root.didAppear", "completion"}},
                       PresentationCase{ViewController::ModalPresentationStyle::OverFullScreen,
                                        {"Modal.didLoad", "Modal.willAppear", "Modal.didAppear", "Modal.willDisappear",
-                                        "Modal.didDisappear", "completion"}}));
+                                        "Modal.didDisappear", "completion"}}),
+    [](const auto& info) {
+        return info.param.style == ViewController::ModalPresentationStyle::FullScreen ? "FullScreen" : "OverFullScreen";
+    });
 
 TEST(PresentationTest, DismissingFromInsideAPresentedNavigationStackDismissesTheStack)
 {

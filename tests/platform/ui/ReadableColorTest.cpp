@@ -123,6 +123,9 @@ TEST_P(SystemColorTest, TheColoursDrawnAsTextReadOnThePlainAndTheGroupedBackgrou
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, SystemColorTest,
-                         ::testing::Values(SystemColor::InterfaceStyle::Light, SystemColor::InterfaceStyle::Dark));
+                         ::testing::Values(SystemColor::InterfaceStyle::Light, SystemColor::InterfaceStyle::Dark),
+                         [](const auto& info) {
+                             return info.param == SystemColor::InterfaceStyle::Light ? "Light" : "Dark";
+                         });
 
 }

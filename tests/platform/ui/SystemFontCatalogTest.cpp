@@ -1,3 +1,4 @@
+#include "platform/ui/SystemFontCatalog.h"
 #include "platform/ui/FontCatalog.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,44 @@ TEST(SystemFontCatalogTest, EachStyleOfAFamilyIsListedOnce)
 
 namespace {
 
-// The dingbats face of the URW fonts sets no symbol flag, and one of its files even claims
-// Latin languages; drawn as its own name it shows pictures, so it is no shift font.
+using FontFile = SystemFontCatalog::FontFile;
+
+// The dingbats face of the URW fonts sets no symbol flag, and its Type 1 file even claims
+// Latin languages; drawn as its own name it shows pictures, so it is no shift font. Its
+// OpenType file, in which fontconfig finds no language, says so for both, whichever comes
+// first; a text face in two files stays a text face, and a symbol flag alone suffices.
 TEST(SystemFontCatalogTest, ADingbatsFaceIsASymbolFontWhicheverFileSaysSo)
 {
-    const FontCatalog& catalog = FontCatalog::system();
-    const QStringList names = catalog.fontNamesForFamilyName(QStringLiteral("D050000L"));
-    if (names.isEmpty())
-        GTEST_SKIP() << "the URW dingbats face is not installed";
-    for (const QString& name : names)
-        EXPECT_TRUE(catalog.isSymbolFont(name)) << name.toStdString();
-    for (const QString& name : catalog.fontNamesForFamilyName(QStringLiteral("C059")))
-        EXPECT_FALSE(catalog.isSymbolFont(name)) << name.toStdString();
+    const FontFile dingbatsOpenType{.family = "D050000L",
+                                    .style = "Regular",
+                                    .fullName = "D050000L",
+                                    .writesALanguage = false};
+    const FontFile dingbatsType1{.family = "D050000L", .style = "Regular", .fullName = "D050000L-Regu"};
+    const FontFile textOpenType{.family = "C059", .style = "Roman", .fullName = "C059 Roman"};
+    const FontFile textType1{.family = "C059", .style = "Roman", .fullName = "C059-Roman"};
+    const FontFile flagged{.family = "Symbols", .style = "Regular", .symbolFlag = true};
+    struct Case {
+        const char* order;
+        std::vector<FontFile> files;
+    };
+    const Case cases[] = {
+        {"OpenType first", {dingbatsOpenType, dingbatsType1, textOpenType, textType1, flagged}},
+        {"Type 1 first", {dingbatsType1, dingbatsOpenType, textType1, textOpenType, flagged}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.order);
+        const SystemFontCatalog catalog(test.files);
+        EXPECT_EQ(catalog.familyNames(), (QStringList{"D050000L", "C059", "Symbols"}));
+        const QStringList dingbats = catalog.fontNamesForFamilyName("D050000L");
+        ASSERT_EQ(dingbats.size(), 1) << "one style, one row";
+        EXPECT_TRUE(catalog.isSymbolFont(dingbats.first()));
+        const QStringList text = catalog.fontNamesForFamilyName("C059");
+        ASSERT_EQ(text.size(), 1);
+        EXPECT_FALSE(catalog.isSymbolFont(text.first()));
+        EXPECT_EQ(catalog.fontNamesForFamilyName("Symbols"), QStringList{"Symbols Regular"})
+            << "a face without a full name is called by its family and style";
+        EXPECT_TRUE(catalog.isSymbolFont("Symbols Regular"));
+    }
 }
 
 }

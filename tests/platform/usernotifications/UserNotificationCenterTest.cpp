@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/PlatformText.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -58,15 +60,22 @@ protected:
         center.setAuthorizationStatus(Status::NotDetermined);
         window = showWindow(std::make_unique<ViewController>());
     }
+    // A prompt a failed test left open is answered, so no request waits on into the next test
+    // (the answers it reaches live as long as the fixture); an alert that will not close fails
+    // the test here, within seconds.
     void TearDown() override
     {
-        while (AlertController* alert = Presenter::shared().topAlert())
-            alert->dismissViewControllerAnimated(false);
-        DispatchQueue::main().runUntilIdle();
+        for (AlertController* alert : Presenter::shared().visibleAlerts())
+            if (!alert->tapButtonWithTitle(PlatformText::text(PlatformText::Key::DontAllow)))
+                alert->dismissViewControllerAnimated(false);
+        EXPECT_TRUE(settle([] { return Presenter::shared().topAlert() == nullptr; })) << "an alert stayed open";
+        center.setAuthorizationStatus(Status::NotDetermined);
     }
+    // Completions may come after a failed check ends the test: they answer into the fixture.
+    Answer& answer() { return answers_.emplace_back(); }
     Status settingsStatus()
     {
-        Answer answer;
+        Answer& answer = this->answer();
         center.getNotificationSettings(answer.settingsCompletion());
         EXPECT_TRUE(settle([&] { return answer.arrived(); }));
         EXPECT_FALSE(answer.onMainThread);
@@ -75,6 +84,7 @@ protected:
 
     UserNotificationCenter& center = UserNotificationCenter::current();
     std::unique_ptr<Window> window;
+    std::deque<Answer> answers_;
 };
 
 struct PromptCase {
@@ -89,7 +99,7 @@ TEST_F(UserNotificationCenterTest, TheFirstRequestAsksTheUserAndLaterOnesAnswerT
     const PromptCase cases[] = {{"Allow", true, Status::Authorized}, {"Don't Allow", false, Status::Denied}};
     for (const auto& c : cases) {
         center.setAuthorizationStatus(Status::NotDetermined);
-        Answer first;
+        Answer& first = answer();
         center.requestAuthorization(NotificationAuthorizationOptions::Alert | NotificationAuthorizationOptions::Sound,
                                     first.grantedCompletion());
         ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; })) << c.button;
@@ -100,7 +110,7 @@ TEST_F(UserNotificationCenterTest, TheFirstRequestAsksTheUserAndLaterOnesAnswerT
         EXPECT_FALSE(first.onMainThread) << c.button;
         EXPECT_EQ(settingsStatus(), c.kept) << c.button;
 
-        Answer later;
+        Answer& later = answer();
         center.requestAuthorization(NotificationAuthorizationOptions::Alert, later.grantedCompletion());
         ASSERT_TRUE(settle([&] { return later.arrived(); })) << c.button;
         EXPECT_EQ(later.granted, c.granted) << c.button;
@@ -110,7 +120,8 @@ TEST_F(UserNotificationCenterTest, TheFirstRequestAsksTheUserAndLaterOnesAnswerT
 
 TEST_F(UserNotificationCenterTest, RequestsMadeWhileThePromptIsShownShareOneAnswer)
 {
-    Answer first, second;
+    Answer& first = answer();
+    Answer& second = answer();
     center.requestAuthorization(NotificationAuthorizationOptions::Alert, first.grantedCompletion());
     center.requestAuthorization(NotificationAuthorizationOptions::Alert, second.grantedCompletion());
     ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; }));
@@ -125,7 +136,7 @@ TEST_F(UserNotificationCenterTest, RequestsMadeWhileThePromptIsShownShareOneAnsw
 TEST_F(UserNotificationCenterTest, ThePromptSpeaksTheUsersLanguage)
 {
     ScopedLocale japanese{QStringLiteral("ja_JP")};
-    Answer answer;
+    Answer& answer = this->answer();
     center.requestAuthorization(NotificationAuthorizationOptions::Alert, answer.grantedCompletion());
     ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; }));
     AlertController* alert = Presenter::shared().topAlert();
@@ -145,7 +156,7 @@ TEST_F(UserNotificationCenterTest, EveryStatusSetInTheSettingsIsReportedAndKeptP
     }
     EXPECT_EQ(QFile::permissions(UserNotificationCenter::authorizationFilePath()) & 0x0077, QFileDevice::Permissions{});
 
-    Answer provisional;
+    Answer& provisional = answer();
     center.requestAuthorization(NotificationAuthorizationOptions::Alert, provisional.grantedCompletion());
     ASSERT_TRUE(settle([&] { return provisional.arrived(); }));
     EXPECT_EQ(provisional.granted, true);
@@ -159,7 +170,7 @@ TEST_F(UserNotificationCenterTest, AnUnreadableAnswerIsAskedAgain)
     EXPECT_EQ(settingsStatus(), Status::NotDetermined);
     EXPECT_TRUE(log.contains(QStringLiteral("no known answer")));
 
-    Answer answer;
+    Answer& answer = this->answer();
     center.requestAuthorization(NotificationAuthorizationOptions::Alert, answer.grantedCompletion());
     ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; }));
     ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle(QStringLiteral("Allow")));

@@ -1,6 +1,7 @@
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/dates/QFCalendarUtil.h"
 #include "platform/foundation/Calendar.h"
+#include "tests/support/TestCaseName.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -226,11 +227,7 @@ TEST_P(CalendarArithmetic, TodayHasTheFiveComponentsOfNow)
 
 std::string caseName(const ::testing::TestParamInfo<CalendarArithmetic::ParamType>& info)
 {
-    std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return testCaseName(std::get<0>(info.param) + "_" + std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(ZonesAndLocales, CalendarArithmetic,

@@ -3,6 +3,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackHolidayService.h"
+#include "tests/support/TestCaseName.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"holidays-not-json.txt", 200, std::nullopt, HolidayError::Kind::Parse},
                       // A JSON error body is still a failed download, not an empty year.
                       AnswerCase{"holidays-http-500.txt", 500, std::nullopt, HolidayError::Kind::Download},
-                      AnswerCase{"holidays-http-403.txt", 403, std::nullopt, HolidayError::Kind::Download}));
+                      AnswerCase{"holidays-http-403.txt", 403, std::nullopt, HolidayError::Kind::Download}),
+    [](const auto& info) { return testCaseName(info.param.fixtureName); });
 
 TEST_F(HolidayUtilTest, ServerThatNeverAnswersTimesOut)
 {

@@ -10,6 +10,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/RecordedUserMessages.h"
+#include "tests/support/TestCaseName.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -233,7 +234,14 @@ INSTANTIATE_TEST_SUITE_P(Documents, ShareRejectionTest,
                                            RejectionCase{"share-entry-other-month.json", "CanNotImportData"},
                                            RejectionCase{"share-entry-day-32.json", "CanNotImportData"},
                                            RejectionCase{"share-entry-fractional-day.json", "CanNotImportData"},
-                                           RejectionCase{"share-two-shifts-one-day.json", "CanNotImportData"}));
+                                           RejectionCase{"share-two-shifts-one-day.json", "CanNotImportData"}),
+                         [](const auto& info) {
+                             const RejectionCase& test = info.param;
+                             if (*test.fixtureName)
+                                 return testCaseName(test.fixtureName);
+                             return std::string(test.ownerSpelledInLowerCase ? "OwnersMonthWithLowerCaseUUID"
+                                                                             : "OwnersMonth");
+                         });
 
 namespace {
 void setPatternUUIDOfEvent(QJsonArray& document, int index, const QString& uuid)

@@ -1,5 +1,6 @@
 #include "Korvane/data/statistics/CutOffPeriod.h"
 #include "Korvane/data/dates/DateUtil.h"
+#include "tests/support/TestCaseName.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,11 @@ TEST_P(CutOffPeriodTiling, EveryDayOfALeapYearLiesInExactlyOnePeriodAndStepsWalk
 
 INSTANTIATE_TEST_SUITE_P(CutOffs, CutOffPeriodTiling,
                          ::testing::Combine(::testing::Values("Asia/Tokyo", "America/Santiago"),
-                                            ::testing::ValuesIn(kCutOffs)));
+                                            ::testing::ValuesIn(kCutOffs)),
+                         [](const auto& info) {
+                             return testCaseName(std::string(std::get<0>(info.param)) + "_CutOff"
+                                                 + std::to_string(std::get<1>(info.param)));
+                         });
 
 TEST(CutOffPeriod, PeriodContainingADayAndPeriodClosingInAMonth)
 {
