@@ -37,7 +37,7 @@ void rotateWhenFull()
         return;
     QFile::remove(olderLogFilePath());
     if (!QFile::rename(log.filePath(), olderLogFilePath()))
-        Log::write(QStringLiteral("Analytics: cannot rotate the log %1").arg(log.filePath()));
+        Log::warning(QStringLiteral("Analytics: cannot rotate the log %1").arg(log.filePath()));
 }
 
 void append(const QJsonObject& line)
@@ -47,7 +47,7 @@ void append(const QJsonObject& line)
     rotateWhenFull();
     QFile file(Analytics::logFilePath());
     if (!file.open(QIODevice::Append | QIODevice::Text)) {
-        Log::write(QStringLiteral("Analytics: cannot write the log: %1").arg(file.errorString()));
+        Log::warning(QStringLiteral("Analytics: cannot write the log: %1").arg(file.errorString()));
         return;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -63,14 +63,14 @@ QJsonObject readKept()
                                                                          &refused);
     if (!bytes) {
         if (!refused.isEmpty()) {
-            Log::write(QStringLiteral("consent information: cannot read %1: %2").arg(path, refused));
+            Log::warning(QStringLiteral("consent information: cannot read %1: %2").arg(path, refused));
             FileManager::setAsideUnreadable(path);
         }
         return {};
     }
     const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isObject()) {
-        Log::write(QStringLiteral("consent information: %1 holds no object").arg(path));
+        Log::warning(QStringLiteral("consent information: %1 holds no object").arg(path));
         FileManager::setAsideUnreadable(path);
     }
     return document.object();
@@ -82,7 +82,7 @@ void writeKept(const QJsonObject& object)
     QString error;
     if (!FileManager::writeAtomically(ConsentInformation::storageFilePath(),
                                       QJsonDocument(object).toJson(QJsonDocument::Indented), &error))
-        Log::write(QStringLiteral("consent information: not kept: %1").arg(error));
+        Log::warning(QStringLiteral("consent information: not kept: %1").arg(error));
 }
 
 } // namespace

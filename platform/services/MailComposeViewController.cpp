@@ -213,7 +213,7 @@ void MailComposeViewController::send()
     }
     attachmentsLeftOut_ = !attachments_.empty();
     if (attachmentsLeftOut_)
-        Log::write(QStringLiteral("mail: no xdg-email, the mailto: address goes without its attachments"));
+        Log::warning(QStringLiteral("mail: no xdg-email, the mailto: address goes without its attachments"));
     if (URLOpener::shared().open(mailtoURL()))
         finish(Result::Sent);
     else
@@ -233,7 +233,7 @@ bool MailComposeViewController::sendThroughMailProgram(const QString& program)
             const QString path = folder + QLatin1Char('/') + attachmentFileName(attachment);
             QString error;
             if (!FileManager::writeAtomically(path, attachment.data, &error)) {
-                Log::write(QStringLiteral("mail: attachment not written %1: %2").arg(path, error));
+                Log::warning(QStringLiteral("mail: attachment not written %1: %2").arg(path, error));
                 return false;
             }
             arguments << QStringLiteral("--attach") << path;
@@ -241,7 +241,7 @@ bool MailComposeViewController::sendThroughMailProgram(const QString& program)
     }
     // Detached: the program may wait until its composer window closes.
     if (!QProcess::startDetached(program, arguments)) {
-        Log::write(QStringLiteral("mail: %1 could not be started").arg(program));
+        Log::warning(QStringLiteral("mail: %1 could not be started").arg(program));
         return false;
     }
     return true;

@@ -77,7 +77,7 @@ bool SingleInstance::becomeRunningInstance()
     case InstanceLock::Outcome::HeldElsewhere: return false;
     case InstanceLock::Outcome::Unavailable: break;
     }
-    Log::write(QStringLiteral("single instance: cannot make the lock in %1").arg(FileManager::temporaryDirectory()));
+    Log::warning(QStringLiteral("single instance: cannot make the lock in %1").arg(FileManager::temporaryDirectory()));
     return true;
 }
 
@@ -91,7 +91,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QList<QUrl>& urls)
             return HandOver::NowRunning;
         QThread::msleep(kRetryMilliseconds);
     }
-    Log::write(QStringLiteral("single instance: the running instance did not answer within %1 s")
+    Log::warning(QStringLiteral("single instance: the running instance did not answer within %1 s")
                    .arg(kHandOverMilliseconds / 1000));
     return HandOver::Failed;
 }
@@ -100,11 +100,11 @@ bool SingleInstance::listen(Received received)
 {
     NetworkEngine* engine = NetworkModule::engine();
     if (!engine) {
-        Log::write(QStringLiteral("single instance: cannot listen without the network module"));
+        Log::warning(QStringLiteral("single instance: cannot listen without the network module"));
         return false;
     }
     if (!becomeRunningInstance()) {
-        Log::write(QStringLiteral("single instance: another instance runs in %1").arg(FileManager::homeDirectory()));
+        Log::warning(QStringLiteral("single instance: another instance runs in %1").arg(FileManager::homeDirectory()));
         return false;
     }
     // Only the lock's holder gets here, so a socket that is there was left by an instance
@@ -120,7 +120,7 @@ bool SingleInstance::listen(Received received)
         },
         &error);
     if (!server_)
-        Log::write(QStringLiteral("single instance: cannot listen: %1").arg(error));
+        Log::warning(QStringLiteral("single instance: cannot listen: %1").arg(error));
     return server_ != nullptr;
 }
 

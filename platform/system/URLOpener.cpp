@@ -26,7 +26,7 @@ bool URLOpener::open(const QUrl& url)
     }
     const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        Log::write(QStringLiteral("could not open %1").arg(url.toString()));
+        Log::warning(QStringLiteral("could not open %1").arg(url.toString()));
     return opened;
 }
 
