@@ -224,7 +224,7 @@ void KorvaneAppDelegate::setupSupportDesk()
 {
     SupportService& support = SupportService::shared();
     if (!support.initialize(SupportDeskSettings::current()))
-        Log::warning(QStringLiteral("support desk: no usable settings (%1 or the environment)")
+        Log::debug(QStringLiteral("support desk: no usable settings (%1 or the environment)")
                        .arg(SupportDeskSettings::configurationFilePath()));
     support.setAnonymousIdentity(supportIdentityName());
 }

@@ -240,8 +240,10 @@ TEST_F(CalendarFileRowTest, TheChosenCalendarsFileIsShownItsFolderOpenedAndItsPa
         QTest::mouseClick(cell->showInFolderButton(), Qt::LeftButton);
         EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
         opened.accepted = false;
+        const LogCapture log;
         QTest::mouseClick(cell->showInFolderButton(), Qt::LeftButton);
         EXPECT_EQ(lastHUD(Presenter::HUDState::Error), QString::fromUtf8(c.notOpened));
+        EXPECT_TRUE(log.contains("could not open " + QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString()));
 
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(cell->copyPathButton(), Qt::LeftButton);
@@ -404,6 +406,7 @@ TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlayInTheUsersLanguage)
         open();
         Presenter::shared().clearHistory();
         EventStore::setFullAccessGranted(false);
+        LogCapture log;
         screen->syncButton()->click();
         DispatchQueue::main().runUntilIdle();
         ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle(QString::fromUtf8(c.execute)));
@@ -412,6 +415,7 @@ TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlayInTheUsersLanguage)
         const Presenter::HUDRecord last = Presenter::shared().hudHistory().back();
         EXPECT_EQ(last.state, Presenter::HUDState::Error);
         EXPECT_EQ(last.status, QString::fromUtf8(c.status));
+        EXPECT_TRUE(log.contains("Store commit ERROR Access to calendars has not been granted."));
     }
 }
 

@@ -98,6 +98,9 @@ struct CompletionProbe {
 
 class CalSyncTest : public KorvaneStoreFixture {
 protected:
+    // Targets that go away and calendars that refuse are warned of: those lines stay here.
+    LogCapture syncLog;
+
     void SetUp() override
     {
         useTemporaryHome();
