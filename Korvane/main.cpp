@@ -81,11 +81,11 @@ int writeScreenshot(Window& window, const QString& path)
 {
     constexpr double kPaintTimeoutSeconds = 10;
     if (!WindowCapture::paintAndWait(window, kPaintTimeoutSeconds))
-        Log::write(QStringLiteral("The window was not drawn within %1 s").arg(kPaintTimeoutSeconds));
+        Log::warning(QStringLiteral("The window was not drawn within %1 s").arg(kPaintTimeoutSeconds));
     DispatchQueue::main().runUntilIdle();
     const QImage image = WindowCapture::shownImage(window);
     if (image.isNull() || !image.save(path, "PNG")) {
-        Log::write(QStringLiteral("Could not write the screenshot to %1").arg(path));
+        Log::warning(QStringLiteral("Could not write the screenshot to %1").arg(path));
         return 1;
     }
     return 0;
@@ -98,7 +98,7 @@ int refuseToStart(const QString& reason, bool showsTheMessage)
     const Bundle& bundle = Bundle::mainBundle();
     const QString message = bundle.localizedString(QStringLiteral("InstanceLockRefusedMessage"))
                                 .arg(QDir::toNativeSeparators(FileManager::homeDirectory()), reason);
-    Log::write(message);
+    Log::warning(message);
     if (showsTheMessage)
         QMessageBox::critical(nullptr, bundle.localizedString(QStringLiteral("InstanceLockRefusedTitle")), message);
     return 1;

@@ -5,7 +5,9 @@
 #
 # DEPS are what the module's headers use, so its users get them too; PRIVATE_DEPS are
 # what only its sources use (users link them but cannot include them through it).
-# FOLDERS names subfolders whose sources belong to the same library.
+# FOLDERS names subfolders whose sources belong to the same library. The module's sources log
+# under a category of its own, named after the library: korvane_data logs as korvane.data,
+# platform_store as platform.store (platform/foundation/Log.h).
 function(korvane_module)
   cmake_parse_arguments(M "" "NAME" "DEPS;PRIVATE_DEPS;FOLDERS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -19,6 +21,8 @@ function(korvane_module)
   add_library(${M_NAME} STATIC ${sources})
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  string(REGEX REPLACE "^([a-z]+)_" "\\1." log_category ${M_NAME})
+  target_compile_definitions(${M_NAME} PRIVATE MODULE_LOG_CATEGORY="${log_category}")
 endfunction()
 
 # One GoogleTest executable per test folder, with the shared test main. The main makes

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // libFuzzer ends with exit(): the application must outlive every static that uses
     // it (queues, the store), so it is deliberately never destroyed.
     new QCoreApplication(*argc, *argv);
-    Log::setSink([](const QString&) {}); // the store logs every save; findings speak for themselves
+    Log::setSink([](const Log::Line&) {}); // the store logs every save; findings speak for themselves
     KVNDataController().defaultUser();
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
     return 0;

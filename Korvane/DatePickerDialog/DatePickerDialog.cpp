@@ -173,7 +173,7 @@ void DatePickerDialog::show(const QString& title, const QString& doneButtonTitle
 
     Window* window = Window::keyWindow();
     if (!window) {
-        Log::write(QStringLiteral("DatePickerDialog: no window to show the dialog in"));
+        Log::warning(QStringLiteral("DatePickerDialog: no window to show the dialog in"));
         return;
     }
     window->addOverlay(this);

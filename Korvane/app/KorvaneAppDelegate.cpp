@@ -95,7 +95,7 @@ void KorvaneAppDelegate::enableOverlayHaptics()
 
 void KorvaneAppDelegate::logLaunch()
 {
-    Log::write(QStringLiteral("Running on Device"));
+    Log::debug(QStringLiteral("Running on Device"));
 }
 
 void KorvaneAppDelegate::repairDataAndUpdateHolidays()
@@ -155,7 +155,7 @@ void KorvaneAppDelegate::willResignActive() {}
 
 void KorvaneAppDelegate::didEnterBackground()
 {
-    Log::write(QStringLiteral("applicationDidEnterBackground"));
+    Log::debug(QStringLiteral("applicationDidEnterBackground"));
     UserDefaults::standardUserDefaults().synchronize();
     LocalNotificationManager& notifications = LocalNotificationManager::shared();
     notifications.scheduleShiftAndNoteNotifications();
@@ -166,7 +166,7 @@ void KorvaneAppDelegate::didEnterBackground()
 
 void KorvaneAppDelegate::willEnterForeground()
 {
-    Log::write(QStringLiteral("applicationWillEnterForeground"));
+    Log::debug(QStringLiteral("applicationWillEnterForeground"));
     opening_ = true;
     // Makes sure it is the notification centre's delegate. What is pending stays: the alarms
     // are kept scheduled while the window is in front too.
@@ -216,7 +216,7 @@ void KorvaneAppDelegate::importShareFile(const QUrl& url)
         const QString name = user->name().trimmed();
         ProgressHUD::showSuccessWithStatus(name.isEmpty() ? text("ReceivedShiftsSaved")
                                                           : user->name() + text("ReceivedDataSaved"));
-        Log::write(QStringLiteral("received shifts saved: %1").arg(user->uuid()));
+        Log::debug(QStringLiteral("received shifts saved: %1").arg(user->uuid()));
     });
 }
 
@@ -224,7 +224,7 @@ void KorvaneAppDelegate::setupSupportDesk()
 {
     SupportService& support = SupportService::shared();
     if (!support.initialize(SupportDeskSettings::current()))
-        Log::write(QStringLiteral("support desk: no usable settings (%1 or the environment)")
+        Log::debug(QStringLiteral("support desk: no usable settings (%1 or the environment)")
                        .arg(SupportDeskSettings::configurationFilePath()));
     support.setAnonymousIdentity(supportIdentityName());
 }
@@ -246,7 +246,7 @@ void KorvaneAppDelegate::checkForTicketUpdates()
             if (!updates || updates->isEmpty())
                 return;
             for (auto update = updates->cbegin(); update != updates->cend(); ++update) {
-                Log::write(QStringLiteral("Request %1 has %2 updates").arg(update.key()).arg(update.value()));
+                Log::debug(QStringLiteral("Request %1 has %2 updates").arg(update.key()).arg(update.value()));
                 LocalNotificationManager::shared().addTicketUpdateNotification(update.key());
             }
         });

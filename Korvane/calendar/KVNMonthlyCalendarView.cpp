@@ -203,7 +203,7 @@ void KVNMonthlyCalendarView::selectDay(qint64 day)
     followWeekStart();
     if (day < 1 || day > monthDays_)
         return;
-    Log::write(QStringLiteral("selectDay:%1").arg(day));
+    Log::debug(QStringLiteral("selectDay:%1").arg(day));
     selectedDay_ = day;
     selectedMonth_ = month_;
     selectedYear_ = year_;
@@ -280,7 +280,7 @@ void KVNMonthlyCalendarView::touchesEnded(const Touch& touch)
 
 void KVNMonthlyCalendarView::doubleTapped()
 {
-    Log::write(QStringLiteral("%1/%2/%3").arg(selectedYear_).arg(selectedMonth_).arg(selectedDay_));
+    Log::debug(QStringLiteral("%1/%2/%3").arg(selectedYear_).arg(selectedMonth_).arg(selectedDay_));
     if (KVNCalendarViewDelegate* delegate = delegate_.get())
         delegate->doubleTappedAtYear(selectedYear_, selectedMonth_, selectedDay_);
 }

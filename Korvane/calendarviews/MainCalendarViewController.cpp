@@ -546,7 +546,7 @@ void MainCalendarViewController::loadInterstitialAd(NoteEditViewController* edit
         [screen = QPointer<MainCalendarViewController>(this), editor = QPointer<NoteEditViewController>(editor)](
             std::shared_ptr<InterstitialAd> ad, std::optional<ServiceError> error) {
             if (error) {
-                Log::write(QStringLiteral("Failed to load interstitial ad with error: ") + error->localizedDescription);
+                Log::warning(QStringLiteral("Failed to load interstitial ad with error: ") + error->localizedDescription);
                 return;
             }
             if (!screen)
@@ -565,21 +565,21 @@ void MainCalendarViewController::presentInterstitialAd()
     if (interstitial_)
         interstitial_->presentFromRootViewController(this);
     else
-        Log::write(QStringLiteral("Ad wasn't ready"));
+        Log::debug(QStringLiteral("Ad wasn't ready"));
 }
 
 void MainCalendarViewController::adWillPresentFullScreenContent(FullScreenAd&)
 {
-    Log::write(QStringLiteral("Ad will present full screen content."));
+    Log::debug(QStringLiteral("Ad will present full screen content."));
 }
 
 void MainCalendarViewController::adDidDismissFullScreenContent(FullScreenAd&)
 {
-    Log::write(QStringLiteral("Ad did dismiss full screen content."));
+    Log::debug(QStringLiteral("Ad did dismiss full screen content."));
 }
 
 void MainCalendarViewController::adDidFailToPresentFullScreenContentWithError(FullScreenAd&, const ServiceError& error)
 {
-    Log::write(QStringLiteral("Ad failed to present full screen content with error ") + error.localizedDescription
+    Log::warning(QStringLiteral("Ad failed to present full screen content with error ") + error.localizedDescription
                + QLatin1Char('.'));
 }

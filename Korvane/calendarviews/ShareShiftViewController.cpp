@@ -168,7 +168,7 @@ void ShareShiftViewController::send()
         + shareFileName(owner->name(), year_, month_);
     QString error;
     if (!FileManager::writeAtomically(path, *document, &error)) {
-        Log::write(QStringLiteral("The share file could not be written: ") + error);
+        Log::warning(QStringLiteral("The share file could not be written: ") + error);
         ProgressHUD::showErrorWithStatus(localized("ShareFileNotWritten"));
         return;
     }

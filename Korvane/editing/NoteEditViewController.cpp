@@ -138,7 +138,7 @@ NoteEditViewController* NoteEditViewController::show(std::unique_ptr<NoteEditVie
                                                      int day)
 {
     if (!user || !parent) {
-        Log::write(QStringLiteral("NoteEditViewController: refused to open the note of %1-%2-%3 without %4")
+        Log::warning(QStringLiteral("NoteEditViewController: refused to open the note of %1-%2-%3 without %4")
                        .arg(year)
                        .arg(month)
                        .arg(day)
@@ -366,7 +366,7 @@ void NoteEditViewController::showIconSelect()
     auto* picker = dynamic_cast<IconSelectViewController*>(made.get());
     const Window* key = Window::keyWindow();
     if (!picker || !key || !key->rootViewController()) {
-        Log::write(QStringLiteral("NoteEditViewController: no emoji picker to show"));
+        Log::warning(QStringLiteral("NoteEditViewController: no emoji picker to show"));
         return;
     }
     picker->setDelegate(this);
@@ -379,7 +379,7 @@ void NoteEditViewController::showIconSelect()
 void NoteEditViewController::saveNote()
 {
     if (!user_) {
-        Log::write(QStringLiteral("NoteEditViewController: no person to save a note for"));
+        Log::warning(QStringLiteral("NoteEditViewController: no person to save a note for"));
         return;
     }
     const bool empty = emojiButton_->title(ControlState::Normal).isEmpty()

@@ -118,5 +118,5 @@ void SelectValueViewController::writeSetting(quint64 row)
             return;
         }
     }
-    Log::write(QStringLiteral("value picker: no setting named \"%1\"; the pick is not stored").arg(propertyName_));
+    Log::warning(QStringLiteral("value picker: no setting named \"%1\"; the pick is not stored").arg(propertyName_));
 }

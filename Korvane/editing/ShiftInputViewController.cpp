@@ -205,7 +205,7 @@ void ShiftInputViewController::shiftPatternSelected(KVNShiftPattern* shiftPatter
 
 void ShiftInputViewController::daySelected(CalendarViewController&, qint64 year, qint64 month, qint64 day)
 {
-    Log::write(QStringLiteral("daySelected:%1/%2/%3").arg(year).arg(month).arg(day));
+    Log::debug(QStringLiteral("daySelected:%1/%2/%3").arg(year).arg(month).arg(day));
 }
 
 void ShiftInputViewController::doneButtonTapped()

@@ -169,7 +169,7 @@ void ADUtil::requestLatestConsentInformationWithViewController(ViewController* v
     ConsentInformation::shared().requestConsentInfoUpdateWithParameters(
         parameters, [presenter = QPointer<ViewController>(viewController)](std::optional<ServiceError> error) {
             if (error) {
-                Log::write(QStringLiteral("Error requestConsentInfoUpdate: ") + error->localizedDescription);
+                Log::warning(QStringLiteral("Error requestConsentInfoUpdate: ") + error->localizedDescription);
                 return;
             }
             if (ConsentInformation::shared().formStatus() == ConsentInformation::FormStatus::Available)
@@ -179,11 +179,11 @@ void ADUtil::requestLatestConsentInformationWithViewController(ViewController* v
 
 void ADUtil::loadConsentFormWithViewController(ViewController* viewController)
 {
-    Log::write(QStringLiteral("showConsentForm"));
+    Log::debug(QStringLiteral("showConsentForm"));
     ConsentForm::loadWithCompletionHandler([presenter = QPointer<ViewController>(viewController)](
                                                std::shared_ptr<ConsentForm> form, std::optional<ServiceError> error) {
         if (error) {
-            Log::write(QStringLiteral("Error loading form: ") + error->localizedDescription);
+            Log::warning(QStringLiteral("Error loading form: ") + error->localizedDescription);
             return;
         }
         if (ConsentInformation::shared().consentStatus() != ConsentInformation::ConsentStatus::Required)

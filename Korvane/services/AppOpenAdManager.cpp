@@ -17,7 +17,7 @@ void AppOpenAdManager::loadAd()
     if (isLoadingAd_ || holdsFreshAd())
         return;
     isLoadingAd_ = true;
-    Log::write(QStringLiteral("Start loading app open ad."));
+    Log::debug(QStringLiteral("Start loading app open ad."));
     AppOpenAd::loadWithAdUnitID(
         ADUtil::appOpenAdID(), AdRequest{},
         [self = QPointer<AppOpenAdManager>(this)](std::shared_ptr<AppOpenAd> ad, std::optional<ServiceError> error) {
@@ -31,16 +31,16 @@ void AppOpenAdManager::showAdIfAvailable(ViewController* viewController)
     if (!ADUtil::shouldShowAppOpenAd())
         return;
     if (isShowingAd_) {
-        Log::write(QStringLiteral("App open ad is already showing."));
+        Log::debug(QStringLiteral("App open ad is already showing."));
         return;
     }
     if (holdsFreshAd()) {
-        Log::write(QStringLiteral("App open ad will be displayed."));
+        Log::debug(QStringLiteral("App open ad will be displayed."));
         isShowingAd_ = true;
         appOpenAd_->presentFromRootViewController(viewController);
         return;
     }
-    Log::write(QStringLiteral("App open ad is not ready yet."));
+    Log::debug(QStringLiteral("App open ad is not ready yet."));
     if (delegate_)
         delegate_->appOpenAdFinished(*this);
     loadAd();
@@ -48,14 +48,14 @@ void AppOpenAdManager::showAdIfAvailable(ViewController* viewController)
 
 void AppOpenAdManager::adWillPresentFullScreenContent(FullScreenAd& /*ad*/)
 {
-    Log::write(QStringLiteral("App open ad is will be presented."));
+    Log::debug(QStringLiteral("App open ad is will be presented."));
 }
 
 void AppOpenAdManager::adDidDismissFullScreenContent(FullScreenAd& /*ad*/)
 {
     appOpenAd_.reset();
     isShowingAd_ = false;
-    Log::write(QStringLiteral("App open ad was dismissed."));
+    Log::debug(QStringLiteral("App open ad was dismissed."));
     endCycle();
 }
 
@@ -63,7 +63,7 @@ void AppOpenAdManager::adDidFailToPresentFullScreenContentWithError(FullScreenAd
 {
     appOpenAd_.reset();
     isShowingAd_ = false;
-    Log::write(QStringLiteral("App open ad failed to present with error: ") + error.localizedDescription
+    Log::warning(QStringLiteral("App open ad failed to present with error: ") + error.localizedDescription
                + QStringLiteral("."));
     endCycle();
 }
@@ -79,14 +79,14 @@ void AppOpenAdManager::loadFinished(std::shared_ptr<AppOpenAd> ad, const std::op
     if (error) {
         appOpenAd_.reset();
         loadTime_.reset();
-        Log::write(QStringLiteral("App open ad failed to load with error: ") + error->localizedDescription
+        Log::warning(QStringLiteral("App open ad failed to load with error: ") + error->localizedDescription
                    + QStringLiteral("."));
         return;
     }
     appOpenAd_ = std::move(ad);
     appOpenAd_->setFullScreenContentDelegate(this);
     loadTime_ = Date::now();
-    Log::write(QStringLiteral("App open ad loaded successfully."));
+    Log::debug(QStringLiteral("App open ad loaded successfully."));
 }
 
 void AppOpenAdManager::endCycle()

@@ -14,12 +14,12 @@ void reportFetch(RemoteConfig& config, RemoteConfig::FetchStatus status,
                  const std::optional<RemoteConfig::FetchError>& error)
 {
     if (status == RemoteConfig::FetchStatus::Success) {
-        Log::write(QStringLiteral("Config fetched!"));
+        Log::debug(QStringLiteral("Config fetched!"));
         config.activate();
         return;
     }
-    Log::write(QStringLiteral("Config not fetched"));
-    Log::write(QStringLiteral("Error: ")
+    Log::warning(QStringLiteral("Config not fetched"));
+    Log::warning(QStringLiteral("Error: ")
                + (error ? error->localizedDescription : QStringLiteral("No error available.")));
 }
 } // namespace

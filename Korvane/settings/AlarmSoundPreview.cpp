@@ -17,7 +17,7 @@ void AlarmSoundPreview::play(const QString& rawValue)
     QString error;
     std::shared_ptr<AudioPlayer> player = AudioPlayer::playerWithContentsOfFile(path, &error);
     if (!player) {
-        Log::write(QStringLiteral("AVAudioPlayer error: %1").arg(error));
+        Log::warning(QStringLiteral("AVAudioPlayer error: %1").arg(error));
         return;
     }
     player->play();

@@ -220,7 +220,7 @@ void LocalNotificationManager::addTicketUpdateNotification(const QString& reques
         NotificationTrigger::timeInterval(kTicketDelaySeconds)};
     UserNotificationCenter::current().addNotificationRequest(std::move(request), [](std::optional<QString> error) {
         if (!error)
-            Log::write(QStringLiteral("addTicketUpdateNotification succeeded!"));
+            Log::debug(QStringLiteral("addTicketUpdateNotification succeeded!"));
     });
 }
 

@@ -14,7 +14,7 @@ std::optional<QImage> ViewScreenshot::screenshot(QWidget& view)
 std::optional<QImage> ViewScreenshot::screenshotWithOptimization(QWidget& view, bool optimization)
 {
     if (view.width() <= 0 || view.height() <= 0) {
-        Log::write(QStringLiteral("UIGraphicsGetCurrentContext() is nil. You may have a UIView with CGRectZero"));
+        Log::warning(QStringLiteral("UIGraphicsGetCurrentContext() is nil. You may have a UIView with CGRectZero"));
         return std::nullopt;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();

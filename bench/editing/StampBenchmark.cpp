@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("KORVANE_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    Log::setSink([](const QString&) {});
+    Log::setSink([](const Log::Line&) {});
     ViewAnimation::setAnimationsEnabled(false);
     patterns = buildStore();
     benchmark::Initialize(&argc, argv);

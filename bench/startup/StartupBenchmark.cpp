@@ -139,7 +139,7 @@ void populate(const QString& home)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the main thread is the main queue
-    Log::setSink([](const QString&) {});
+    Log::setSink([](const Log::Line&) {});
     FirstFrameWatcher frames;
     watcher = &frames;
     const auto populated = std::make_shared<QTemporaryDir>();

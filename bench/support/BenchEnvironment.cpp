@@ -18,7 +18,7 @@ BenchEnvironment::BenchEnvironment(int& argc, char** argv, Application applicati
     } else {
         application_ = std::make_unique<QCoreApplication>(argc, argv);
     }
-    Log::setSink([](const QString&) {});
+    Log::setSink([](const Log::Line&) {});
 }
 
 BenchEnvironment::~BenchEnvironment() = default;

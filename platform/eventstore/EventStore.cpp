@@ -296,7 +296,7 @@ void EventStore::seedIfNew() const
         QString error;
         if (!FileManager::writeAtomically(pathOf(directory_, contents.calendar.calendarIdentifier()),
                                           ICalendarFile::write(contents), &error))
-            Log::write(QStringLiteral("calendar not written %1: %2").arg(contents.calendar.title(), error));
+            Log::warning(QStringLiteral("calendar not written %1: %2").arg(contents.calendar.title(), error));
     }
 }
 
@@ -331,7 +331,7 @@ bool EventStore::load(const QString& path, const QString& identifier, const File
     else if (error.isEmpty())
         error = QStringLiteral("missing");
     if (!contents) {
-        Log::write(QStringLiteral("calendar unreadable %1: %2").arg(path, error));
+        Log::warning(QStringLiteral("calendar unreadable %1: %2").arg(path, error));
         unreadable_[identifier] = stamp;
         calendars_.erase(identifier);
         return false;

@@ -85,7 +85,7 @@ void prepareHome(const QString& home)
         return;
     prepared.insert(home);
     if (const int tightened = tightenExistingHome(home))
-        Log::write(QStringLiteral("home %1: group and other permissions taken off %2 files and folders")
+        Log::warning(QStringLiteral("home %1: group and other permissions taken off %2 files and folders")
                        .arg(home)
                        .arg(tightened));
 }
@@ -243,7 +243,7 @@ int FileManager::removeUnfinishedWrites(const QString& home)
             ++removed;
     }
     if (removed > 0)
-        Log::write(QStringLiteral("home %1: removed %2 files of writes ended midway").arg(home).arg(removed));
+        Log::warning(QStringLiteral("home %1: removed %2 files of writes ended midway").arg(home).arg(removed));
     return removed;
 }
 
@@ -295,11 +295,11 @@ void FileManager::setAsideUnreadable(const QString& path)
         + QDateTime::fromMSecsSinceEpoch(qint64(Date::now().timeIntervalSince1970() * 1000), QTimeZone::utc())
               .toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
     if (!QFile::rename(path, aside)) {
-        Log::write(QStringLiteral("%1 is unreadable and could not be set aside as %2").arg(path, aside));
+        Log::warning(QStringLiteral("%1 is unreadable and could not be set aside as %2").arg(path, aside));
         return;
     }
     restrictToOwner(aside);
-    Log::write(QStringLiteral("%1 is unreadable and was set aside as %2").arg(path, aside));
+    Log::warning(QStringLiteral("%1 is unreadable and was set aside as %2").arg(path, aside));
     const QFileInfo target(path);
     QStringList kept = target.dir().entryList({target.fileName() + kSetAsideSuffix + "*"},
                                               QDir::AllEntries | QDir::System, QDir::Name);

@@ -23,8 +23,8 @@ void* ModuleLoader::loadInterface(const QStringList& candidates, const char* int
             return offered;
         const QString why = instance ? QStringLiteral("it offers no %1").arg(QString::fromLatin1(interfaceId))
                                      : loader.errorString();
-        Log::write(QStringLiteral("%1 module %2 cannot be loaded: %3").arg(name, path, why));
+        Log::warning(QStringLiteral("%1 module %2 cannot be loaded: %3").arg(name, path, why));
     }
-    Log::write(QStringLiteral("no %1 module loads (looked for %2): %3").arg(name, candidates.join(", "), without));
+    Log::warning(QStringLiteral("no %1 module loads (looked for %2): %3").arg(name, candidates.join(", "), without));
     return nullptr;
 }

@@ -57,7 +57,7 @@ QVariantMap& UserDefaults::loaded() const
                                                                          &refused);
     if (!bytes) {
         if (!refused.isEmpty()) {
-            Log::write(QStringLiteral("user defaults unreadable %1: %2").arg(path(), refused));
+            Log::warning(QStringLiteral("user defaults unreadable %1: %2").arg(path(), refused));
             FileManager::setAsideUnreadable(path());
         }
         return *values_;
@@ -65,7 +65,7 @@ QVariantMap& UserDefaults::loaded() const
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (!document.isObject()) {
-        Log::write(QStringLiteral("user defaults corrupt %1: %2").arg(path(), error.errorString()));
+        Log::warning(QStringLiteral("user defaults corrupt %1: %2").arg(path(), error.errorString()));
         FileManager::setAsideUnreadable(path());
         return *values_;
     }
@@ -227,7 +227,7 @@ bool UserDefaults::synchronize(WriteFailure* failure)
     const bool written = FileManager::writeAtomically(path(), QJsonDocument(object).toJson(), &refused.message,
                                                       &refused.systemErrno);
     if (!written)
-        Log::write(QStringLiteral("user defaults not written %1: %2").arg(path(), refused.message));
+        Log::warning(QStringLiteral("user defaults not written %1: %2").arg(path(), refused.message));
     if (!written && failure)
         *failure = refused;
     return written;

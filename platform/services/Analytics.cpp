@@ -37,7 +37,7 @@ void rotateWhenFull()
         return;
     QFile::remove(olderLogFilePath());
     if (!QFile::rename(log.filePath(), olderLogFilePath()))
-        Log::write(QStringLiteral("Analytics: cannot rotate the log %1").arg(log.filePath()));
+        Log::warning(QStringLiteral("Analytics: cannot rotate the log %1").arg(log.filePath()));
 }
 
 void append(const QJsonObject& line)
@@ -48,7 +48,7 @@ void append(const QJsonObject& line)
     QString error;
     if (!FileManager::appendToRegularFile(Analytics::logFilePath(),
                                           QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n', &error))
-        Log::write(QStringLiteral("Analytics: cannot write the log: %1").arg(error));
+        Log::warning(QStringLiteral("Analytics: cannot write the log: %1").arg(error));
 }
 
 // The lines of the older log, then of the current one.

@@ -62,14 +62,14 @@ QJsonObject readKept(const QString& path)
                                                                          &refused);
     if (!bytes) {
         if (!refused.isEmpty()) {
-            Log::write(QStringLiteral("consent information: cannot read %1: %2").arg(path, refused));
+            Log::warning(QStringLiteral("consent information: cannot read %1: %2").arg(path, refused));
             FileManager::setAsideUnreadable(path);
         }
         return {};
     }
     const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isObject()) {
-        Log::write(QStringLiteral("consent information: %1 holds no object").arg(path));
+        Log::warning(QStringLiteral("consent information: %1 holds no object").arg(path));
         FileManager::setAsideUnreadable(path);
     }
     return document.object();
@@ -104,7 +104,7 @@ std::optional<ServiceError> ConsentInformation::keep(const QJsonObject& object)
     if (FileManager::writeAtomically(kept_->path, QJsonDocument(object).toJson(QJsonDocument::Indented),
                                      &notKept.localizedDescription, &notKept.systemErrno))
         return std::nullopt;
-    Log::write(QStringLiteral("consent information: not kept: %1").arg(notKept.localizedDescription));
+    Log::warning(QStringLiteral("consent information: not kept: %1").arg(notKept.localizedDescription));
     return notKept;
 }
 

@@ -224,7 +224,7 @@ void MailComposeViewController::send()
     }
     attachmentsLeftOut_ = !attachments_.empty();
     if (attachmentsLeftOut_)
-        Log::write(QStringLiteral("mail: no xdg-email, the mailto: address goes without its attachments"));
+        Log::warning(QStringLiteral("mail: no xdg-email, the mailto: address goes without its attachments"));
     URLOpener::shared().open(mailtoURL(), answered);
 }
 
@@ -242,7 +242,7 @@ std::optional<QStringList> MailComposeViewController::mailProgramArguments() con
         const QString path = folder + QLatin1Char('/') + attachmentFileName(attachment);
         QString error;
         if (!FileManager::writeAtomically(path, attachment.data, &error)) {
-            Log::write(QStringLiteral("mail: attachment not written %1: %2").arg(path, error));
+            Log::warning(QStringLiteral("mail: attachment not written %1: %2").arg(path, error));
             return std::nullopt;
         }
         arguments << QStringLiteral("--attach") << path;
@@ -259,7 +259,7 @@ void MailComposeViewController::sendAnswered(bool handedOn)
     // Kept as Save keeps it, so the user can still send it from their mail program.
     QString error;
     if (!writeMail(&error))
-        Log::write(QStringLiteral("mail: not kept either: %1").arg(error));
+        Log::warning(QStringLiteral("mail: not kept either: %1").arg(error));
     finish(Result::Failed, PlatformText::text(PlatformText::Key::MailNotHandedOn));
 }
 

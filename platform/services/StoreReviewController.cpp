@@ -14,7 +14,7 @@ int& requests()
 void StoreReviewController::requestReviewInScene(const Window& scene)
 {
     ++requests();
-    Log::write(QStringLiteral("Review requested in \"%1\"; no store to rate in here").arg(scene.windowTitle()));
+    Log::debug(QStringLiteral("Review requested in \"%1\"; no store to rate in here").arg(scene.windowTitle()));
 }
 
 int StoreReviewController::requestCount()

@@ -175,7 +175,7 @@ bool SupportService::send(const RequestConfiguration& configuration, const QStri
     FileManager::createPrivateDirectory(supportDirectory());
     QString writeError;
     if (!FileManager::writeAtomically(requestsFilePath(), QJsonDocument(kept).toJson(), &writeError)) {
-        Log::write(QStringLiteral("support request not kept: %1").arg(writeError));
+        Log::warning(QStringLiteral("support request not kept: %1").arg(writeError));
         if (error)
             *error = writeError;
         return false;

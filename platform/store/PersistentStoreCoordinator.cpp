@@ -668,7 +668,7 @@ void PersistentStoreCoordinator::reserveKeys()
             keys_.adopt(*run);
             return;
         }
-        Log::write(QStringLiteral("store: no keys reserved in %1 (%2); going on with keys of this connection")
+        Log::warning(QStringLiteral("store: no keys reserved in %1 (%2); going on with keys of this connection")
                        .arg(path_, QString::fromUtf8(sqlite3_errmsg(connection_->handle()))));
     }
     // Unique among this connection's objects still; a save moves other programs' rows

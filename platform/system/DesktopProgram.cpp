@@ -44,7 +44,7 @@ void DesktopProgram::run(const QString& program, const QStringList& arguments, C
                      [process, pending, name](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart)
                              return;
-                         Log::write(QStringLiteral("%1 could not be started").arg(name));
+                         Log::warning(QStringLiteral("%1 could not be started").arg(name));
                          pending->answer(Outcome::NotStarted);
                          process->deleteLater();
                      });
@@ -52,7 +52,7 @@ void DesktopProgram::run(const QString& program, const QStringList& arguments, C
                      [process, pending, name](int exitCode, QProcess::ExitStatus status) {
                          const bool handedOn = status == QProcess::NormalExit && exitCode == 0;
                          if (!handedOn)
-                             Log::write(QStringLiteral("%1 ended with status %2").arg(name).arg(exitCode));
+                             Log::warning(QStringLiteral("%1 ended with status %2").arg(name).arg(exitCode));
                          pending->answer(handedOn ? Outcome::HandedOn : Outcome::Refused);
                          process->deleteLater();
                      });

@@ -99,7 +99,7 @@ SingleInstance::Role SingleInstance::becomeRunningInstance(QString* reason)
     case InstanceLock::Outcome::HeldElsewhere: return Role::AnotherRuns;
     case InstanceLock::Outcome::Unavailable: break;
     }
-    Log::write(QStringLiteral("single instance: cannot lock %1: %2").arg(path, why));
+    Log::warning(QStringLiteral("single instance: cannot lock %1: %2").arg(path, why));
     if (reason)
         *reason = why;
     return Role::Refused;
@@ -115,7 +115,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QList<QUrl>& urls)
             return HandOver::NowRunning;
         QThread::msleep(kRetryMilliseconds);
     }
-    Log::write(QStringLiteral("single instance: the running instance did not answer within %1 s")
+    Log::warning(QStringLiteral("single instance: the running instance did not answer within %1 s")
                    .arg(kHandOverMilliseconds / 1000));
     return HandOver::Failed;
 }
@@ -124,13 +124,13 @@ bool SingleInstance::listen(Received received)
 {
     NetworkEngine* engine = NetworkModule::engine();
     if (!engine) {
-        Log::write(QStringLiteral("single instance: cannot listen without the network module"));
+        Log::warning(QStringLiteral("single instance: cannot listen without the network module"));
         return false;
     }
     switch (becomeRunningInstance()) {
     case Role::Running: break;
     case Role::AnotherRuns:
-        Log::write(QStringLiteral("single instance: another instance runs in %1").arg(FileManager::homeDirectory()));
+        Log::warning(QStringLiteral("single instance: another instance runs in %1").arg(FileManager::homeDirectory()));
         return false;
     case Role::Refused: return false;
     }
@@ -145,7 +145,7 @@ bool SingleInstance::listen(Received received)
         },
         &error);
     if (!server_)
-        Log::write(QStringLiteral("single instance: cannot listen: %1").arg(error));
+        Log::warning(QStringLiteral("single instance: cannot listen: %1").arg(error));
     return server_ != nullptr;
 }
 

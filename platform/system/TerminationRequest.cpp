@@ -26,7 +26,7 @@ void writeSignal(int signal)
 TerminationRequest::TerminationRequest(std::function<void(int signal)> handler) : handler_(std::move(handler))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pairEnds) != 0) {
-        Log::write(QStringLiteral("Termination signals cannot be watched: no socket pair"));
+        Log::warning(QStringLiteral("Termination signals cannot be watched: no socket pair"));
         return;
     }
     notifier_ = std::make_unique<QSocketNotifier>(pairEnds[1], QSocketNotifier::Read);
@@ -55,7 +55,7 @@ void TerminationRequest::readSignal()
 {
     unsigned char byte = 0;
     if (::read(pairEnds[1], &byte, 1) == 1) {
-        Log::write(QStringLiteral("Asked to end by signal %1").arg(int(byte)));
+        Log::debug(QStringLiteral("Asked to end by signal %1").arg(int(byte)));
         handler_(int(byte));
     }
 }

@@ -30,7 +30,7 @@ void URLOpener::open(const QUrl& url, Completion completion)
     auto report = [url, completion = std::move(completion)](bool opened) {
         if (!opened)
             // Without the query: a mail's subject and text are not for the log.
-            Log::write(QStringLiteral("could not open %1").arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
+            Log::warning(QStringLiteral("could not open %1").arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
         if (completion)
             completion(opened);
     };

@@ -23,7 +23,7 @@ std::unique_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentif
 {
     const auto found = scenes_.constFind(identifier);
     if (found == scenes_.constEnd()) {
-        Log::write(QStringLiteral("Storyboard %1 has no scene %2").arg(name_, identifier));
+        Log::warning(QStringLiteral("Storyboard %1 has no scene %2").arg(name_, identifier));
         return nullptr;
     }
     auto controller = (*found)();

@@ -79,7 +79,7 @@ bool StoryboardSegue::unwind(const QString& identifier, const QString& action, V
         }
     }
     if (!target) {
-        Log::write(QStringLiteral("No screen to unwind to for %1").arg(identifier));
+        Log::warning(QStringLiteral("No screen to unwind to for %1").arg(identifier));
         return false;
     }
     StoryboardSegue segue(identifier, source, target);

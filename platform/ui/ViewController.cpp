@@ -325,7 +325,7 @@ void ViewController::performSegueWithIdentifier(const QString& identifier, QObje
         board = vc->storyboard_;
     const auto definition = board ? board->segue(identifier) : std::nullopt;
     if (!definition) {
-        Log::write(QStringLiteral("No segue with identifier %1").arg(identifier));
+        Log::warning(QStringLiteral("No segue with identifier %1").arg(identifier));
         return;
     }
     if (definition->kind == Storyboard::SegueKind::Unwind) {

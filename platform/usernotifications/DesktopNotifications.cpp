@@ -55,7 +55,7 @@ void DesktopNotifications::notify(const QString& title, const QString& body, std
         [this, activated = std::move(activated), notShown = std::move(notShown)](QDBusPendingCallWatcher* finished) {
             const QDBusPendingReply<uint> reply = *finished;
             if (reply.isError()) {
-                Log::write(QStringLiteral("desktop notification not shown: %1").arg(reply.error().name()));
+                Log::warning(QStringLiteral("desktop notification not shown: %1").arg(reply.error().name()));
                 notShown();
             } else {
                 activations_[reply.value()] = activated;

@@ -51,7 +51,7 @@ Pcm soundNamed(const QString& name)
             return {int(caf->sampleRate()), caf->channels(),
                     QByteArray(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * 2))};
         }
-        Log::write(QStringLiteral("notification sound %1 is missing or unreadable: the default sound plays").arg(name));
+        Log::warning(QStringLiteral("notification sound %1 is missing or unreadable: the default sound plays").arg(name));
     }
     return chime();
 }
@@ -78,7 +78,7 @@ bool NotificationSoundPlayer::play(const QString& name)
     const Pcm pcm = soundNamed(name);
     sound_ = engine->playSamples(pcm.sampleRate, pcm.channels, pcm.samples);
     if (!sound_) {
-        Log::write(QStringLiteral("notification sound %1: the audio output cannot play it").arg(name));
+        Log::warning(QStringLiteral("notification sound %1: the audio output cannot play it").arg(name));
         return false;
     }
     return true;

@@ -50,14 +50,14 @@ std::vector<PendingNotificationStore::Entry> PendingNotificationStore::load()
                                                                          &refused);
     if (!bytes) {
         if (!refused.isEmpty()) {
-            Log::write(QStringLiteral("pending notifications: cannot read %1: %2").arg(filePath(), refused));
+            Log::warning(QStringLiteral("pending notifications: cannot read %1: %2").arg(filePath(), refused));
             FileManager::setAsideUnreadable(filePath());
         }
         return {};
     }
     const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isArray()) {
-        Log::write(QStringLiteral("pending notifications: %1 is no list of requests").arg(filePath()));
+        Log::warning(QStringLiteral("pending notifications: %1 is no list of requests").arg(filePath()));
         FileManager::setAsideUnreadable(filePath());
     }
     std::vector<Entry> entries;
@@ -65,7 +65,7 @@ std::vector<PendingNotificationStore::Entry> PendingNotificationStore::load()
         if (auto entry = fromJson(value.toObject()))
             entries.push_back(std::move(*entry));
         else
-            Log::write(QStringLiteral("pending notifications: an unreadable request was left out"));
+            Log::warning(QStringLiteral("pending notifications: an unreadable request was left out"));
     }
     return entries;
 }
@@ -79,6 +79,6 @@ bool PendingNotificationStore::save(const std::vector<Entry>& entries)
     QString error;
     if (FileManager::writeAtomically(filePath(), QJsonDocument(array).toJson(QJsonDocument::Compact), &error))
         return true;
-    Log::write(QStringLiteral("pending notifications: not kept: %1").arg(error));
+    Log::warning(QStringLiteral("pending notifications: not kept: %1").arg(error));
     return false;
 }

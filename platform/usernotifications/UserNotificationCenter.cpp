@@ -50,7 +50,7 @@ NotificationAuthorizationStatus readStatus()
                                                                          &refused);
     if (!bytes) {
         if (!refused.isEmpty())
-            Log::write(QStringLiteral("notification permission: cannot read %1: %2").arg(path, refused));
+            Log::warning(QStringLiteral("notification permission: cannot read %1: %2").arg(path, refused));
         return NotificationAuthorizationStatus::NotDetermined;
     }
     const QString name = QJsonDocument::fromJson(*bytes).object().value(kStatusKey).toString();
@@ -58,7 +58,7 @@ NotificationAuthorizationStatus readStatus()
         if (name == QLatin1String(known))
             return value;
     }
-    Log::write(QStringLiteral("notification permission: %1 holds no known answer").arg(path));
+    Log::warning(QStringLiteral("notification permission: %1 holds no known answer").arg(path));
     return NotificationAuthorizationStatus::NotDetermined;
 }
 
@@ -69,7 +69,7 @@ void writeStatus(NotificationAuthorizationStatus status)
     QString error;
     if (!FileManager::writeAtomically(UserNotificationCenter::authorizationFilePath(),
                                       QJsonDocument(object).toJson(QJsonDocument::Indented), &error))
-        Log::write(QStringLiteral("notification permission: not kept: %1").arg(error));
+        Log::warning(QStringLiteral("notification permission: not kept: %1").arg(error));
 }
 
 bool isGranted(NotificationAuthorizationStatus status)
@@ -163,7 +163,7 @@ void UserNotificationCenter::answerWaiting(std::optional<NotificationAuthorizati
         if (chosen)
             writeStatus(*chosen);
         else
-            Log::write(QStringLiteral("notification permission not asked: %1").arg(error.value_or(QString())));
+            Log::warning(QStringLiteral("notification permission not asked: %1").arg(error.value_or(QString())));
         std::vector<AuthorizationCompletion> answered;
         {
             std::lock_guard lock(mutex_);

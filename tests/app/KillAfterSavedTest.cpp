@@ -69,6 +69,8 @@ TEST(KillAfterSavedTest, AReceivedMonthSaidSavedIsInTheFileWhenTheProcessIsKille
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KORVANE_HOME"), home.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The start says what it saved in a debug line of its own module.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("korvane.app.debug=true"));
         QProcess korvane;
         korvane.setProcessEnvironment(environment);
         korvane.setStandardOutputFile(QProcess::nullDevice());

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -37,13 +38,17 @@ void fillTheDisk()
     ::setrlimit(RLIMIT_FSIZE, &none);
 }
 
-// A start of the program in the home, on the offscreen platform.
+// A start of the program in the home, on the offscreen platform, with `overrides` in its
+// environment.
 std::unique_ptr<QProcess> startKorvane(const QString& home, const QStringList& arguments,
-                                       const std::function<void()>& beforeRunning = {})
+                                       const std::function<void()>& beforeRunning = {},
+                                       const QProcessEnvironment& overrides = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANE_HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& name : overrides.keys())
+        environment.insert(name, overrides.value(name));
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
     if (beforeRunning)
@@ -332,6 +337,47 @@ TEST(HostileHomeFileTest, APipeOrADeviceInTheHomeNeitherStopsNorEndsAStart)
         const QStringList setAside = file.dir().entryList({file.fileName() + ".corrupt-*"},
                                                           QDir::System | QDir::AllEntries);
         EXPECT_EQ(setAside.size(), test.setAside ? 1 : 0);
+    }
+}
+
+// Logging as a fresh desktop has it, whatever the host's rules and Qt settings, with `rules`
+// as the user's QT_LOGGING_RULES; each line starts with its type and category.
+QProcessEnvironment loggingWithRules(const QString& rules, const QString& emptyFolder)
+{
+    QProcessEnvironment logging;
+    logging.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    logging.insert(QStringLiteral("QT_LOGGING_CONF"), QString());
+    logging.insert(QStringLiteral("XDG_CONFIG_HOME"), emptyFolder); // no QtProject/qtlogging.ini
+    logging.insert(QStringLiteral("XDG_CONFIG_DIRS"), emptyFolder);
+    logging.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
+    return logging;
+}
+
+// A start says nothing of its progress unless the logging rules ask for it; asked, each
+// module's lines come under the module's category.
+TEST(StartupLogTest, AStartWritesItsProgressOnlyWhenTheRulesAskForIt)
+{
+    const struct {
+        const char* category;
+        const char* text;
+    } progress[] = {{"korvane.data", "saveToPersistentStore Finish"}, {"korvane.calendar", "selectDay:"}};
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "debug lines asked for" : "default rules");
+        QTemporaryDir home;
+        QTemporaryDir noConfig;
+        const auto korvane = startKorvane(home.path(), {QStringLiteral("--screenshot"), home.filePath("shown.png")}, {},
+                                          loggingWithRules(asked ? "*.debug=true" : "", noConfig.path()));
+        ASSERT_TRUE(korvane->waitForFinished(60000));
+        ASSERT_EQ(korvane->exitCode(), 0);
+        const QString log = QString::fromUtf8(korvane->readAllStandardError());
+        EXPECT_EQ(log.contains(QRegularExpression(QStringLiteral("^debug "), QRegularExpression::MultilineOption)),
+                  asked)
+            << log.toStdString();
+        for (const auto& line : progress) {
+            const QString shown = QStringLiteral("debug %1: %2").arg(line.category, line.text);
+            EXPECT_EQ(log.contains(line.text), asked) << line.text;
+            EXPECT_EQ(log.contains(shown), asked) << shown.toStdString();
+        }
     }
 }
 

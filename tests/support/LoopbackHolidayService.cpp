@@ -43,7 +43,8 @@ void LoopbackHolidayService::configure(bool withKey, double timeoutSeconds, bool
         settings.insert("apiKey", kApiKey);
     if (trustTestCertificate)
         settings.insert("caCertificates", certificate().caCertificatePath());
+    // Readable by its owner only, as the key's holder is told to keep it.
     QFile file(HolidayServiceSettings::configurationFilePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         file.write(QJsonDocument(settings).toJson());
 }

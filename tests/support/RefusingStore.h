@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QtGlobal>
 
 class PersistentStoreCoordinator;
@@ -8,7 +10,7 @@ class PersistentStoreCoordinator;
 // a save would write, as a full disk or a read-only file does: Full lets the file grow by
 // no page beyond the ones it has (a save that fits in them still succeeds), ReadOnly takes
 // no write at all. The file is left as it was; the refusal is lifted when it goes, or
-// earlier by lift().
+// earlier by lift(). What the refused saves log meanwhile is captured, not printed.
 class RefusingStore {
 public:
     enum class Refusal { Full, ReadOnly };
@@ -19,8 +21,10 @@ public:
     RefusingStore& operator=(const RefusingStore&) = delete;
 
     void lift();
+    const LogCapture& log() const { return log_; }
 
 private:
+    LogCapture log_;
     PersistentStoreCoordinator& coordinator_;
     bool lifted_ = false;
 };

@@ -38,29 +38,33 @@ ScopedNow::~ScopedNow()
 }
 
 LogCapture::LogCapture()
+    : previous_(Log::setSink([this](const Log::Line& line) {
+          std::lock_guard lock(mutex_);
+          lines_.push_back(line);
+      }))
 {
-    Log::setSink([this](const QString& line) {
-        std::lock_guard lock(mutex_);
-        lines_ << line;
-    });
 }
 
 LogCapture::~LogCapture()
 {
-    Log::setSink(nullptr);
+    Log::setSink(std::move(previous_));
 }
 
-QStringList LogCapture::lines() const
+QStringList LogCapture::lines(std::optional<Log::Level> level) const
 {
     std::lock_guard lock(mutex_);
-    return lines_;
+    QStringList texts;
+    for (const Log::Line& line : lines_)
+        if (!level || line.level == *level)
+            texts << line.text;
+    return texts;
 }
 
 bool LogCapture::contains(const QString& fragment) const
 {
     std::lock_guard lock(mutex_);
-    for (const QString& line : lines_)
-        if (line.contains(fragment))
+    for (const Log::Line& line : lines_)
+        if (line.text.contains(fragment))
             return true;
     return false;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Log.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 // Readable Qt texts in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -36,17 +39,20 @@ public:
     ~ScopedNow();
 };
 
-// Collects log lines written while it lives.
+// Collects the log lines of every level written while it lives, whatever the logging
+// rules say; none of them reaches standard error.
 class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
-    QStringList lines() const;
+    // The texts of the lines of `level`, or of every level.
+    QStringList lines(std::optional<Log::Level> level = std::nullopt) const;
     bool contains(const QString& fragment) const;
 
 private:
     mutable std::mutex mutex_;
-    QStringList lines_;
+    std::vector<Log::Line> lines_;
+    Log::Sink previous_;
 };
 
 // A fresh, empty $KORVANE_HOME; the user defaults are read anew from it.

@@ -91,9 +91,9 @@ QString QFCalendarUtil::hourStringWithMinute(qint64 totalMinute)
 {
     const qint64 hours = totalMinute / 60;
     const qint64 minutes = totalMinute % 60;
-    Log::write(QStringLiteral("totalMinute:%1").arg(totalMinute));
-    Log::write(QStringLiteral("h:%1").arg(hours));
-    Log::write(QStringLiteral("minute:%1").arg(minutes));
+    Log::debug(QStringLiteral("totalMinute:%1").arg(totalMinute));
+    Log::debug(QStringLiteral("h:%1").arg(hours));
+    Log::debug(QStringLiteral("minute:%1").arg(minutes));
     return QString::asprintf("%lld:%02lld", static_cast<long long>(hours), static_cast<long long>(minutes));
 }
 

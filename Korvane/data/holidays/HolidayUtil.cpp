@@ -118,7 +118,7 @@ void send(const HttpRequest& request, HolidayUtil::Block block)
     const bool certificatesRead = engine->get(
         request, [block = std::move(block)](const HttpAnswer& answer) { readAnswer(answer, block); });
     if (!certificatesRead)
-        Log::write("holiday service: no CA certificate could be read from the configured file");
+        Log::warning("holiday service: no CA certificate could be read from the configured file");
 }
 }
 

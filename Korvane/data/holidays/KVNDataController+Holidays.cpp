@@ -72,7 +72,7 @@ KVNEvent* KVNDataController::createHolidayEventWithJsonDictionary(const QJsonObj
         event->setNote(item.value("summary").toString());
         event->updateStartDate();
     });
-    Log::write(QStringLiteral("%1 %2").arg(day->toString(Qt::ISODate), item.value("summary").toString()));
+    Log::debug(QStringLiteral("%1 %2").arg(day->toString(Qt::ISODate), item.value("summary").toString()));
     return event;
 }
 

@@ -86,7 +86,7 @@ PersistentStoreCoordinator* KVNCoreDataManager::persistentStoreCoordinatorWithSt
         StoreError error;
         // Without its store the coordinator still serves: fetches are empty, saves fail.
         if (!coordinator_->addPersistentStore(storeUrl, &error))
-            Log::write(QStringLiteral("store creation failed %1").arg(describe(error)));
+            Log::warning(QStringLiteral("store creation failed %1").arg(describe(error)));
     }
     return coordinator_.get();
 }
@@ -96,7 +96,7 @@ ManagedObjectContext* KVNCoreDataManager::managedObjectContextForPersistentStore
     std::lock_guard lock(creationMutex_);
     if (!storeContext_) {
         PersistentStoreCoordinator* coordinator = persistentStoreCoordinator();
-        Log::write(QStringLiteral("Create managedObjectContextForStore"));
+        Log::debug(QStringLiteral("Create managedObjectContextForStore"));
         storeContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::PrivateQueue,
                                                                QStringLiteral("store.context.persistent"));
         storeContext_->setPersistentStoreCoordinator(coordinator);
@@ -111,7 +111,7 @@ ManagedObjectContext* KVNCoreDataManager::managedObjectContext()
     std::lock_guard lock(creationMutex_);
     if (!mainContext_) {
         ManagedObjectContext* parent = managedObjectContextForPersistentStore();
-        Log::write(QStringLiteral("Create managedObjectContext"));
+        Log::debug(QStringLiteral("Create managedObjectContext"));
         mainContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::MainQueue);
         mainContext_->setParentContext(parent);
         madeMainContext_.store(mainContext_.get(), std::memory_order_release);
@@ -126,7 +126,7 @@ ManagedObjectContext* KVNCoreDataManager::managedObjectContextForBackground()
     std::lock_guard lock(creationMutex_);
     if (!backgroundContext_) {
         ManagedObjectContext* parent = managedObjectContext();
-        Log::write(QStringLiteral("Create managedObjectContextForBackground"));
+        Log::debug(QStringLiteral("Create managedObjectContextForBackground"));
         backgroundContext_ = std::make_unique<ManagedObjectContext>(ManagedObjectContext::ConcurrencyType::PrivateQueue,
                                                                     QStringLiteral("store.context.background"));
         backgroundContext_->setParentContext(parent);
@@ -143,7 +143,7 @@ std::optional<StoreOpenError> KVNCoreDataManager::storeOpenError()
 QString KVNCoreDataManager::persistentStoreUrl() const
 {
     const QString url = QDir(FileManager::groupContainerDirectory()).filePath(kStoreFileName);
-    Log::write(QStringLiteral("persistentStorePath\n%1").arg(QUrl::fromLocalFile(url).toString()));
+    Log::debug(QStringLiteral("persistentStorePath\n%1").arg(QUrl::fromLocalFile(url).toString()));
     return url;
 }
 
@@ -152,7 +152,7 @@ QString KVNCoreDataManager::oldPersistentStoreUrl() const
     const QString folder = QDir(FileManager::documentsDirectory()).filePath(QStringLiteral("data"));
     FileManager::createPrivateDirectory(folder);
     const QString path = QDir(folder).filePath(kStoreFileName);
-    Log::write(QStringLiteral("oldPersistentStorePath\n%1").arg(path));
+    Log::debug(QStringLiteral("oldPersistentStorePath\n%1").arg(path));
     return path;
 }
 
@@ -166,12 +166,12 @@ void KVNCoreDataManager::migrate()
         PersistentStoreCoordinator older(managedObjectModel());
         StoreError error;
         if (!older.addPersistentStore(oldUrl, &error)) {
-            Log::write(QStringLiteral("old store could not be opened %1").arg(describe(error)));
+            Log::warning(QStringLiteral("old store could not be opened %1").arg(describe(error)));
             return;
         }
         if (!older.migratePersistentStore(newUrl, &error)) {
             // The older file stays; the move is tried again at the next launch.
-            Log::write(QStringLiteral("store migration failed %1").arg(describe(error)));
+            Log::warning(QStringLiteral("store migration failed %1").arg(describe(error)));
             return;
         }
     } // closes both files before the older one goes
@@ -194,7 +194,7 @@ bool KVNCoreDataManager::saveHere(ManagedObjectContext* context, StoreError* err
     StoreError failure;
     if (context->save(&failure))
         return true;
-    Log::write(QStringLiteral("Unresolved error %1, %2").arg(failure.localizedDescription, failure.userInfo));
+    Log::warning(QStringLiteral("Unresolved error %1, %2").arg(failure.localizedDescription, failure.userInfo));
     if (error)
         *error = failure;
     return false;
@@ -217,7 +217,7 @@ bool KVNCoreDataManager::saveContextToPersistentStore()
         refusedSaves_.saved();
     else
         tellSaveFailure(error);
-    Log::write(QStringLiteral("saveToPersistentStore Finish"));
+    Log::debug(QStringLiteral("saveToPersistentStore Finish"));
     return written;
 }
 
@@ -256,9 +256,9 @@ void KVNCoreDataManager::deleteAllObjectsAtEntity(const QString& entityName)
             context->deleteObject(object);
         StoreError error;
         if (!context->save(&error))
-            Log::write(error.localizedDescription);
+            Log::warning(error.localizedDescription);
         else
-            Log::write(QStringLiteral("%1 deleted.").arg(entityName));
+            Log::debug(QStringLiteral("%1 deleted.").arg(entityName));
     });
 }
 

@@ -260,11 +260,11 @@ void KVNDataController::correctShiftPatternStartDate()
         for (KVNShiftPattern* pattern : allShiftPatterns()) {
             if (pattern->startTimeString().size() <= 5)
                 continue;
-            Log::write(QStringLiteral("startTimeString before:%1").arg(pattern->startTimeString()));
+            Log::debug(QStringLiteral("startTimeString before:%1").arg(pattern->startTimeString()));
             // A text the formatter cannot read is left as it is: there is no start to move to.
             if (const std::optional<Date> start = formatter.dateFromString(pattern->startTimeString()))
                 pattern->setStartDate(*start);
-            Log::write(QStringLiteral("startTimeString after :%1").arg(pattern->startTimeString()));
+            Log::debug(QStringLiteral("startTimeString after :%1").arg(pattern->startTimeString()));
         }
     });
     KVNCoreDataManager::sharedManager().saveContextToPersistentStore();

@@ -21,12 +21,12 @@ const QString kBlackSquares = QStringLiteral("■■■■■■■■■■■�
 
 void logFetchError(const StoreError& error)
 {
-    Log::write(QStringLiteral("Coredata ERROR!:%1").arg(error.localizedDescription));
+    Log::warning(QStringLiteral("Coredata ERROR!:%1").arg(error.localizedDescription));
 }
 
 void logPatternFetchError(const char* operation, const StoreError& error)
 {
-    Log::write(QStringLiteral("%1%2/%3 ERROR:%4")
+    Log::warning(QStringLiteral("%1%2/%3 ERROR:%4")
                    .arg(kBlackSquares, QStringLiteral("KVNDataController"), QLatin1String(operation),
                         error.localizedDescription));
 }
@@ -157,7 +157,7 @@ void KVNDataController::saveAsync()
     context->perform([context] {
         StoreError error;
         if (context->hasChanges() && !context->save(&error))
-            Log::write(error.localizedDescription);
+            Log::warning(error.localizedDescription);
     });
 }
 
@@ -166,7 +166,7 @@ void KVNDataController::saveContext()
     onContext([this] {
         StoreError error;
         if (!managedObjectContext()->save(&error))
-            Log::write(error.localizedDescription);
+            Log::warning(error.localizedDescription);
     });
 }
 

@@ -129,16 +129,16 @@ void KVNCalSyncManager::getAuthorizationWithBlock(AuthorizationCompletion comple
     std::lock_guard lock(storeMutex_);
     eventStore().requestFullAccessToEvents([this, completion](bool granted, std::optional<QString> error) {
         if (granted) {
-            Log::write(QStringLiteral("requestAccessToEntityType YES"));
+            Log::debug(QStringLiteral("requestAccessToEntityType YES"));
             // A fresh store sees the calendars that access has just made visible.
             auto fresh = std::make_unique<EventStore>();
             std::lock_guard lock(storeMutex_);
             eventStore_ = std::move(fresh);
         } else {
-            Log::write(QStringLiteral("requestAccessToEntityType NO"));
+            Log::debug(QStringLiteral("requestAccessToEntityType NO"));
         }
         if (error)
-            Log::write(*error);
+            Log::warning(*error);
         if (completion)
             DispatchQueue::main().async([completion, granted, error] { completion(granted, error); });
     });
@@ -204,15 +204,15 @@ std::optional<EventCalendar> KVNCalSyncManager::resolveSyncCalendar(const SyncSe
     if (!calendar && targetStored && isAuthorized()) {
         // The chosen calendar was deleted on the device. Mirroring into the default
         // calendar would put shifts where the user never asked for them: stop instead.
-        Log::write(QStringLiteral("cal: target calendar %1 no longer exists; sync stopped")
-                       .arg(settings.calendarName.value_or(settings.calendarID.value_or(QString()))));
+        Log::warning(QStringLiteral("cal: target calendar %1 no longer exists; sync stopped")
+                       .arg(settings.calendarID.value_or(QStringLiteral("(chosen by name)"))));
         rewriteTarget(settings, std::nullopt);
-        Log::write(QStringLiteral("cal:(null)"));
+        Log::debug(QStringLiteral("cal:(null)"));
         return std::nullopt;
     }
     if (!calendar && !targetStored)
         calendar = eventStore().defaultCalendarForNewEvents();
-    Log::write(QStringLiteral("cal:%1").arg(describe(calendar)));
+    Log::debug(QStringLiteral("cal:%1").arg(describe(calendar)));
     if (calendar
         && (settings.calendarID != calendar->calendarIdentifier() || settings.calendarName != calendar->title()))
         rewriteTarget(settings, calendar);
@@ -303,10 +303,10 @@ void KVNCalSyncManager::saveEKEvent(CalendarEvent& ekEvent, KVNEvent* event,
     setupEKEvent(ekEvent, event, settings);
     EventStoreError error;
     if (!eventStore().saveEvent(ekEvent, commit, &error)) {
-        Log::write(QStringLiteral("ekEvent %1 ERROR %2").arg(action, error.description()));
+        Log::warning(QStringLiteral("ekEvent %1 ERROR %2").arg(action, error.description()));
         return;
     }
-    Log::write(QStringLiteral("ekEvent %1 %2").arg(action, describe(ekEvent)));
+    Log::debug(QStringLiteral("ekEvent %1 %2").arg(action, describe(ekEvent)));
     const QString identifier = ekEvent.eventIdentifier();
     mirrorOfEntry_[event->primaryKey()] = identifier;
     if (event->eventIdentifier() != identifier)
@@ -333,15 +333,15 @@ void KVNCalSyncManager::removeCalEvent(const QString& identifier, bool commit)
     const std::optional<CalendarEvent> ekEvent = eventStore().eventWithIdentifier(identifier);
     if (!ekEvent) {
         // Deleted on the device already: nothing to remove.
-        Log::write(QStringLiteral("calEvent remove: no event %1").arg(identifier));
+        Log::debug(QStringLiteral("calEvent remove: no event %1").arg(identifier));
         return;
     }
     EventStoreError error;
     if (!eventStore().removeEvent(*ekEvent, commit, &error)) {
-        Log::write(QStringLiteral("calEvent remove ERROR %1").arg(error.description()));
+        Log::warning(QStringLiteral("calEvent remove ERROR %1").arg(error.description()));
         return;
     }
-    Log::write(QStringLiteral("calEvent remove %1").arg(describe(*ekEvent)));
+    Log::debug(QStringLiteral("calEvent remove %1").arg(describe(*ekEvent)));
 }
 
 void KVNCalSyncManager::setupEKEvent(CalendarEvent& ekEvent, KVNEvent* event)
@@ -398,14 +398,14 @@ void KVNCalSyncManager::syncEvents(const SyncSettings& settings, const Completio
     const std::unique_ptr<KVNDataController> controller = KVNDataController::dataController();
     const Date from = Calendar().dateByAddingUnit(CalendarUnit::Day, -kSyncDaysBack, Date::now()).value();
     const QList<KVNEvent*> events = controller->allEventsWithUser(controller->defaultUser(), from);
-    Log::write(QStringLiteral("allEvents Count = %1").arg(events.size()));
+    Log::debug(QStringLiteral("allEvents Count = %1").arg(events.size()));
     if (events.isEmpty()) {
         deliver(completion, std::nullopt);
         return;
     }
     const std::optional<EventCalendar> calendar = resolveSyncCalendar(settings);
     if (!calendar) {
-        Log::write(QStringLiteral("カレンダがありません"));
+        Log::warning(QStringLiteral("カレンダがありません"));
         deliver(completion, Bundle::mainBundle().localizedString(QStringLiteral("CalSyncNoCalendar")));
         return;
     }
@@ -433,7 +433,7 @@ std::optional<QString> KVNCalSyncManager::commitStore()
     EventStoreError error;
     if (eventStore().commit(&error))
         return std::nullopt;
-    Log::write(QStringLiteral("Store commit ERROR %1").arg(error.description()));
+    Log::warning(QStringLiteral("Store commit ERROR %1").arg(error.description()));
     return userText(error);
 }
 
@@ -461,7 +461,7 @@ void KVNCalSyncManager::unSyncEvents(const Completion& completion)
     const ScopedBackgroundTask task(QStringLiteral("calendar sync"));
     const std::unique_ptr<KVNDataController> controller = KVNDataController::dataController();
     const QList<KVNEvent*> events = controller->allEventsWithUser(controller->defaultUser());
-    Log::write(QStringLiteral("allEvents Count = %1").arg(events.size()));
+    Log::debug(QStringLiteral("allEvents Count = %1").arg(events.size()));
     std::lock_guard lock(storeMutex_);
     // Also the mirrors of entries whose deletion this context cannot see yet.
     QSet<QString> identifiers;

@@ -22,13 +22,16 @@ void KVNUserMessages::notice(const QString& text)
     if (KVNUserMessages* messages = installed().get())
         messages->showNotice(text);
     else
-        Log::write(QStringLiteral("notice for the user: %1").arg(text));
+        Log::debug(QStringLiteral("notice for the user: %1").arg(text));
 }
 
 void KVNUserMessages::error(const QString& text)
 {
-    if (KVNUserMessages* messages = installed().get())
+    if (KVNUserMessages* messages = installed().get()) {
         messages->showError(text);
-    else
-        Log::write(QStringLiteral("error for the user: %1").arg(text));
+        return;
+    }
+    // The text may name a person: only a debug line carries it.
+    Log::warning(QStringLiteral("an error for the user has no screen to show it on"));
+    Log::debug(QStringLiteral("error for the user: %1").arg(text));
 }

@@ -18,7 +18,7 @@ QJsonObject PrivateSettingsFile::read(const QString& path, const QString& holds)
     if (!bytes)
         return {};
     if (QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        Log::write(QStringLiteral("warning: %1 can be read by other users; it holds %2 "
+        Log::warning(QStringLiteral("warning: %1 can be read by other users; it holds %2 "
                                   "and should be readable by its owner only (chmod 600)")
                        .arg(path, holds));
     return QJsonDocument::fromJson(*bytes).object();

@@ -81,7 +81,7 @@ QColor UIColorUtil::colorWithHex(const QString& hex, double alpha)
 qint64 UIColorUtil::convertToLong(const QColor& color)
 {
     if (!color.isValid()) {
-        Log::write(QStringLiteral("Uh oh, not RGB or greyscale"));
+        Log::warning(QStringLiteral("Uh oh, not RGB or greyscale"));
         return 0;
     }
     const auto [red, green, blue, alpha] = bytesOf(color);

@@ -67,6 +67,10 @@ public:
 
 class KorvaneAppDelegateTest : public KorvaneStoreFixture {
 protected:
+    // Warnings of a start in a test's home (the remote configuration is not fetched, a refused
+    // save) stay here unless a test looks at them itself.
+    LogCapture startLog;
+
     void SetUp() override
     {
         KorvaneStoreFixture::SetUp();

@@ -350,6 +350,7 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
         EXPECT_EQ(composer->attachments().front().fileName, QStringLiteral("calendar.jpg"));
         EXPECT_EQ(QImage::fromData(composer->attachments().front().data, "JPEG").size(), QSize(390, 844));
 
+        const LogCapture log; // a send without xdg-email is warned of, and a mailto: address not taken
         ASSERT_TRUE(composer->tapButtonWithTitle(QString::fromLatin1(c.button)));
         ASSERT_TRUE(DispatchQueue::main().runUntil([] {
             return Presenter::shared().topPresented<MailComposeViewController>() == nullptr;

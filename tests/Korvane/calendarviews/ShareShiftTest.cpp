@@ -184,9 +184,11 @@ TEST_F(ShareShiftTest, AFileThatCannotBeWrittenIsReportedAndNeverOffered)
     WriteProtection locked(FileManager::temporaryDirectory());
     if (!locked.isActive())
         GTEST_SKIP() << "the temporary folder cannot be write-protected here";
+    LogCapture log;
     share->sendButton()->click();
     DispatchQueue::main().runUntilIdle();
     EXPECT_EQ(sheet(), nullptr);
+    EXPECT_TRUE(log.contains("The share file could not be written: "));
     ASSERT_FALSE(Presenter::shared().hudHistory().empty());
     EXPECT_EQ(Presenter::shared().hudHistory().back().state, Presenter::HUDState::Error);
     EXPECT_EQ(Presenter::shared().hudHistory().back().status,

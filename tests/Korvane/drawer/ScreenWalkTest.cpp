@@ -335,6 +335,7 @@ protected:
 
 TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEveryLook)
 {
+    const LogCapture log; // screens shown without a window say what they could not do
     const Condition conditions[] = {
         {"English, Light", "en_US", Look::Light},
         {"English, Dark", "en_US", Look::Dark},

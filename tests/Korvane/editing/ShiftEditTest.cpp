@@ -414,6 +414,7 @@ TEST_P(ShiftEditAlarmTest, TheAlarmStaysOnOnlyWhenNotificationsAreAllowed)
     EXPECT_EQ(alert->message(), localized("PleaseAllowNotifications"));
     EXPECT_EQ(editor->alarmTimeCell()->detailTextLabel()->text(), localized("None"));
     const qsizetype opened = URLOpener::shared().openedURLs().size();
+    const LogCapture log; // whether the desktop can open the settings address depends on the host
     ASSERT_TRUE(alert->tapButtonWithTitle(localized("GoToSettings")));
     DispatchQueue::main().runUntilIdle();
     ASSERT_EQ(URLOpener::shared().openedURLs().size(), opened + 1);

@@ -15,6 +15,9 @@ namespace {
 // A first start: no manager yet, nothing fetched, no source file in a home of its own.
 class RemoteConfigManagerTest : public ::testing::Test {
 protected:
+    // A new manager's first fetch fails while there is no source: its lines stay here.
+    LogCapture fetchLog;
+
     void SetUp() override { startAfresh(); }
     void TearDown() override { startAfresh(); }
 

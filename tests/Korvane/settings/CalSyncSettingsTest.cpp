@@ -246,6 +246,7 @@ TEST_F(CalendarFileRowTest, TheChosenCalendarsFileIsShownItsFolderOpenedAndItsPa
 
         // No file manager: the user is told and offered the folder's path to copy.
         opened.accepted = false;
+        const LogCapture log;
         QTest::mouseClick(cell->showInFolderButton(), Qt::LeftButton);
         ASSERT_TRUE(DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() != nullptr; }, 5));
         AlertController* alert = Presenter::shared().topAlert();
@@ -420,6 +421,7 @@ TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlayInTheUsersLanguage)
         open();
         Presenter::shared().clearHistory();
         EventStore::setFullAccessGranted(false);
+        LogCapture log;
         screen->syncButton()->click();
         DispatchQueue::main().runUntilIdle();
         ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle(QString::fromUtf8(c.execute)));
@@ -428,6 +430,7 @@ TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlayInTheUsersLanguage)
         const Presenter::HUDRecord last = Presenter::shared().hudHistory().back();
         EXPECT_EQ(last.state, Presenter::HUDState::Error);
         EXPECT_EQ(last.status, QString::fromUtf8(c.status));
+        EXPECT_TRUE(log.contains("Store commit ERROR Access to calendars has not been granted."));
     }
 }
 

@@ -358,6 +358,7 @@ TEST_F(SettingsScreenTest, ARefusedSettingsFileIsToldOnceAndTheNextChangeWritesE
         ASSERT_FALSE(before.isEmpty());
         {
             RefusedSettingsFile refused;
+            LogCapture log;
             pickInSheet(QStringLiteral("theme"), text(c.theme.rawValue()), text(QStringLiteral("SelectTheme")));
             pickInSheet(QStringLiteral("ShiftAlarmSound"), text(c.sound.rawValue()),
                         text(QStringLiteral("ShiftAlarmSound")));
@@ -365,6 +366,8 @@ TEST_F(SettingsScreenTest, ARefusedSettingsFileIsToldOnceAndTheNextChangeWritesE
                 << "told once, however often the file refuses";
             EXPECT_EQ(detail(QStringLiteral("theme")), text(c.theme.rawValue())) << "the choice stays in effect";
             EXPECT_EQ(detail(QStringLiteral("ShiftAlarmSound")), text(c.sound.rawValue()));
+            EXPECT_EQ(log.lines(Log::Level::Warning).filter("user defaults not written").size(), 2)
+                << "every refused write is logged";
             refused.lift();
             EXPECT_EQ(RefusedSettingsFile::written(), before) << "a refused write leaves the file as it was";
             EXPECT_EQ(RefusedSettingsFile::leftBeside(), QStringList()) << "nor anything beside it";

@@ -59,6 +59,7 @@ TEST(StoreOpenAlert, ABrokenCalendarFileIsToldAtStartInTheUsersLanguage)
         ScopedLocale locale(row.locale);
         TemporaryHome home;
         ASSERT_TRUE(DamagedFile::write(groupStore(), DamagedFile::randomBytes(8192)));
+        LogCapture log;
         KVNCoreDataManager manager;
         Presenter::shared().clearHistory();
         ShownWindow shown;
@@ -73,6 +74,7 @@ TEST(StoreOpenAlert, ABrokenCalendarFileIsToldAtStartInTheUsersLanguage)
         EXPECT_TRUE(message.contains(row.nothingSaved)) << message.toStdString();
         ASSERT_TRUE(alert->tapButtonWithTitle(row.ok));
         EXPECT_TRUE(DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() == nullptr; }, 5));
+        EXPECT_TRUE(log.contains("store creation failed file is not a database"));
     }
 }
 

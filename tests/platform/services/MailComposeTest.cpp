@@ -115,6 +115,7 @@ TEST_F(MailComposeTest, ThePanelShowsSubjectBodyAndAttachment)
 TEST_F(MailComposeTest, SendHandsAStrictlyEncodedMailtoAddressOnAndReportsTheAnswer)
 {
     for (const bool accepted : {true, false}) {
+        LogCapture log;
         opened_.accepted = accepted;
         opened_.urls.clear();
         delegate_.result.reset();
@@ -133,6 +134,8 @@ TEST_F(MailComposeTest, SendHandsAStrictlyEncodedMailtoAddressOnAndReportsTheAns
         EXPECT_EQ(delegate_.result, accepted ? Result::Sent : Result::Failed);
         EXPECT_EQ(delegate_.error.has_value(), !accepted);
         EXPECT_TRUE(delegate_.attachmentsLeftOut) << "a mailto: address carries no picture";
+        EXPECT_TRUE(log.contains("goes without its attachments"));
+        EXPECT_EQ(log.contains("could not open mailto:"), !accepted);
     }
 }
 

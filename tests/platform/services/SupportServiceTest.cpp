@@ -80,6 +80,7 @@ TEST(SupportServiceTest, TheFormTellsWhyNothingWasSentAndKeepsTheTypedText)
     };
     for (const auto& c : cases) {
         ScopedLocale locale{QString::fromLatin1(c.locale)};
+        LogCapture log;
         QFile::remove(blocker);
         if (!c.writable) {
             QFile file(blocker);
@@ -100,6 +101,7 @@ TEST(SupportServiceTest, TheFormTellsWhyNothingWasSentAndKeepsTheTypedText)
         EXPECT_EQ(told, !c.problem.isEmpty()) << c.name << ": " << shown.join(" | ").toStdString();
         EXPECT_EQ(text->toPlainText(), c.left) << c.name;
         EXPECT_EQ(SupportService::shared().sentRequests().size() - sentBefore, c.sent) << c.name;
+        EXPECT_EQ(log.contains("support request not kept"), !c.writable) << c.name;
     }
     QFile::remove(blocker);
 }

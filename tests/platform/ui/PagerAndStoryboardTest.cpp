@@ -4,6 +4,7 @@
 #include "platform/ui/PageViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,11 @@ TEST(StoryboardTest, SeguesPushPresentAskFirstWhenTriggeredAndUnwind)
     board.registerSegue("PushDetail", "Detail", Storyboard::SegueKind::Push);
     board.registerSegue("ModalEditor", "Editor", Storyboard::SegueKind::Modal);
     board.registerUnwindSegue("Unwind", "backToList");
-    EXPECT_EQ(board.instantiateViewControllerWithIdentifier("Missing"), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(board.instantiateViewControllerWithIdentifier("Missing"), nullptr);
+        EXPECT_TRUE(log.contains("Storyboard StoryboardTest has no scene Missing"));
+    }
 
     auto listOwned = board.instantiateViewControllerWithIdentifier("List");
     auto* list = static_cast<UnwindTarget*>(listOwned.get());

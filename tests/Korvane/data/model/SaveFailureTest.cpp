@@ -62,6 +62,8 @@ TEST_F(SaveFailureTest, AFullDiskIsToldOnceAndEveryChangeIsWrittenOnceThereIsSpa
         }
         EXPECT_EQ(messages.messages(), (std::vector<Message>{{Message::Kind::Error, c.told}}))
             << "told once, however often the file refuses";
+        EXPECT_EQ(full.log().lines(Log::Level::Warning).filter("database or disk is full").size(), 6)
+            << "each refused save is logged";
         EXPECT_EQ(shiftDaysInFile(), saved);
 
         full.lift();
@@ -83,6 +85,8 @@ TEST_F(SaveFailureTest, EachNewReasonIsToldAndAReasonIsToldAgainAfterASaveSuccee
         RefusingStore refusing(RefusingStore::Refusal::ReadOnly);
         EXPECT_FALSE(stampAndSave(pattern, QDate(2024, 5, 1)));
         EXPECT_FALSE(stampAndSave(pattern, QDate(2024, 5, 2)));
+        EXPECT_EQ(refusing.log().lines(Log::Level::Warning).filter("attempt to write a readonly database").size(), 2)
+            << "each refused save is logged, also when the user is not told again";
     }
     EXPECT_TRUE(stampAndSave(pattern, QDate(2024, 5, 3)));
     {

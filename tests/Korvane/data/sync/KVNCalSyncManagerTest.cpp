@@ -126,6 +126,9 @@ QStringList describeEntries(const QList<KVNEvent*>& entries)
 
 class CalSyncTest : public KorvaneStoreFixture {
 protected:
+    // Targets that go away and calendars that refuse are warned of: those lines stay here.
+    LogCapture syncLog;
+
     void SetUp() override
     {
         useTemporaryHome();
@@ -749,5 +752,35 @@ TEST_F(CalSyncTest, OnceTheQueueIsIdleTheMirrorsAreExactlyTheOwnersEntries)
         for (KVNEvent* entry : controller.allEventsWithUser(owner()))
             controller.deleteEvent(entry);
         controller.save();
+    }
+}
+
+// What the user wrote and named (shift names, note texts, the calendar's name) is in the
+// mirror's debug lines only: warnings, which stay on wherever the app runs, carry none of it.
+TEST_F(CalSyncTest, WhatTheUserWroteOrNamedIsLoggedOnlyInDebugLines)
+{
+    settings().setSyncMemoToCal(true);
+    QString error;
+    const std::optional<EventCalendar> shifts = manager().createNewCalendar("Aiko's rota", QColor("#336699"),
+                                                                            std::nullopt, &error);
+    ASSERT_TRUE(shifts) << error.toStdString();
+    manager().setSyncCalendar(shifts);
+    waitForSyncQueue();
+    KVNShiftPattern* ward = addPattern({"Ward 7 nights", "22:00", 480});
+
+    LogCapture log;
+    controller.createShiftEventWithUser(owner(), ward, 2024, 5, 12);
+    controller.createNoteEventWithUser(owner(), 2024, 5, 13, 0, "", "Call Dr. Sato", true);
+    waitForSyncQueue();
+    ASSERT_TRUE(QFile::remove(EventStore::directory() + shifts->calendarIdentifier() + ".ics"));
+    controller.createShiftEventWithUser(owner(), ward, 2024, 5, 14);
+    waitForSyncQueue();
+
+    const QString debug = log.lines(Log::Level::Debug).join('\n');
+    const QString warnings = log.lines(Log::Level::Warning).join('\n');
+    EXPECT_TRUE(warnings.contains("sync stopped")) << warnings.toStdString();
+    for (const char* own : {"Ward 7 nights", "Call Dr. Sato", "Aiko's rota"}) {
+        EXPECT_TRUE(debug.contains(own)) << own;
+        EXPECT_FALSE(warnings.contains(own)) << own;
     }
 }
