@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -73,6 +74,12 @@ private:
     View* adContainer_;
     double adContainerHeight_ = 0;
 };
+
+// Empty room under the last row: the table gives a footer the height it asks for.
+class BottomRoom : public QWidget {
+public:
+    QSize sizeHint() const override { return {0, minimumHeight()}; }
+};
 } // namespace
 
 ListCalendarViewController::ListCalendarViewController() : dataController_(KVNDataController::dataController()) {}
@@ -116,6 +123,8 @@ void ListCalendarViewController::loadView()
     tableView_->setDelegate(this);
     tableView_->registerCellForReuseIdentifier(ListCalendarTableViewCell::kReuseIdentifier,
                                                [] { return std::make_unique<ListCalendarTableViewCell>(); });
+    bottomRoom_ = new BottomRoom;
+    tableView_->setTableFooterView(bottomRoom_);
     setView(layout);
 }
 
@@ -166,12 +175,21 @@ void ListCalendarViewController::scrollToToday()
     const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar_);
     const bool thisMonth = today.year == year_ && today.month == month_;
     const int row = thisMonth ? today.day.value_or(1) - 1 : 0;
-    if (row >= tableView_->numberOfRowsInSection(0))
+    const int rows = tableView_->numberOfRowsInSection(0);
+    if (row >= rows)
         return;
     view()->layoutIfNeeded();
     tableView_->layoutIfNeeded();
-    const QRectF target = tableView_->rectForRowAtIndexPath(IndexPath::forRow(row, 0));
-    tableView_->scrollArea()->verticalScrollBar()->setValue(int(target.top()));
+    // Late in the month the rows from today on are less than a screenful: room under the
+    // last row lets today's row still open at the top, whole.
+    const double top = tableView_->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).top();
+    const double end = tableView_->rectForRowAtIndexPath(IndexPath::forRow(rows - 1, 0)).bottom();
+    const int room = int(std::ceil(std::max(0.0, tableView_->bounds().height() - (end - top))));
+    if (bottomRoom_->minimumHeight() != room) {
+        bottomRoom_->setMinimumHeight(room);
+        tableView_->reloadData();
+    }
+    tableView_->scrollArea()->verticalScrollBar()->setValue(int(top));
 }
 
 void ListCalendarViewController::segmentedControlClicked(QObject* sender)

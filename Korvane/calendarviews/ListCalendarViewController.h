@@ -74,6 +74,8 @@ private:
     QPointer<TableView> tableView_;
     QPointer<MonthStepper> monthStepper_;
     QPointer<View> adContainerView_;
+    // Under the last row: room for today's row to reach the top late in the month.
+    QPointer<QWidget> bottomRoom_;
     double adContainerViewHeight_ = 0;
     std::unique_ptr<KVNDataController> dataController_;
     Calendar calendar_ = Calendar::gregorian();

@@ -180,6 +180,29 @@ TEST_F(ListCalendarTest, OpensOnTodayOtherMonthsStartAtTheTopAndTodayComesBack)
     EXPECT_EQ(scrolledTo(), topOfRow(14));
 }
 
+// Late in the month fewer rows than a screenful follow today; its row still opens at the top,
+// whole, with the day before out of view, and comes back there after a step away.
+TEST_F(ListCalendarTest, TodaysRowOpensWholeAtTheTopLateInTheMonthToo)
+{
+    setToday(2025, 5, 30);
+    addNote(QDate(2025, 5, 29), {"Swap with Alexandra?", "", "FFCC00"});
+    addNote(QDate(2025, 5, 31), {"Birthday party at 7 pm by the station with everyone from the ward", "🎂"});
+    open();
+    const auto rowInView = [this](int day) {
+        ListCalendarTableViewCell* cell = row(day);
+        return QRect(cell->mapTo(screen->tableView()->scrollArea()->viewport(), QPoint(0, 0)), cell->size());
+    };
+    for (const char* when : {"on opening", "after a step away and back"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(rowInView(30).top(), 0);
+        EXPECT_LE(rowInView(30).bottom(), screen->tableView()->scrollArea()->viewport()->height());
+        EXPECT_LE(rowInView(29).bottom(), 0) << "the day before is out of view";
+        step(MonthStepper::kNextSegment);
+        EXPECT_EQ(scrolledTo(), 0);
+        step(MonthStepper::kPreviousSegment);
+    }
+}
+
 TEST_F(ListCalendarTest, StepsWrapTheYearBothWays)
 {
     open();
