@@ -243,7 +243,7 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
     QColor shiftColor = textColor;
     KVNEvent* shift = dataController_->shiftEventWithUser(user(), year_, month_, day);
     KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;
-    cell->shiftLabel()->setText(pattern ? pattern->name() : QString());
+    cell->setShiftName(pattern ? pattern->name() : QString());
     if (pattern)
         shiftColor = ReadableColor::textColor(pattern->fontColor(), background);
 
