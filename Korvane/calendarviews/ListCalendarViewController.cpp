@@ -27,6 +27,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -49,6 +50,8 @@ public:
     MonthStepper* stepper() const { return stepper_; }
     TableView* table() const { return table_; }
     View* adContainer() const { return adContainer_; }
+    // Called after the list's height changed.
+    void setTableHeightChanged(std::function<void()> changed) { tableHeightChanged_ = std::move(changed); }
     void setAdContainerHeight(double height)
     {
         adContainerHeight_ = height;
@@ -64,8 +67,12 @@ protected:
         stepper_->setFrame(QRectF(all.width() - kStepperMargin - stepper.width(),
                                   (kStepperBandHeight - stepper.height()) / 2, stepper.width(), stepper.height()));
         const double adTop = all.height() - adContainerHeight_;
-        table_->setFrame(QRectF(0, kStepperBandHeight, all.width(), std::max(0.0, adTop - kStepperBandHeight)));
+        const double tableHeight = std::max(0.0, adTop - kStepperBandHeight);
+        const bool heightChanged = std::abs(table_->bounds().height() - tableHeight) > 0.5;
+        table_->setFrame(QRectF(0, kStepperBandHeight, all.width(), tableHeight));
         adContainer_->setFrame(QRectF(0, adTop, all.width(), adContainerHeight_));
+        if (heightChanged && tableHeightChanged_)
+            tableHeightChanged_();
     }
 
 private:
@@ -73,6 +80,7 @@ private:
     TableView* table_;
     View* adContainer_;
     double adContainerHeight_ = 0;
+    std::function<void()> tableHeightChanged_;
 };
 
 // Empty room under the last row: the table gives a footer the height it asks for.
@@ -123,6 +131,7 @@ void ListCalendarViewController::loadView()
     tableView_->setDelegate(this);
     tableView_->registerCellForReuseIdentifier(ListCalendarTableViewCell::kReuseIdentifier,
                                                [] { return std::make_unique<ListCalendarTableViewCell>(); });
+    layout->setTableHeightChanged([this] { scrollToTodayOnceShown(); });
     bottomRoom_ = new BottomRoom;
     tableView_->setTableFooterView(bottomRoom_);
     setView(layout);
@@ -147,9 +156,17 @@ void ListCalendarViewController::viewDidLoad()
 void ListCalendarViewController::viewDidAppear(bool animated)
 {
     KVNViewController::viewDidAppear(animated);
-    // The list has its height only once it is on the screen.
-    if (std::exchange(scrollsToTodayOnAppearing_, false))
+    scrollToTodayOnceShown();
+}
+
+// The list has its height only once it is on the screen, and on a desktop's window only at
+// the window's first layout, which may come after the screen appeared.
+void ListCalendarViewController::scrollToTodayOnceShown()
+{
+    if (scrollsToTodayOnAppearing_ && view()->isVisible() && tableView_->bounds().height() > 0) {
+        scrollsToTodayOnAppearing_ = false;
         scrollToToday();
+    }
 }
 
 void ListCalendarViewController::viewWillAppear(bool animated)

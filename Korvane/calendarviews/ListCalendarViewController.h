@@ -62,6 +62,7 @@ protected:
 private:
     void updateTitle();
     void scrollToToday();
+    void scrollToTodayOnceShown();
     void showNoteEdit();
     void noteUpdated();
     void showBannerAd();
