@@ -9,7 +9,6 @@ namespace {
 constexpr double kSideMargin = 12;
 constexpr double kDayWidth = 28;
 constexpr double kWeekdayWidth = 44;
-constexpr double kShiftWidth = 96;
 constexpr double kGap = 6;
 constexpr int kFontPixels = 15;
 constexpr int kEmojiPixels = 20;
@@ -64,6 +63,12 @@ void ListCalendarTableViewCell::applyBackgroundColor(const QColor& color)
         setBackground(label, color);
 }
 
+void ListCalendarTableViewCell::setShiftName(const QString& name)
+{
+    shiftName_ = name;
+    setNeedsLayout();
+}
+
 void ListCalendarTableViewCell::setNoteText(const QString& text)
 {
     noteLabel_->setText(text);
@@ -102,9 +107,15 @@ void ListCalendarTableViewCell::layoutSubviews()
     x += kDayWidth + kGap;
     weekDayLabel_->setGeometry(QRectF(x, 0, kWeekdayWidth, kFirstLineHeight).toRect());
     x += kWeekdayWidth + kGap;
-    shiftLabel_->setGeometry(QRectF(x, 0, kShiftWidth, kFirstLineHeight).toRect());
-    x += kShiftWidth + kGap;
-    emojiLabel_->setGeometry(QRectF(x, 0, std::max(0.0, width - x - kSideMargin), kFirstLineHeight).toRect());
+    // The emoji keep their natural width at the line's end; the name has the rest.
+    const double lineEnd = width - kSideMargin;
+    const double emojiWidth = emojiLabel_->text().isEmpty() ? 0 : emojiLabel_->sizeHint().width();
+    const double emojiLeft = std::max(x, lineEnd - emojiWidth);
+    emojiLabel_->setGeometry(QRectF(emojiLeft, 0, lineEnd - emojiLeft, kFirstLineHeight).toRect());
+    const QRect shiftFrame = QRectF(x, 0, std::max(0.0, emojiLeft - (emojiWidth > 0 ? kGap : 0) - x), kFirstLineHeight)
+                                 .toRect();
+    shiftLabel_->setGeometry(shiftFrame);
+    shiftLabel_->setText(shiftLabel_->fontMetrics().elidedText(shiftName_, Qt::ElideRight, shiftFrame.width()));
     const double noteWidth = std::max(0.0, width - noteLeft() - kSideMargin);
     const double noteHeight = noteLabel_->text().isEmpty() ? 0 : noteLabel_->heightForWidth(int(noteWidth));
     noteLabel_->setGeometry(QRectF(noteLeft(), kFirstLineHeight, noteWidth, noteHeight).toRect());

@@ -9,7 +9,8 @@ class PaddingLabel;
 class QLabel;
 
 // One day of the list calendar: the day number, the short weekday, the shift's name and
-// the note's emoji on the first line, the note's text under them. The note label has
+// the note's emoji on the first line, the note's text under them. The name takes the line's
+// width the emoji leave, elided with "…" only when it does not fit there. The note label has
 // room around its text only when there is text, and then keeps a gap to the row's foot.
 class ListCalendarTableViewCell : public TableViewCell {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     PaddingLabel* noteLabel() const { return noteLabel_; }
     double noteLabelBottomConstraint() const { return noteLabelBottomConstraint_; }
 
+    const QString& shiftName() const { return shiftName_; }
+    void setShiftName(const QString& name);
     // The background of the cell, its content and its five labels.
     void applyBackgroundColor(const QColor& color);
     // Shows the note's text, with its padding and bottom gap only when there is text.
@@ -47,6 +50,7 @@ private:
     QLabel* shiftLabel_;
     QLabel* emojiLabel_;
     PaddingLabel* noteLabel_;
+    QString shiftName_;
     double noteLabelBottomConstraint_ = 0;
     QColor background_;
 };

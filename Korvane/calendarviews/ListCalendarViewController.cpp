@@ -26,6 +26,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cmath>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -48,6 +50,8 @@ public:
     MonthStepper* stepper() const { return stepper_; }
     TableView* table() const { return table_; }
     View* adContainer() const { return adContainer_; }
+    // Called after the list's height changed.
+    void setTableHeightChanged(std::function<void()> changed) { tableHeightChanged_ = std::move(changed); }
     void setAdContainerHeight(double height)
     {
         adContainerHeight_ = height;
@@ -63,8 +67,12 @@ protected:
         stepper_->setFrame(QRectF(all.width() - kStepperMargin - stepper.width(),
                                   (kStepperBandHeight - stepper.height()) / 2, stepper.width(), stepper.height()));
         const double adTop = all.height() - adContainerHeight_;
-        table_->setFrame(QRectF(0, kStepperBandHeight, all.width(), std::max(0.0, adTop - kStepperBandHeight)));
+        const double tableHeight = std::max(0.0, adTop - kStepperBandHeight);
+        const bool heightChanged = std::abs(table_->bounds().height() - tableHeight) > 0.5;
+        table_->setFrame(QRectF(0, kStepperBandHeight, all.width(), tableHeight));
         adContainer_->setFrame(QRectF(0, adTop, all.width(), adContainerHeight_));
+        if (heightChanged && tableHeightChanged_)
+            tableHeightChanged_();
     }
 
 private:
@@ -72,6 +80,13 @@ private:
     TableView* table_;
     View* adContainer_;
     double adContainerHeight_ = 0;
+    std::function<void()> tableHeightChanged_;
+};
+
+// Empty room under the last row: the table gives a footer the height it asks for.
+class BottomRoom : public QWidget {
+public:
+    QSize sizeHint() const override { return {0, minimumHeight()}; }
 };
 } // namespace
 
@@ -116,6 +131,9 @@ void ListCalendarViewController::loadView()
     tableView_->setDelegate(this);
     tableView_->registerCellForReuseIdentifier(ListCalendarTableViewCell::kReuseIdentifier,
                                                [] { return std::make_unique<ListCalendarTableViewCell>(); });
+    layout->setTableHeightChanged([this] { scrollToTodayOnceShown(); });
+    bottomRoom_ = new BottomRoom;
+    tableView_->setTableFooterView(bottomRoom_);
     setView(layout);
 }
 
@@ -138,9 +156,17 @@ void ListCalendarViewController::viewDidLoad()
 void ListCalendarViewController::viewDidAppear(bool animated)
 {
     KVNViewController::viewDidAppear(animated);
-    // The list has its height only once it is on the screen.
-    if (std::exchange(scrollsToTodayOnAppearing_, false))
+    scrollToTodayOnceShown();
+}
+
+// The list has its height only once it is on the screen, and on a desktop's window only at
+// the window's first layout, which may come after the screen appeared.
+void ListCalendarViewController::scrollToTodayOnceShown()
+{
+    if (scrollsToTodayOnAppearing_ && view()->isVisible() && tableView_->bounds().height() > 0) {
+        scrollsToTodayOnAppearing_ = false;
         scrollToToday();
+    }
 }
 
 void ListCalendarViewController::viewWillAppear(bool animated)
@@ -166,12 +192,21 @@ void ListCalendarViewController::scrollToToday()
     const DateComponents today = QFCalendarUtil::todayComponentsWithCalendar(calendar_);
     const bool thisMonth = today.year == year_ && today.month == month_;
     const int row = thisMonth ? today.day.value_or(1) - 1 : 0;
-    if (row >= tableView_->numberOfRowsInSection(0))
+    const int rows = tableView_->numberOfRowsInSection(0);
+    if (row >= rows)
         return;
     view()->layoutIfNeeded();
     tableView_->layoutIfNeeded();
-    const QRectF target = tableView_->rectForRowAtIndexPath(IndexPath::forRow(row, 0));
-    tableView_->scrollArea()->verticalScrollBar()->setValue(int(target.top()));
+    // Late in the month the rows from today on are less than a screenful: room under the
+    // last row lets today's row still open at the top, whole.
+    const double top = tableView_->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).top();
+    const double end = tableView_->rectForRowAtIndexPath(IndexPath::forRow(rows - 1, 0)).bottom();
+    const int room = int(std::ceil(std::max(0.0, tableView_->bounds().height() - (end - top))));
+    if (bottomRoom_->minimumHeight() != room) {
+        bottomRoom_->setMinimumHeight(room);
+        tableView_->reloadData();
+    }
+    tableView_->scrollArea()->verticalScrollBar()->setValue(int(top));
 }
 
 void ListCalendarViewController::segmentedControlClicked(QObject* sender)
@@ -225,7 +260,7 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
     QColor shiftColor = textColor;
     KVNEvent* shift = dataController_->shiftEventWithUser(user(), year_, month_, day);
     KVNShiftPattern* pattern = shift ? shift->shiftPattern() : nullptr;
-    cell->shiftLabel()->setText(pattern ? pattern->name() : QString());
+    cell->setShiftName(pattern ? pattern->name() : QString());
     if (pattern)
         shiftColor = ReadableColor::textColor(pattern->fontColor(), background);
 

@@ -62,6 +62,7 @@ protected:
 private:
     void updateTitle();
     void scrollToToday();
+    void scrollToTodayOnceShown();
     void showNoteEdit();
     void noteUpdated();
     void showBannerAd();
@@ -74,6 +75,8 @@ private:
     QPointer<TableView> tableView_;
     QPointer<MonthStepper> monthStepper_;
     QPointer<View> adContainerView_;
+    // Under the last row: room for today's row to reach the top late in the month.
+    QPointer<QWidget> bottomRoom_;
     double adContainerViewHeight_ = 0;
     std::unique_ptr<KVNDataController> dataController_;
     Calendar calendar_ = Calendar::gregorian();

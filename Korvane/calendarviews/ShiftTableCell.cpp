@@ -1,12 +1,17 @@
 #include "Korvane/calendarviews/ShiftTableCell.h"
 
+#include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/ShiftTableDateCell.h"
 
 namespace {
 constexpr int kNamePixels = 10;
 } // namespace
 
-ShiftTableCell::ShiftTableCell() : shiftNameLabel_(font(), kNamePixels, false, true) {}
+// A name fits its square as it fits a day of the month grid.
+ShiftTableCell::ShiftTableCell()
+    : shiftNameLabel_(font(), kNamePixels, false, KVNMonthlyCalendarView::kMinimumShiftNameScale)
+{
+}
 
 void ShiftTableCell::setShiftName(const QString& name, const QColor& color)
 {

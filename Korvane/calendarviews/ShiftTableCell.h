@@ -3,7 +3,8 @@
 #include "Korvane/calendarviews/CellText.h"
 #include "platform/ui/CollectionViewCell.h"
 
-// One person's day in the shift table: the shift's name on a square with a separator on
+// One person's day in the shift table: the shift's name (smaller, then elided, when too
+// wide) on a square with a separator on
 // its right and bottom, all drawn by the cell itself; the tapped cell shows in the tint
 // colour.
 class ShiftTableCell : public CollectionViewCell {

@@ -17,7 +17,7 @@ void ShiftTableDateCell::drawGridLines(QPainter& painter, const QRectF& bounds)
 }
 
 ShiftTableDateCell::ShiftTableDateCell()
-    : dayLabel_(font(), kDayPixels, true, false), dayOfWeekLabel_(font(), kWeekdayPixels, false, false)
+    : dayLabel_(font(), kDayPixels, true), dayOfWeekLabel_(font(), kWeekdayPixels, false)
 {
 }
 

@@ -56,6 +56,15 @@ QString monthText(const QString& skeleton, Date moment)
     return DateFormatter(DateFormatter::dateFormatFromTemplate(skeleton, Locale::current())).stringFromDate(moment);
 }
 
+// Today by the platform's clock: the host's date may be another day than the one the
+// application lives in.
+QDate today()
+{
+    const DateComponents parts = Calendar::gregorian().components(
+        CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, Date::now());
+    return QDate(parts.year.value_or(0), parts.month.value_or(0), parts.day.value_or(0));
+}
+
 } // namespace
 
 DayPickerView::DayPickerView(QWidget* parent)
@@ -69,15 +78,13 @@ DayPickerView::DayPickerView(QWidget* parent)
     showArrowAsText(calendar_, "qt_calendar_prevmonth", QStringLiteral("‹"));
     showArrowAsText(calendar_, "qt_calendar_nextmonth", QStringLiteral("›"));
     orderTitleAsTheLocale();
-    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
-        showTitle(year, month);
-        markNeighbouringDays(year, month);
-    });
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, &DayPickerView::showTitle);
     connect(calendar_, &QCalendarWidget::clicked, this, &DayPickerView::dateSelected);
     connect(calendar_, &QCalendarWidget::activated, this, &DayPickerView::dateSelected);
     if (auto* days = calendar_->findChild<QAbstractItemView*>())
         days->viewport()->installEventFilter(this);
     applyColors();
+    setSelectedDate(today());
     setMinimumHeight(280);
 }
 
@@ -91,6 +98,8 @@ void DayPickerView::setSelectedDate(const QDate& date)
     const QSignalBlocker quiet(calendar_);
     calendar_->setSelectedDate(date);
     calendar_->setCurrentPage(date.year(), date.month());
+    // The page changed without its signal: the title is still the old page's.
+    showTitle(date.year(), date.month());
 }
 
 void DayPickerView::setFirstDayOfWeek(Qt::DayOfWeek day)
@@ -136,17 +145,17 @@ void DayPickerView::applyColors()
         "QCalendarWidget QToolButton#qt_calendar_monthbutton { padding-right: 12px; }"
         "QCalendarWidget QAbstractItemView:enabled { background-color: %1; color: %2;"
         " selection-background-color: %3; selection-color: %4; }"
+        // Qt writes the days of the months around the shown one in the disabled colour.
         "QCalendarWidget QAbstractItemView:disabled { color: %5; }");
     const QColor background = surface_();
     const QColor text = textColor_.value_or(SystemColor::label());
     calendar_->setStyleSheet(sheet.arg(background.name(), text.name(), SystemColor::tint().name(), background.name(),
-                                       SystemColor::tertiaryLabel().name()));
+                                       SystemColor::secondaryLabel().name(QColor::HexArgb)));
     calendar_->setHeaderTextFormat(textFormat(SystemColor::secondaryLabel(), background));
     calendar_->setWeekdayTextFormat(Qt::Saturday, textFormat(SystemColor::systemBlue(), background));
     calendar_->setWeekdayTextFormat(Qt::Sunday, textFormat(SystemColor::systemRed(), background));
     for (Qt::DayOfWeek day : {Qt::Monday, Qt::Tuesday, Qt::Wednesday, Qt::Thursday, Qt::Friday})
         calendar_->setWeekdayTextFormat(day, textFormat(text, background));
-    markNeighbouringDays(calendar_->yearShown(), calendar_->monthShown());
 }
 
 void DayPickerView::orderTitleAsTheLocale()
@@ -175,18 +184,4 @@ void DayPickerView::showTitle(int year, int month)
         return;
     monthButton->setText(monthText(QStringLiteral("LLLL"), *moment));
     yearButton->setText(monthText(QStringLiteral("y"), *moment));
-}
-
-void DayPickerView::markNeighbouringDays(int year, int month)
-{
-    calendar_->setDateTextFormat(QDate(), QTextCharFormat());
-    const QDate first(year, month, 1);
-    if (!first.isValid())
-        return;
-    const QTextCharFormat secondary = textFormat(SystemColor::secondaryLabel(), surface_());
-    // Six weeks are shown at most: two before the first day and two after the last cover them.
-    for (int day = 1; day <= 14; ++day) {
-        calendar_->setDateTextFormat(first.addDays(-day), secondary);
-        calendar_->setDateTextFormat(first.addMonths(1).addDays(day - 1), secondary);
-    }
 }

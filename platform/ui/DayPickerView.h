@@ -42,8 +42,6 @@ private:
     // The month title as the locale writes a month of a year ("December 2026", "2026年12月").
     void orderTitleAsTheLocale();
     void showTitle(int year, int month);
-    // The days of the months before and after, shown around the month, in a secondary colour.
-    void markNeighbouringDays(int year, int month);
     QCalendarWidget* calendar_;
     bool paintedDark_ = false;
     std::optional<QColor> textColor_;

@@ -180,6 +180,29 @@ TEST_F(ListCalendarTest, OpensOnTodayOtherMonthsStartAtTheTopAndTodayComesBack)
     EXPECT_EQ(scrolledTo(), topOfRow(14));
 }
 
+// Late in the month fewer rows than a screenful follow today; its row still opens at the top,
+// whole, with the day before out of view, and comes back there after a step away.
+TEST_F(ListCalendarTest, TodaysRowOpensWholeAtTheTopLateInTheMonthToo)
+{
+    setToday(2025, 5, 30);
+    addNote(QDate(2025, 5, 29), {"Swap with Alexandra?", "", "FFCC00"});
+    addNote(QDate(2025, 5, 31), {"Birthday party at 7 pm by the station with everyone from the ward", "🎂"});
+    open();
+    const auto rowInView = [this](int day) {
+        ListCalendarTableViewCell* cell = row(day);
+        return QRect(cell->mapTo(screen->tableView()->scrollArea()->viewport(), QPoint(0, 0)), cell->size());
+    };
+    for (const char* when : {"on opening", "after a step away and back"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(rowInView(30).top(), 0);
+        EXPECT_LE(rowInView(30).bottom(), screen->tableView()->scrollArea()->viewport()->height());
+        EXPECT_LE(rowInView(29).bottom(), 0) << "the day before is out of view";
+        step(MonthStepper::kNextSegment);
+        EXPECT_EQ(scrolledTo(), 0);
+        step(MonthStepper::kPreviousSegment);
+    }
+}
+
 TEST_F(ListCalendarTest, StepsWrapTheYearBothWays)
 {
     open();
@@ -227,19 +250,48 @@ TEST_F(ListCalendarTest, TheBannerLivesOnlyWhileTheScreenIsVisible)
     EXPECT_NE(screen->adView(), nullptr);
 }
 
-TEST_F(ListCalendarTest, EmptyLongAndJapaneseShiftNamesStayInTheirColumn)
+// A shift's name takes the room the day, the weekday and the note's emoji leave on the
+// first line: whole when it fits there, elided with "…" only when it does not.
+TEST_F(ListCalendarTest, ShiftNamesUseTheLinesFreeWidthAndAreElidedOnlyWhenTooLong)
 {
-    const QString names[] = {QString(), QString(60, QChar('W')), QString::fromUtf8("早番・日勤・夜勤の長いシフト名")};
-    for (int i = 0; i < 3; ++i)
-        addShift(addPattern({names[i]}), QDate(2025, 5, 1 + i));
-    addNote(QDate(2025, 5, 2), {QString(200, QChar('x')), QString::fromUtf8("🎂")});
+    const QString wide(60, QChar('W'));
+    const QString japanese = QString::fromUtf8("早番・日勤・夜勤の長いシフト名");
+    struct Case {
+        QString name, emoji;
+        bool whole;
+    };
+    const Case cases[] = {
+        {QString(), QString(), true},
+        {"Nachtschicht Station 4B", QString(), true},
+        {"Nachtschicht Station 4B", QString::fromUtf8("🎂🍻"), true},
+        {japanese, QString::fromUtf8("🎂"), true},
+        {wide, QString(), false},
+        {wide, QString::fromUtf8("🎂🍻"), false},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        addShift(addPattern({cases[i].name}), QDate(2025, 5, 1 + i));
+        if (!cases[i].emoji.isEmpty())
+            addNote(QDate(2025, 5, 1 + i), {QString(200, QChar('x')), cases[i].emoji});
+    }
     open();
-    for (int day = 1; day <= 3; ++day) {
-        SCOPED_TRACE(day);
-        ListCalendarTableViewCell* cell = row(day);
-        EXPECT_EQ(cell->shiftLabel()->text(), names[day - 1]);
-        EXPECT_LE(cell->weekDayLabel()->geometry().right(), cell->shiftLabel()->geometry().left());
-        EXPECT_LE(cell->shiftLabel()->geometry().right(), cell->emojiLabel()->geometry().left());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name.toStdString() + " " + c.emoji.toStdString());
+        ListCalendarTableViewCell* cell = row(1 + i);
+        QLabel* name = cell->shiftLabel();
+        EXPECT_EQ(cell->shiftName(), c.name);
+        if (c.whole) {
+            EXPECT_EQ(name->text(), c.name);
+        } else {
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+            EXPECT_TRUE(c.name.startsWith(name->text().chopped(1)));
+        }
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << "fits";
+        EXPECT_LE(cell->weekDayLabel()->geometry().right(), name->geometry().left());
+        EXPECT_LE(name->geometry().right(), cell->emojiLabel()->geometry().left());
+        EXPECT_EQ(cell->emojiLabel()->text(), c.emoji);
+        EXPECT_GE(cell->emojiLabel()->width(), c.emoji.isEmpty() ? 0 : cell->emojiLabel()->sizeHint().width())
+            << "the emoji are whole";
         EXPECT_LE(cell->emojiLabel()->geometry().right(), cell->contentView()->width());
         EXPECT_LE(cell->noteLabel()->geometry().bottom(), cell->height()) << "a long note grows its row";
     }

@@ -1,5 +1,6 @@
 // The shift table: its layout, header colours, the scroll to today, the synchronised
 // scrolling, stamping from a cell and the people's names.
+#include "Korvane/calendar/KVNMonthlyCalendarView.h"
 #include "Korvane/calendarviews/ShareShiftViewController.h"
 #include "Korvane/calendarviews/ShiftTableCell.h"
 #include "Korvane/calendarviews/ShiftTableCollectionViewLayout.h"
@@ -29,8 +30,10 @@
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/ScreenBySegueFixture.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -389,6 +392,63 @@ TEST_F(ShiftTableTest, EmptyLongAndJapaneseNamesStayInTheirRow)
     EXPECT_EQ(shift->shiftNameLabel().text(), QString(40, QChar('N')));
     EXPECT_TRUE(shift->contentView()->rect().contains(shift->shiftNameLabel().frame()));
     EXPECT_EQ(shift->frame(), QRectF(13 * kSide, 2 * kSide, kSide, kSide));
+}
+
+// The columns of a frame where a cell drawn on white leaves ink.
+std::pair<int, int> inkColumns(ShiftTableCell& cell, const QRect& frame)
+{
+    QImage image(cell.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    cell.render(&image);
+    int first = frame.right() + 1, last = frame.left() - 1;
+    for (int x = frame.left(); x <= frame.right(); ++x)
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            if (image.pixelColor(x, y) != QColor(Qt::white)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// A name too wide for its square is drawn smaller, down to half its size, and only then
+// elided, as the month grid fits it: never cut at the square's sides.
+TEST_F(ShiftTableTest, ShiftNamesShrinkThenElideInsideTheirSquare)
+{
+    struct Case {
+        QString name;
+        bool shrinks, elided;
+    };
+    const Case cases[] = {
+        {"Day", false, false},
+        {QString::fromUtf8("夜勤"), false, false},
+        {"Early shift", true, false},
+        {"Nachtschicht Station 4B", true, true},
+        {QString(40, QChar('N')), true, true},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        addShift(addPattern({cases[i].name, "8:00", 540, 60, false, "000000"}), QDate(2025, 5, 1 + i));
+    open();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name.toStdString());
+        auto* cell = static_cast<ShiftTableCell*>(
+            screen->mainCollectionView()->cellForItemAtIndexPath(IndexPath::forItem(i, 0)));
+        const CellText& label = cell->shiftNameLabel();
+        EXPECT_EQ(label.text(), c.name);
+        const FittedText& shown = label.fitted();
+        EXPECT_EQ(shown.text == c.name, !c.elided) << shown.text.toStdString();
+        if (c.elided) {
+            EXPECT_TRUE(shown.text.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(c.name.startsWith(shown.text.chopped(1)));
+        }
+        const int pixels = label.font().pixelSize();
+        EXPECT_EQ(shown.font.pixelSize() < pixels, c.shrinks);
+        EXPECT_GE(shown.font.pixelSize(), int(pixels * KVNMonthlyCalendarView::kMinimumShiftNameScale));
+        const auto [first, last] = inkColumns(*cell, label.frame());
+        EXPECT_LE(first, last) << "drawn";
+        EXPECT_GT(first, label.frame().left()) << "not cut at the left";
+        EXPECT_LT(last, label.frame().right()) << "not cut at the right";
+    }
 }
 
 } // namespace

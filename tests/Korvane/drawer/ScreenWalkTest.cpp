@@ -85,15 +85,15 @@ ScreenWalk::Marks attributedTextMarks(QWidget& widget)
                       .area = QRect(0, 0, view->width(), std::min(textHeight, view->height()))}};
 }
 
-// The shift table's cells draw their texts themselves. A day and its weekday must fit their
-// square; a shift's name is the user's, wrapped and cut at the square's sides by design.
+// The shift table's cells draw their texts themselves, each on one line as fitted to its
+// square: what is drawn must fit, a shift's name (the user's) elided when it is too long.
 ShownMark cellTextMark(const CellText& text, bool userData)
 {
-    const QFontMetrics metrics(text.font());
-    return ShownMark{.text = text.text(),
-                     .font = text.font(),
+    const FittedText& shown = text.fitted();
+    return ShownMark{.text = shown.text,
+                     .font = shown.font,
                      .area = text.frame(),
-                     .needed = userData ? QSize() : metrics.size(Qt::TextSingleLine, text.text()),
+                     .needed = QFontMetrics(shown.font).size(Qt::TextSingleLine, shown.text),
                      .room = text.frame(),
                      .userData = userData};
 }
@@ -111,6 +111,8 @@ ScreenWalk::Marks shiftTableMarks(QWidget& widget)
     }
     return marks;
 }
+
+const QString kLongShiftName = QStringLiteral("Nachtschicht Station 4B");
 
 // The theme is chosen in the settings, which the drawer opened over the main screen's place.
 const std::set<QString> kAliveWhenThemeChosen = {QStringLiteral("settings"), QStringLiteral("drawer")};
@@ -154,7 +156,9 @@ protected:
         addNote(today, {QStringLiteral("Dentist"), QStringLiteral("🦷"), QStringLiteral("FF9500")});
         // One day of each first-run pattern from today on: the names are shown in the
         // patterns' colours (a pale yellow among them) wherever shifts are listed.
-        const QList<KVNShiftPattern*> patterns = controller.allShiftPatterns();
+        // A name too long for a cell of the table or a line of the list comes first.
+        QList<KVNShiftPattern*> patterns = controller.allShiftPatterns();
+        patterns.prepend(addPattern({kLongShiftName}));
         for (qsizetype i = 0; i < patterns.size(); ++i)
             addShift(patterns.at(i), today.addDays(i));
         // The desktop's look until the start puts the stored theme on.
@@ -319,6 +323,8 @@ protected:
         walk.allowLatin({QStringLiteral("Korvane"), QStringLiteral("Alex"), QStringLiteral("Dentist"),
                          QStringLiteral("OK"), QStringLiteral("Web"), QStringLiteral("Helvetica"),
                          QStringLiteral("HiraMaruProN-W4")});
+        // A shift's name is the user's, also where a screen breaks it over lines.
+        walk.allowLatin(kLongShiftName.split(QLatin1Char(' ')));
         // Font names are shown as the fonts call themselves.
         const FontCatalog& fonts = FontCatalog::system();
         for (const QString& family : fonts.familyNames())

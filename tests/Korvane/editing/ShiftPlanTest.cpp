@@ -21,6 +21,7 @@
 #include "platform/ui/DayPickerView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewAnimation.h"
@@ -33,6 +34,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <set>
 
 namespace {
 
@@ -400,6 +403,60 @@ TEST_F(ShiftPlanTest, TheHintFadesOutAndInOverHalfASecondEasingOut)
     clock.advance(ShiftPlanViewController::kInstructionFadeSeconds / 2);
     EXPECT_DOUBLE_EQ(shownAlpha(), 1.0);
     DispatchQueue::main().runUntilIdle();
+}
+
+// A day the picker shows, in the colour it is written in; the days of the months around the
+// shown one fill its first and last weeks.
+struct ShownDay {
+    int day;
+    bool inShownMonth;
+    QColor colour;
+};
+
+std::vector<ShownDay> shownDays(const DayPickerView& picker)
+{
+    std::vector<ShownDay> shown;
+    const QAbstractItemModel* model = picker.calendarWidget()->findChild<QTableView*>()->model();
+    int firstsSeen = 0;
+    for (int row = 1; row < model->rowCount(); ++row) // row 0 holds the weekday names
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const int day = index.data().toInt();
+            firstsSeen += day == 1;
+            shown.push_back({day, firstsSeen == 1, index.data(Qt::ForegroundRole).value<QColor>()});
+        }
+    return shown;
+}
+
+// The default end day is a month after today, in the next year: the picker opens on that
+// month and draws it as it draws any month, not as the days around today's month.
+TEST_F(ShiftPlanTest, TheEndDayPickerDrawsItsOwnMonthNotTheOneAroundToday)
+{
+    pinNow({2026, 12, 18}, 10);
+    open();
+    QTest::mouseClick(screen->endDateButton(), Qt::LeftButton);
+    DispatchQueue::main().runUntilIdle();
+    auto* picker = dynamic_cast<SelectDayViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->datePicker()->selectedDate(), QDate(2027, 1, 17));
+
+    const std::vector<ShownDay> days = shownDays(*picker->datePicker());
+    ASSERT_EQ(std::count_if(days.begin(), days.end(), [](const ShownDay& d) { return d.inShownMonth; }), 31);
+    std::set<QString> aroundColours;
+    for (const ShownDay& shown : days) {
+        const QString colour = shown.colour.name(QColor::HexArgb);
+        if (!shown.inShownMonth) {
+            aroundColours.insert(colour);
+            continue;
+        }
+        const int weekday = QDate(2027, 1, shown.day).dayOfWeek();
+        const QColor expected = weekday == Qt::Saturday ? SystemColor::systemBlue()
+            : weekday == Qt::Sunday                     ? SystemColor::systemRed()
+                                                        : SystemColor::label();
+        EXPECT_EQ(colour, expected.name(QColor::HexArgb)) << "January " << shown.day;
+    }
+    ASSERT_EQ(aroundColours.size(), 1u) << "the days around the month share one colour";
+    EXPECT_NE(*aroundColours.begin(), SystemColor::label().name(QColor::HexArgb));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Korvane/data/dates/DateUtil.h"
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNEvent.h"
+#include "Korvane/data/model/KVNShiftPattern.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/util/KVNAppUtil.h"
 #include "Korvane/editing/NoteEditViewController.h"
@@ -52,7 +53,13 @@ void fillMonth(KVNDataController& data)
     const int year = DateUtil::year(today), month = DateUtil::month(today);
     data.createInitialShiftPatterns();
     KVNUser* owner = data.defaultUser();
-    const QList<KVNShiftPattern*> patterns = data.shiftPatternsWithCompany(owner->defaultCompany());
+    QList<KVNShiftPattern*> patterns = data.shiftPatternsWithCompany(owner->defaultCompany());
+    // A name too long for a square of the table.
+    KVNShiftPattern* longName = data.createShiftPattern();
+    longName->setName(QStringLiteral("Nachtschicht Station 4B"));
+    longName->setFontColorHex(QStringLiteral("5856D6"));
+    longName->setCompany(owner->defaultCompany());
+    patterns << longName;
     owner->setName(QStringLiteral("Aiko"));
     QList<KVNUser*> people{owner};
     for (const QString& name : {QStringLiteral("Ken"), QString(), QStringLiteral("Maximilian Alexander Wolfgang"),
@@ -69,6 +76,10 @@ void fillMonth(KVNDataController& data)
     addNote(data, year, month, 8, QString::fromUtf8("🦷"), japanese ? QString::fromUtf8("歯医者") : "Dentist", 3);
     addNote(data, year, month, 12, QString::fromUtf8("✈️"), {}, 0);
     addNote(data, year, month, 17, {}, japanese ? QString::fromUtf8("給料日") : "Payday", 0);
+    const int yesterday = DateUtil::day(today) - 1;
+    if (yesterday > 0 && yesterday != 17)
+        addNote(data, year, month, yesterday, {},
+                japanese ? QString::fromUtf8("アレクサンドラと交代？") : "Swap with Alexandra?", 3);
     addHoliday(data, year, month, 9, japanese ? QString::fromUtf8("祝日") : "Holiday");
     data.save();
 }
