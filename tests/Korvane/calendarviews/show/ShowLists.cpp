@@ -67,7 +67,7 @@ void fillMonth(KVNDataController& data)
             japanese ? QString::fromUtf8("誕生日会 19時から駅前のレストラン") : "Birthday party at 7 pm by the station",
             9);
     addNote(data, year, month, 8, QString::fromUtf8("🦷"), japanese ? QString::fromUtf8("歯医者") : "Dentist", 3);
-    addNote(data, year, month, 12, QString::fromUtf8("✈️"), {}, 0);
+    addNote(data, year, month, 12, QString::fromUtf8("✈️"), japanese ? QString::fromUtf8("✈️ 7時発") : QString::fromUtf8("Flight ✈️ at 7"), 0);
     addNote(data, year, month, 17, {}, japanese ? QString::fromUtf8("給料日") : "Payday", 0);
     addHoliday(data, year, month, 9, japanese ? QString::fromUtf8("祝日") : "Holiday");
     data.save();
