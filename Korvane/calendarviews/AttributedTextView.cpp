@@ -1,5 +1,7 @@
 #include "Korvane/calendarviews/AttributedTextView.h"
 
+#include "Korvane/shell/ColourEmoji.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -54,9 +56,23 @@ void AttributedTextView::rebuildDocument()
         QTextCharFormat format;
         format.setFont(segment.font, QTextCharFormat::FontPropertiesAll);
         format.setForeground(segment.color);
-        cursor.insertText(segment.text, format);
+        insertWithColourEmoji(cursor, segment.text, format);
     }
     cursor.endEditBlock();
+}
+
+// Picked and typed emoji alike: each emoji run in the colour-emoji font, in the segment's size.
+void AttributedTextView::insertWithColourEmoji(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+{
+    qsizetype done = 0;
+    for (const QTextLayout::FormatRange& run : ColourEmoji::runs(text)) {
+        cursor.insertText(text.mid(done, run.start - done), format);
+        QTextCharFormat emoji = format;
+        emoji.merge(run.format);
+        cursor.insertText(text.mid(run.start, run.length), emoji);
+        done = run.start + run.length;
+    }
+    cursor.insertText(text.mid(done), format);
 }
 
 void AttributedTextView::layoutSubviews()

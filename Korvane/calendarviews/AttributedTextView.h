@@ -5,6 +5,9 @@
 
 #include <QTextDocument>
 
+class QTextCharFormat;
+class QTextCursor;
+
 #include <vector>
 
 // Text made of segments, each in its own colour and font, wrapped at the view's width
@@ -27,6 +30,7 @@ protected:
 
 private:
     void rebuildDocument();
+    static void insertWithColourEmoji(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
     void followWidth();
 
     std::vector<TextSegment> segments_;

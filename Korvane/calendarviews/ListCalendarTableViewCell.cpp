@@ -1,7 +1,7 @@
 #include "Korvane/calendarviews/ListCalendarTableViewCell.h"
 
 #include "Korvane/editing/PaddingLabel.h"
-#include "Korvane/shell/KVNTextDrawing.h"
+#include "Korvane/shell/ColourEmoji.h"
 
 #include <QLabel>
 
@@ -23,6 +23,13 @@ QLabel* lineLabel(QWidget* parent, Qt::Alignment alignment)
     return label;
 }
 
+// Names and notes are the user's: shown as written, with emoji, picked or typed, in colour.
+void setTextWithColourEmoji(QLabel& label, const QString& text)
+{
+    label.setTextFormat(Qt::RichText);
+    label.setText(ColourEmoji::labelMarkup(text));
+}
+
 void setBackground(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
@@ -41,7 +48,6 @@ ListCalendarTableViewCell::ListCalendarTableViewCell()
       noteLabel_(new PaddingLabel(contentView()))
 {
     QFont emoji = emojiLabel_->font();
-    emoji.setFamilies({emoji.family(), KVNTextDrawing::kColourEmojiFamily});
     emoji.setPixelSize(kEmojiPixels);
     emojiLabel_->setFont(emoji);
     noteLabel_->setWordWrap(true);
@@ -69,9 +75,14 @@ void ListCalendarTableViewCell::setShiftName(const QString& name)
     setNeedsLayout();
 }
 
+void ListCalendarTableViewCell::setEmojiText(const QString& emoji)
+{
+    setTextWithColourEmoji(*emojiLabel_, emoji);
+}
+
 void ListCalendarTableViewCell::setNoteText(const QString& text)
 {
-    noteLabel_->setText(text);
+    setTextWithColourEmoji(*noteLabel_, text);
     const bool hasText = !text.isEmpty();
     noteLabel_->setPadding(hasText ? PaddingLabel::kDefaultPadding : QMargins());
     noteLabelBottomConstraint_ = hasText ? kNoteBottomGap : 0;
@@ -93,7 +104,7 @@ double ListCalendarTableViewCell::heightForNote(const QString& text, double widt
     measure.setFont(font);
     measure.setWordWrap(true);
     measure.setPadding(PaddingLabel::kDefaultPadding);
-    measure.setText(text);
+    setTextWithColourEmoji(measure, text);
     const int noteWidth = int(width - noteLeft() - kSideMargin);
     return kFirstLineHeight + measure.heightForWidth(noteWidth) + kNoteBottomGap;
 }

@@ -32,6 +32,8 @@ public:
     void setShiftName(const QString& name);
     // The background of the cell, its content and its five labels.
     void applyBackgroundColor(const QColor& color);
+    // Shows the note's emoji; the labels hold them as markup, in the colour-emoji font.
+    void setEmojiText(const QString& emoji);
     // Shows the note's text, with its padding and bottom gap only when there is text.
     void setNoteText(const QString& text);
     QColor backgroundColorOfRow() const { return background_; }

@@ -246,7 +246,7 @@ TableViewCell* ListCalendarViewController::tableViewCellForRowAtIndexPath(TableV
     QColor background = SystemColor::systemBackground();
 
     KVNEvent* note = dataController_->noteEventWithUser(user(), year_, month_, day);
-    cell->emojiLabel()->setText(note ? note->emojiIcons() : QString());
+    cell->setEmojiText(note ? note->emojiIcons() : QString());
     cell->setNoteText(note ? note->note() : QString());
     if (note && !note->color().isEmpty()) {
         background = UIColorUtil::colorWithHex(note->color());

@@ -393,11 +393,8 @@ void MainCalendarViewController::appendNote(std::vector<TextSegment>& title, qin
     KVNEvent* note = dataController_->noteEventWithUser(user(), int(year), int(month), int(day));
     if (!note)
         return;
-    if (note->hasEmojiIcons()) {
-        QFont emoji = bold;
-        emoji.setFamilies({KVNTextDrawing::kColourEmojiFamily, bold.family()});
-        title.push_back({QLatin1Char(' ') + note->emojiIcons(), SystemColor::label(), emoji});
-    }
+    if (note->hasEmojiIcons())
+        title.push_back({QLatin1Char(' ') + note->emojiIcons(), SystemColor::label(), bold});
     if (!note->note().isEmpty())
         noteTextView_->setSegments({{note->note(), SystemColor::label(), regular}});
 }

@@ -9,6 +9,7 @@
 #include "Korvane/data/settings/UserDefaultsRepository.h"
 #include "Korvane/data/util/UIColorUtil.h"
 #include "Korvane/editing/IconSelectViewController.h"
+#include "Korvane/shell/ColourEmojiHighlighter.h"
 #include "Korvane/shell/KVNTextDrawing.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/Calendar.h"
@@ -196,6 +197,7 @@ void NoteEditViewController::buildViews()
     adLabel_->hide();
     noteTextView_ = new QTextEdit(content);
     noteTextView_->setAcceptRichText(false);
+    new ColourEmojiHighlighter(noteTextView_->document());
     setScrollView(noteTextView_);
     colorCollectionView_ = new CollectionView(content);
     colorCollectionView_->setItemSize(QSizeF(kColorCellSize, kColorCellSize));

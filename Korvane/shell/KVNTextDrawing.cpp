@@ -1,6 +1,6 @@
 #include "Korvane/shell/KVNTextDrawing.h"
 
-#include "platform/foundation/EmojiCluster.h"
+#include "Korvane/shell/ColourEmoji.h"
 #include "platform/ui/FontCatalog.h"
 
 #include <QCache>
@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <mutex>
@@ -22,27 +21,6 @@ struct RenderedLine {
     QPointF origin;
     double advance;
 };
-
-// Plain fonts carry black symbols for some emoji (an airplane, a sun, a heart) and the
-// font fallback would take those: emoji runs ask for the colour-emoji font first.
-QList<QTextLayout::FormatRange> emojiRuns(const QString& line, const QFont& font)
-{
-    QTextCharFormat emoji;
-    emoji.setFont(font);
-    emoji.setFontFamilies({KVNTextDrawing::kColourEmojiFamily, font.family()});
-    QList<QTextLayout::FormatRange> runs;
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
-    for (qsizetype start = 0, end = clusters.toNextBoundary(); end != -1;
-         start = end, end = clusters.toNextBoundary()) {
-        if (!EmojiCluster::isEmoji(QStringView(line).sliced(start, end - start)))
-            continue;
-        if (!runs.isEmpty() && runs.last().start + runs.last().length == start)
-            runs.last().length += int(end - start);
-        else
-            runs.append({int(start), int(end - start), emoji});
-    }
-    return runs;
-}
 
 // Colour emoji come from bitmap fonts whose glyphs the font engine decodes anew on
 // every draw; a month grid draws the same few lines again and again, so each line is
@@ -57,7 +35,7 @@ RenderedLine renderedLine(const QString& line, const QFont& font, const QFontMet
     if (const RenderedLine* found = cache.object(key))
         return *found;
     QTextLayout layout(line, font);
-    layout.setFormats(emojiRuns(line, font));
+    layout.setFormats(ColourEmoji::runs(line));
     layout.beginLayout();
     QTextLine laidOut = layout.createLine();
     layout.endLayout();

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr double kTextRadiusShare = 0.62;
+// Room kept between a slice's label and the slice's edges.
+constexpr double kLabelInset = 2;
 constexpr double kFullCircle = 360;
 // QPainter counts 1/16 degrees counter-clockwise from three o'clock.
 constexpr int kQtDegree = 16;
@@ -61,16 +63,16 @@ QRectF PieChartView::legendRect(size_t index) const
     return QRectF(0, top, bounds().width(), kLegendLineHeight);
 }
 
-// Every slice first, then the labels: a later slice never covers an earlier slice's label.
+// Every slice first, then the texts: a later slice never covers an earlier slice's label.
 void PieChartView::drawRect(QPainter& painter, const QRectF&)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    for (size_t i = 0; i < items_.size(); ++i)
-        drawSlice(painter, i);
     for (size_t i = 0; i < items_.size(); ++i) {
-        drawSliceLabel(painter, i);
-        drawLegendLine(painter, i);
+        drawSlice(painter, i);
+        drawSwatch(painter, i);
     }
+    for (const PaintedText& text : paintedTexts())
+        drawText(painter, text);
 }
 
 void PieChartView::drawSlice(QPainter& painter, size_t index) const
@@ -83,47 +85,82 @@ void PieChartView::drawSlice(QPainter& painter, size_t index) const
     painter.drawPie(pieRect(), int((kTwelveOClock - start) * kQtDegree), int(-span * kQtDegree));
 }
 
-QRectF PieChartView::sliceLabelRect(size_t index) const
+QPainterPath PieChartView::slicePath(size_t index) const
+{
+    const auto [start, span] = sliceAngles(index);
+    QPainterPath path;
+    if (span >= kFullCircle) {
+        path.addEllipse(pieRect());
+        return path;
+    }
+    path.moveTo(pieRect().center());
+    path.arcTo(pieRect(), kTwelveOClock - start, -span);
+    path.closeSubpath();
+    return path;
+}
+
+// On the slice's middle line, a little past half way to the rim.
+QPointF PieChartView::sliceLabelCentre(size_t index) const
 {
     const auto [start, span] = sliceAngles(index);
     const QRectF pie = pieRect();
     const double middle = qDegreesToRadians(start + span / 2);
     const double radius = pie.width() / 2 * kTextRadiusShare;
-    const QPointF centre = pie.center() + QPointF(std::sin(middle) * radius, -std::cos(middle) * radius);
-    // As wide as the slice is at the label's inner edge (its chord there), at most half the pie.
-    const double inner = std::max(0.0, radius - QFontMetricsF(descriptionFont_).height());
-    const double chord = span >= 180 ? pie.width() : 2 * inner * std::sin(qDegreesToRadians(span / 2));
-    const QSizeF size(std::min(pie.width() / 2, chord), pie.width() / 4);
-    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    return pie.center() + QPointF(std::sin(middle) * radius, -std::cos(middle) * radius);
 }
 
-// The pattern's name over its value, each line elided to the slice's width.
-void PieChartView::drawSliceLabel(QPainter& painter, size_t index) const
+std::optional<PieChartView::PaintedText> PieChartView::sliceLabel(size_t index) const
 {
-    if (sliceAngles(index).second <= 0)
-        return;
-    const QRectF box = sliceLabelRect(index);
+    if (index >= items_.size() || sliceAngles(index).second <= 0)
+        return std::nullopt;
+    const Item& item = items_[index];
+    const QString value = QStringLiteral("%1").arg(item.value);
     const QFontMetricsF metrics(descriptionFont_);
-    const auto elided = [&](const QString& line) { return metrics.elidedText(line, Qt::ElideRight, box.width()); };
-    painter.setPen(ReadableColor::textOn(items_[index].color));
-    painter.setFont(descriptionFont_);
-    painter.drawText(box, Qt::AlignCenter,
-                     elided(items_[index].text) + QLatin1Char('\n')
-                         + elided(QStringLiteral("%1").arg(items_[index].value)));
+    const QPainterPath slice = slicePath(index);
+    for (const QString& label : {item.text + QLatin1Char('\n') + value, value}) {
+        // As drawn: a name in another script may come from a taller fallback font.
+        const QSizeF size = metrics.size(0, label);
+        const QRectF rect(sliceLabelCentre(index) - QPointF(size.width() / 2, size.height() / 2), size);
+        if (slice.contains(rect.adjusted(-kLabelInset, -kLabelInset, kLabelInset, kLabelInset)))
+            return PaintedText{label, rect, ReadableColor::textOn(item.color), descriptionFont_};
+    }
+    return std::nullopt;
 }
 
-void PieChartView::drawLegendLine(QPainter& painter, size_t index) const
+PieChartView::PaintedText PieChartView::legendText(size_t index) const
 {
     const QRectF line = legendRect(index);
     const QFontMetricsF metrics(legendFont_);
     const QString text = items_[index].text;
     const double textWidth = std::min(metrics.horizontalAdvance(text), line.width() - 2 * kLegendSwatch);
-    const double left = (line.width() - kLegendSwatch * 2 - textWidth) / 2;
+    const double left = (line.width() - kLegendSwatch * 2 - textWidth) / 2 + kLegendSwatch * 2;
+    return PaintedText{metrics.elidedText(text, Qt::ElideRight, textWidth),
+                       QRectF(left, line.top(), textWidth, line.height()), SystemColor::label(), legendFont_};
+}
+
+std::vector<PieChartView::PaintedText> PieChartView::paintedTexts() const
+{
+    std::vector<PaintedText> texts;
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (std::optional<PaintedText> label = sliceLabel(i))
+            texts.push_back(*label);
+    for (size_t i = 0; i < items_.size(); ++i)
+        texts.push_back(legendText(i));
+    return texts;
+}
+
+void PieChartView::drawSwatch(QPainter& painter, size_t index) const
+{
+    const QRectF text = legendText(index).rect;
     painter.setPen(Qt::NoPen);
     painter.setBrush(items_[index].color);
-    painter.drawRect(QRectF(left, line.center().y() - kLegendSwatch / 2, kLegendSwatch, kLegendSwatch));
-    painter.setPen(SystemColor::label());
-    painter.setFont(legendFont_);
-    const QRectF textBox(left + kLegendSwatch * 2, line.top(), textWidth, line.height());
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, textWidth));
+    painter.drawRect(
+        QRectF(text.left() - kLegendSwatch * 2, text.center().y() - kLegendSwatch / 2, kLegendSwatch, kLegendSwatch));
+}
+
+void PieChartView::drawText(QPainter& painter, const PaintedText& text)
+{
+    painter.setPen(text.color);
+    painter.setFont(text.font);
+    painter.drawText(text.rect, Qt::AlignCenter, text.text);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateComponents.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/ui/PickerWheelView.h"
 #include "platform/ui/PlatformText.h"
 
@@ -16,6 +17,7 @@ constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
 // Room for the unit beside a column ("hours", "時間") with a small gap.
 constexpr double kUnitWidth = 64;
+constexpr double kSeparatorWidth = 16;
 
 Calendar calendarIn(const TimeZone& zone)
 {
@@ -41,25 +43,62 @@ TimePickerView::TimePickerView(Mode mode, QWidget* parent)
       mode_(mode),
       hours_(new PickerWheelView(this)),
       minutes_(new PickerWheelView(this)),
+      dayPeriods_(new PickerWheelView(this)),
       hoursUnit_(makeLabel(PlatformText::text(PlatformText::Key::Hours), this)),
       minutesUnit_(makeLabel(PlatformText::text(PlatformText::Key::Minutes), this)),
       separator_(makeLabel(QStringLiteral(":"), this))
 {
-    QStringList hourTitles;
-    for (int hour = 0; hour < kHoursPerDay; ++hour)
-        hourTitles << QString::number(hour);
-    hours_->setTitles(hourTitles);
     fillMinuteTitles();
+    setLocale(locale_);
     showUnitLabels();
-    connect(hours_, &PickerWheelView::selectedRowChanged, this, &TimePickerView::valueChanged);
-    connect(minutes_, &PickerWheelView::selectedRowChanged, this, &TimePickerView::valueChanged);
+    for (PickerWheelView* wheel : {hours_, minutes_, dayPeriods_})
+        connect(wheel, &PickerWheelView::selectedRowChanged, this, &TimePickerView::valueChanged);
     setMinimumHeight(int(PickerWheelView::kRowHeight * PickerWheelView::kVisibleRows));
 }
 
 void TimePickerView::setMode(Mode mode)
 {
     mode_ = mode;
+    applyClock();
     showUnitLabels();
+}
+
+// The clock the locale writes a time of day with: "h:mm a" in en_US, "H:mm" in ja_JP.
+void TimePickerView::setLocale(const Locale& locale)
+{
+    locale_ = locale;
+    const QString pattern = DateFormatter::dateFormatFromTemplate(QStringLiteral("jmm"), locale);
+    const qsizetype hourAt = pattern.indexOf(QRegularExpression(QStringLiteral("[hK]")));
+    const qsizetype periodAt = pattern.indexOf(QRegularExpression(QStringLiteral("[abB]")));
+    twelveHour_ = hourAt >= 0;
+    countsFromZero_ = twelveHour_ && pattern.at(hourAt) == QLatin1Char('K');
+    dayPeriodFirst_ = twelveHour_ && periodAt >= 0 && periodAt < hourAt;
+    DateFormatter symbols;
+    symbols.setLocale(locale);
+    dayPeriods_->setTitles({symbols.amSymbol(), symbols.pmSymbol()});
+    applyClock();
+}
+
+bool TimePickerView::showsDayPeriod() const
+{
+    return mode_ == Mode::Time && twelveHour_;
+}
+
+void TimePickerView::applyClock()
+{
+    const int keptHour = hour();
+    const int keptMinute = minute();
+    QStringList titles;
+    if (showsDayPeriod()) {
+        for (int hour = 0; hour < kHoursPerDay / 2; ++hour)
+            titles << QString::number(hour == 0 && !countsFromZero_ ? kHoursPerDay / 2 : hour);
+    } else {
+        for (int hour = 0; hour < kHoursPerDay; ++hour)
+            titles << QString::number(hour);
+    }
+    hours_->setTitles(titles);
+    dayPeriods_->setVisible(showsDayPeriod());
+    setTime(keptHour, keptMinute);
     setNeedsLayout();
 }
 
@@ -78,7 +117,8 @@ void TimePickerView::setTimeZone(const TimeZone& zone)
 
 int TimePickerView::hour() const
 {
-    return hours_->selectedRow();
+    return showsDayPeriod() ? dayPeriods_->selectedRow() * kHoursPerDay / 2 + hours_->selectedRow()
+                            : hours_->selectedRow();
 }
 
 int TimePickerView::minute() const
@@ -88,6 +128,10 @@ int TimePickerView::minute() const
 
 void TimePickerView::setTime(int hour, int minute)
 {
+    if (showsDayPeriod()) {
+        dayPeriods_->selectRow(hour / (kHoursPerDay / 2));
+        hour %= kHoursPerDay / 2;
+    }
     hours_->selectRow(hour);
     minutes_->selectRow(minute / interval_);
 }
@@ -155,7 +199,7 @@ void TimePickerView::layoutSubviews()
 {
     // Two columns side by side; the units (or the colon) sit just right of each column's band.
     const QRectF area = bounds();
-    const double columnWidth = mode_ == Mode::CountDownTimer ? area.width() / 2 - kUnitWidth : area.width() / 2 - 8;
+    const double columnWidth = area.width() / 2 - kUnitWidth;
     const double band = area.height() / 2 - PickerWheelView::kRowHeight / 2;
     if (mode_ == Mode::CountDownTimer) {
         hours_->setFrame({0, 0, columnWidth, area.height()});
@@ -165,8 +209,18 @@ void TimePickerView::layoutSubviews()
             QRectF(area.width() / 2 + columnWidth, band, kUnitWidth, PickerWheelView::kRowHeight).toRect());
         return;
     }
-    hours_->setFrame({0, 0, columnWidth, area.height()});
-    separator_->setGeometry(QRectF(columnWidth, band, 16, PickerWheelView::kRowHeight).toRect());
+    // Hour, colon and minute, with the day period's column before or after them.
+    const int columns = showsDayPeriod() ? 3 : 2;
+    const double width = (area.width() - kSeparatorWidth) / columns;
+    double left = 0;
+    if (showsDayPeriod() && dayPeriodFirst_) {
+        dayPeriods_->setFrame({left, 0, width, area.height()});
+        left += width;
+    }
+    hours_->setFrame({left, 0, width, area.height()});
+    separator_->setGeometry(QRectF(left + width, band, kSeparatorWidth, PickerWheelView::kRowHeight).toRect());
     separator_->setAlignment(Qt::AlignCenter);
-    minutes_->setFrame({columnWidth + 16, 0, columnWidth, area.height()});
+    minutes_->setFrame({left + width + kSeparatorWidth, 0, width, area.height()});
+    if (showsDayPeriod() && !dayPeriodFirst_)
+        dayPeriods_->setFrame({left + width * 2 + kSeparatorWidth, 0, width, area.height()});
 }

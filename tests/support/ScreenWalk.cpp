@@ -291,7 +291,7 @@ void ScreenWalk::check(QWidget& widget, const ShownMark& mark, const QImage& ima
             faults.push_back({QStringLiteral("contrast"), name,
                               QStringLiteral("%1:1, needs %2:1").arg(ratio, 0, 'f', 2).arg(needed)});
         const QColor surface = backgroundInArea(image, pixels);
-        if (darkLook_ && !surfaceMatchesLook(surface, *darkLook_))
+        if (darkLook_ && !mark.onChosenColour && !surfaceMatchesLook(surface, *darkLook_))
             faults.push_back({QStringLiteral("look"), name,
                               QStringLiteral("on %1 in the %2 look")
                                   .arg(surface.name(), *darkLook_ ? QStringLiteral("dark") : QStringLiteral("light"))});

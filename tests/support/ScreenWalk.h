@@ -25,6 +25,8 @@ struct ShownMark {
     QRect room = {};
     // Texts the user or a file gave (names, notes): no interface language to check.
     bool userData = false;
+    // Painted on a colour the user chose (a chart's slice), not on a surface of the look.
+    bool onChosenColour = false;
 };
 
 // One fault the walk found on a screen.

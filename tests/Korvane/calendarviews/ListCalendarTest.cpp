@@ -19,6 +19,8 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowCapture.h"
+#include "tests/support/ColourfulPixels.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/ScreenBySegueFixture.h"
 
@@ -26,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -34,6 +37,19 @@ namespace {
 QColor textColour(const QLabel* label)
 {
     return label->palette().color(QPalette::WindowText);
+}
+
+// What a label shows, markup or not.
+QString shownText(const QLabel* label)
+{
+    return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+}
+
+// Where a widget lies in the window's image.
+QRect areaInImage(const QWidget* widget, const QWidget* window, const QImage& image)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)) * image.devicePixelRatio(),
+                 widget->size() * image.devicePixelRatio());
 }
 
 // The list opened through its segue from a root screen, on Wednesday 14 May 2025 at
@@ -98,6 +114,26 @@ protected:
     ListCalendarViewController* screen = nullptr;
 };
 
+// A note's emoji, picked or typed into its text, show in colour; names and notes that look
+// like markup show as written.
+TEST_F(ListCalendarTest, EmojiPickedOrTypedShowInColourAndTextAsWritten)
+{
+    addNote(QDate(2025, 5, 14), {"Flight ✈️ at 7", "✈️"});
+    addNote(QDate(2025, 5, 15), {"<b>gate</b> &amp;\n  2 ✈", ""});
+    open();
+    ASSERT_TRUE(WindowCapture::paintAndWait(*window, 5));
+    const QImage shown = WindowCapture::shownImage(*window);
+    ListCalendarTableViewCell* flight = row(14);
+    EXPECT_GT(colourfulPixels(shown, areaInImage(flight->emojiLabel(), window.get(), shown)), 20);
+    EXPECT_GT(colourfulPixels(shown, areaInImage(flight->noteLabel(), window.get(), shown)), 20);
+    EXPECT_EQ(shownText(flight->noteLabel()), "Flight ✈️ at 7");
+
+    ListCalendarTableViewCell* gate = row(15);
+    EXPECT_EQ(shownText(gate->noteLabel()), "<b>gate</b> &amp;\n  2 ✈");
+    EXPECT_EQ(colourfulPixels(shown, areaInImage(gate->noteLabel(), window.get(), shown)), 0)
+        << "a symbol typed as text stays text";
+}
+
 TEST_F(ListCalendarTest, OneRowPerDayOfTheShownMonth)
 {
     open();
@@ -152,8 +188,8 @@ TEST_F(ListCalendarTest, CellsShowWeekdayHolidayNoteAndShiftColours)
         EXPECT_EQ(textColour(cell->weekDayLabel()), c.dayColour);
         EXPECT_EQ(cell->shiftLabel()->text(), c.shift);
         EXPECT_EQ(textColour(cell->shiftLabel()), c.shiftColour);
-        EXPECT_EQ(cell->emojiLabel()->text(), c.emoji);
-        EXPECT_EQ(cell->noteLabel()->text(), c.note);
+        EXPECT_EQ(shownText(cell->emojiLabel()), c.emoji);
+        EXPECT_EQ(shownText(cell->noteLabel()), c.note);
         EXPECT_EQ(textColour(cell->noteLabel()), c.noteColour);
         EXPECT_EQ(cell->backgroundColorOfRow(), c.background);
         EXPECT_EQ(cell->noteLabel()->palette().color(QPalette::Window), c.background);
@@ -228,7 +264,7 @@ TEST_F(ListCalendarTest, ARowTapOpensTheNoteEditorForThatDayAndSavingRefreshesTh
     QTest::keyClicks(opened->noteTextView(), "Payday");
     QTest::mouseClick(opened->doneButton(), Qt::LeftButton);
     DispatchQueue::main().runUntilIdle();
-    EXPECT_EQ(row(9)->noteLabel()->text(), "Payday");
+    EXPECT_EQ(shownText(row(9)->noteLabel()), "Payday");
     EXPECT_EQ(controller.noteEventWithUser(owner(), 2025, 5, 9)->note(), "Payday");
 }
 

@@ -9,7 +9,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/WindowCapture.h"
 #include "tests/Korvane/calendarviews/MainCalendarScreen.h"
+#include "tests/support/ColourfulPixels.h"
 
 #include <QToolButton>
 
@@ -131,7 +133,7 @@ TEST_F(MainCalendarDetailTest, TheTitleLineShowsDateWeekdayEmojiShiftAndHolidayI
     }
 }
 
-TEST_F(MainCalendarDetailTest, TheHolidayNameIsInTheShiftFontAndTheEmojiAskForTheColourFont)
+TEST_F(MainCalendarDetailTest, TheHolidayNameIsInTheShiftFont)
 {
     UserDefaultsRepository::shared().setCountryOfHoliday(QStringLiteral("japanese__ja"));
     addHoliday(QDate(2025, 5, 5), QStringLiteral("Children's Day"));
@@ -140,9 +142,24 @@ TEST_F(MainCalendarDetailTest, TheHolidayNameIsInTheShiftFontAndTheEmojiAskForTh
     tapDay(5);
     const std::vector<TextSegment>& title = screen->dayTitleLabel()->segments();
     ASSERT_EQ(title.size(), 4u);
-    EXPECT_EQ(title[2].font.families().value(0), "Noto Color Emoji");
     EXPECT_EQ(title[3].font.family(), StyleManager::shared().shiftFontName());
     EXPECT_FALSE(title[3].font.bold());
+}
+
+// The note's emoji in the title (picked) and in its text (typed) both show in colour.
+TEST_F(MainCalendarDetailTest, PickedAndTypedEmojiShowInColour)
+{
+    addNote(QDate(2025, 5, 16), {.text = "Flight ✈️ at 7", .emoji = "✈️"});
+    open();
+    tapDay(16);
+    ASSERT_TRUE(WindowCapture::paintAndWait(*window, 5));
+    const QImage shown = WindowCapture::shownImage(*window);
+    for (QWidget* view : {static_cast<QWidget*>(screen->dayTitleLabel()), static_cast<QWidget*>(screen->noteTextView())}) {
+        const QRect area(view->mapTo(window.get(), QPoint(0, 0)) * shown.devicePixelRatio(),
+                         view->size() * shown.devicePixelRatio());
+        EXPECT_GT(colourfulPixels(shown, area), 20) << view->metaObject()->className();
+    }
+    EXPECT_EQ(noteText(), "Flight ✈️ at 7");
 }
 
 // Title segments in bold, times and the note in the regular weight, all at 16, 18 or 20.

@@ -29,6 +29,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/FontCatalog.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PieChartView.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemColor.h"
@@ -113,6 +114,27 @@ ScreenWalk::Marks shiftTableMarks(QWidget& widget)
 }
 
 const QString kLongShiftName = QStringLiteral("Nachtschicht Station 4B");
+// The dashboard's pie paints its slices' labels and its legend itself. A slice's label lies
+// on the pattern's colour; names are the user's, so no language is checked.
+ScreenWalk::Marks pieChartMarks(QWidget& widget)
+{
+    auto* pie = qobject_cast<PieChartView*>(&widget);
+    if (!pie)
+        return {};
+    ScreenWalk::Marks marks;
+    const QRectF pieArea = pie->pieRect();
+    for (const PieChartView::PaintedText& text : pie->paintedTexts()) {
+        const QFontMetrics metrics(text.font);
+        marks.push_back(ShownMark{.text = text.text,
+                                  .font = text.font,
+                                  .area = text.rect.toAlignedRect(),
+                                  .needed = metrics.size(0, text.text),
+                                  .room = text.rect.toAlignedRect(),
+                                  .userData = true,
+                                  .onChosenColour = pieArea.intersects(text.rect)});
+    }
+    return marks;
+}
 
 // The theme is chosen in the settings, which the drawer opened over the main screen's place.
 const std::set<QString> kAliveWhenThemeChosen = {QStringLiteral("settings"), QStringLiteral("drawer")};
@@ -331,6 +353,7 @@ protected:
             walk.allowLatin(fonts.fontNamesForFamilyName(family) << family);
         walk.addReader(attributedTextMarks);
         walk.addReader(shiftTableMarks);
+        walk.addReader(pieChartMarks);
         return walk;
     }
 

@@ -22,7 +22,9 @@
 #include "platform/ui/ReadableColor.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/WindowCapture.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/ColourfulPixels.h"
 #include "tests/support/KorvaneStoreFixture.h"
 #include "tests/support/RecordedUserMessages.h"
 #include "tests/support/RefusingStore.h"
@@ -552,6 +554,30 @@ TEST_F(NoteEditTest, JapaneseTextLongNotesAndJoinedEmojiAreSavedAndReadBackUncha
         EXPECT_EQ(panel->noteTextView()->toPlainText(), text);
         EXPECT_EQ(panel->emojiButton()->title(ControlState::Normal), family);
         EXPECT_EQ(panel->emojiButton2()->title(ControlState::Normal), flag);
+        tapDone();
+    }
+}
+
+// An emoji typed with its emoji presentation shows in colour as it is typed, as a picked one
+// does; the same symbol typed as text stays text.
+TEST_F(NoteEditTest, ATypedEmojiShowsInColourInTheEditor)
+{
+    const std::pair<const char*, bool> cases[] = {{"✈️", true}, {"✈", false}, {"🍊", true}};
+    for (const auto& [typed, colour] : cases) {
+        SCOPED_TRACE(typed);
+        open();
+        panel->noteTextView()->clear();
+        panel->noteTextView()->setFocus();
+        // As the keyboard's emoji key sends it: one key with the whole sequence as its text.
+        QTest::sendKeyEvent(QTest::Click, panel->noteTextView(), Qt::Key_unknown, QString::fromUtf8(typed),
+                            Qt::NoModifier);
+        QWidget* text = panel->noteTextView()->viewport();
+        ASSERT_TRUE(WindowCapture::paintAndWait(*window, 5));
+        const QImage shown = WindowCapture::shownImage(*window);
+        const QRect area(text->mapTo(window.get(), QPoint(0, 0)) * shown.devicePixelRatio(),
+                         text->size() * shown.devicePixelRatio());
+        EXPECT_EQ(colourfulPixels(shown, area) > 20, colour);
+        EXPECT_EQ(panel->noteTextView()->toPlainText(), QString::fromUtf8(typed)) << "the text is kept as typed";
         tapDone();
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ColorPickerViewController.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PickerWheelView.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ProgressHUD.h"
@@ -26,9 +27,11 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
+#include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/KorvaneStoreFixture.h"
 
 #include <QTest>
+#include <QTime>
 #include <QToolButton>
 
 namespace {
@@ -237,6 +240,49 @@ TEST_F(ShiftEditTimeTest, ANewStartKeepsTheEndAndTheDayOffSwitchBlanksTheTimes)
     QTest::mouseClick(editor->holidaySwitch(), Qt::LeftButton);
     EXPECT_EQ(editor->startTimeCell()->detailTextLabel()->text(), pattern->formattedStartTimeString());
     EXPECT_EQ(editor->startTimeCell()->accessoryType(), TableViewCell::AccessoryType::DisclosureIndicator);
+}
+
+// The start-time wheels read on the user's clock, and a turn of them picks the same moment
+// on either clock.
+TEST_F(ShiftEditTest, TheStartTimeWheelsFollowTheLocalesClock)
+{
+    struct Case {
+        const char* locale;
+        QStringList shown; // hour, minute and, on a 12-hour clock, AM or PM
+        int turnedWheel;   // 0 hour, 2 day period
+        int turnedToRow;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"en_US", {"2", "03", "PM"}, 2, 0, "2:03"},
+        {"ja_JP", {"14", "03"}, 0, 9, "9:03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setLocale(QString::fromLatin1(c.locale));
+        KVNShiftPattern* pattern = addPattern({.name = "Late", .start = "14:03", .duration = 300, .breakTime = 30});
+        openEditorFor(pattern);
+        TimePickerViewController* picker = openPicker(kStartRow);
+        ASSERT_NE(picker, nullptr);
+        TimePickerView* wheels = picker->datePicker();
+        QStringList shown;
+        for (PickerWheelView* wheel : {wheels->hourWheel(), wheels->minuteWheel(), wheels->dayPeriodWheel()})
+            if (wheel->isVisible())
+                shown << wheel->titles().value(wheel->selectedRow());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(wheels->date(), pattern->startDate()) << "the moment shown is the stored one";
+
+        PickerWheelView* turned = c.turnedWheel == 0 ? wheels->hourWheel() : wheels->dayPeriodWheel();
+        const QPointF band = turned->rectForRow(turned->selectedRow()).center();
+        const double rows = c.turnedToRow - turned->selectedRow();
+        drag(turned, band.toPoint(), (band - QPointF(0, rows * PickerWheelView::kRowHeight)).toPoint());
+        QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(pattern->startTimeString(), c.stored);
+        EXPECT_EQ(pattern->duration(), 300 + (14 * 60 + 3) - QTime::fromString(c.stored, "H:mm").msecsSinceStartOfDay() / 60000)
+            << "the end stays where it was";
+        tapCancel();
+    }
 }
 
 TEST_F(ShiftEditTest, TheNameIsCheckedAndStoredWithoutSurroundingBlanks)

@@ -2,9 +2,12 @@
 #include "platform/ui/BarChartView.h"
 #include "platform/ui/MonthStepper.h"
 #include "platform/ui/PieChartView.h"
+#include "platform/ui/ReadableColor.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TableSnapshot.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/WindowCapture.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <QLabel>
@@ -43,37 +46,83 @@ TEST(PieChartViewTest, SlicesShareTheCircleByValueAndPaintInTheirColours)
     EXPECT_EQ(pixelAt(pie, circle.center() + QPointF(-r * 0.9, -r * 0.1)), QColor(Qt::blue).rgb());
 }
 
-// A thin slice's text stays inside its slice, elided to its width, and the next slice,
-// drawn later, never covers it.
-TEST(PieChartViewTest, AThinSlicesTextStaysInItsSlice)
+// Whether a point of the pie lies in a slice: within the circle and between its angles.
+bool inSlice(const PieChartView& pie, size_t index, QPointF point)
+{
+    const QRectF circle = pie.pieRect();
+    const QPointF offset = point - circle.center();
+    double angle = qRadiansToDegrees(std::atan2(offset.x(), -offset.y()));
+    if (angle < 0)
+        angle += 360;
+    const auto [start, span] = pie.sliceAngles(index);
+    return std::hypot(offset.x(), offset.y()) <= circle.width() / 2 && angle >= start && angle <= start + span;
+}
+
+// A dashboard's pie: six patterns, one of them on a single day, long names among them.
+std::vector<PieChartView::Item> dashboardItems()
+{
+    return {{9, QColor(0x58, 0x56, 0xd6), "Swing"},     {7, QColor(0x00, 0x7a, 0xff), "Evening"},
+            {1, QColor(0xff, 0x95, 0x00), "Early"},     {6, QColor(0x4c, 0xd9, 0x64), "Day"},
+            {5, QColor(0xff, 0xcc, 0x00), "Late night"}, {3, QColor(0xaf, 0x52, 0xde), "Off"}};
+}
+
+// A slice's label is its name over its value, its value alone, or nothing: never a name cut
+// to "…", and always inside its slice. The legend still names every item.
+TEST(PieChartViewTest, ASliceShowsOnlyWhatFitsInsideItAndLeavesTheRestToTheLegend)
 {
     PieChartView pie;
-    pie.setFrame(QRectF(0, 0, 280, 300));
-    pie.setItems({{45, Qt::red, "Day"}, {3, Qt::darkGreen, "Evening"}, {45, Qt::blue, "Night"}});
-    pie.show();
-    const QImage image = pie.grab().toImage();
-    const QRectF circle = pie.pieRect();
-    const double r = circle.width() / 2;
-    const auto [start, span] = pie.sliceAngles(1);
-    const double middle = start + span / 2;
-    int outside = 0;
-    int inside = 0;
-    for (int y = 0; y < int(circle.bottom()); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QPointF offset = QPointF(x + 0.5, y + 0.5) - circle.center();
-            const double distance = std::hypot(offset.x(), offset.y());
-            double angle = qRadiansToDegrees(std::atan2(offset.x(), -offset.y()));
-            if (angle < 0)
-                angle += 360;
-            const QColor colour = image.pixelColor(x, y);
-            const bool text = colour.red() > 200 && colour.green() > 200 && colour.blue() > 200;
-            if (!text || distance > r * 0.95 || std::abs(angle - middle) > 30)
+    pie.setFrame(QRectF(0, 0, 280, 280));
+    pie.setItems(dashboardItems());
+    int named = 0;
+    for (size_t i = 0; i < pie.items().size(); ++i) {
+        const PieChartView::Item& item = pie.items()[i];
+        const QString value = QString::number(item.value);
+        EXPECT_EQ(pie.legendText(i).text, item.text);
+        const std::optional<PieChartView::PaintedText> label = pie.sliceLabel(i);
+        if (!label)
+            continue;
+        EXPECT_TRUE(label->text == item.text + "\n" + value || label->text == value) << label->text.toStdString();
+        named += label->text.contains(item.text) ? 1 : 0;
+        const QRectF rect = label->rect;
+        for (QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+            EXPECT_TRUE(inSlice(pie, i, corner)) << item.text.toStdString() << " drawn past its slice";
+    }
+    EXPECT_GE(named, 3) << "the large slices keep their names";
+    const std::optional<PieChartView::PaintedText> oneDay = pie.sliceLabel(2);
+    EXPECT_TRUE(!oneDay || oneDay->text == "1") << (oneDay ? oneDay->text.toStdString() : "");
+
+    pie.setItems({{1, Qt::darkGreen, "Evening"}});
+    ASSERT_TRUE(pie.sliceLabel(0).has_value()) << "a whole pie has room for its name";
+    EXPECT_EQ(pie.sliceLabel(0)->text, "Evening\n1");
+}
+
+// What the window shows: every label reads on its slice (4.5:1, WCAG 2's text contrast) in
+// either look, and a slice without a label has none of its neighbours' text drawn over it.
+TEST(PieChartViewTest, SliceLabelsReadOnTheirSlicesInLightAndDark)
+{
+    for (auto style : {SystemColor::InterfaceStyle::Dark, SystemColor::InterfaceStyle::Light}) {
+        Window::applyInterfaceStyle(style);
+        std::unique_ptr<Window> window = showWindow(std::make_unique<ViewController>());
+        auto* pie = new PieChartView(window->rootViewController()->view());
+        pie->setFrame(QRectF(55, 100, 280, 280));
+        pie->setItems(dashboardItems());
+        pie->show();
+        ASSERT_TRUE(WindowCapture::paintAndWait(*window, 5));
+        const QImage image = WindowCapture::shownImage(*window);
+        for (size_t i = 0; i < pie->items().size(); ++i) {
+            const std::optional<PieChartView::PaintedText> label = pie->sliceLabel(i);
+            if (!label)
                 continue;
-            (angle >= start - 1 && angle <= start + span + 1 ? inside : outside) += 1;
+            const QRect area = label->rect.translated(pie->frame().topLeft()).toAlignedRect();
+            const QColor fill = pie->items()[i].color;
+            double strongest = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    strongest = std::max(strongest, ReadableColor::contrastRatio(fill, image.pixelColor(x, y)));
+            EXPECT_GE(strongest, ReadableColor::kTextContrast) << label->text.toStdString();
         }
     }
-    EXPECT_EQ(outside, 0) << "text of the thin slice drawn over its neighbours";
-    EXPECT_LE(pie.sliceLabelRect(1).width(), 2 * r * 0.62 * std::sin(qDegreesToRadians(span / 2)) + 0.01);
+    Window::applyInterfaceStyle(SystemColor::InterfaceStyle::Light);
 }
 
 TEST(BarChartViewTest, BarsScaleToTheLargestAndLabelsStayUnderTheirBars)

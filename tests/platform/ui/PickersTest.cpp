@@ -43,6 +43,7 @@ QPoint centerOf(const QRectF& rect)
 
 TEST(PickersTest, AWheelFollowsDragsTapsAndTheMouseWheelAndStopsAtItsEnds)
 {
+    ScopedLocale twentyFourHours{QStringLiteral("ja_JP")};
     ShownPicker<TimePickerView> shown(PickerWheelView::kRowHeight * PickerWheelView::kVisibleRows,
                                       TimePickerView::Mode::Time);
     PickerWheelView* hours = shown.picker->hourWheel();
@@ -108,6 +109,56 @@ TEST(PickersTest, TheTimeWheelKeepsTheDayAndReadsTheWallTimeInItsZone)
     EXPECT_EQ(picker.timeString(), QStringLiteral("22:30"));
     picker.setTime(6, 15);
     EXPECT_EQ(picker.date(), localDate(2024, 3, 10, 6, 15));
+}
+
+struct ClockCase {
+    const char* locale;
+    bool twelveHour;
+    bool dayPeriodFirst;
+    QStringList firstHours;
+    const char* shownHour; // at 14:03
+    QStringList dayPeriods;
+};
+
+// The wheels show a time on the locale's clock; whichever clock shows it, the picked time is
+// the same moment, and a turn of the AM/PM wheel moves it by twelve hours.
+TEST(PickersTest, TheTimeWheelsFollowTheLocalesClockAndKeepTheMoment)
+{
+    ScopedTimeZone tokyo{QStringLiteral("Asia/Tokyo")};
+    const ClockCase cases[] = {
+        {"en_US", true, false, {"12", "1", "2"}, "2", {"AM", "PM"}},
+        {"ko_KR", true, true, {"12", "1", "2"}, "2", {"오전", "오후"}},
+        {"ja_JP", false, false, {"0", "1", "2"}, "14", {}},
+    };
+    for (const ClockCase& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedLocale scoped{QString::fromLatin1(c.locale)};
+        ShownPicker<TimePickerView> shown(162, TimePickerView::Mode::Time);
+        TimePickerView& picker = *shown.picker;
+        picker.setTimeZone(TimeZone::system());
+        picker.setDate(localDate(2024, 3, 10, 14, 3));
+        EXPECT_EQ(picker.hourWheel()->titles().mid(0, 3), c.firstHours);
+        EXPECT_EQ(picker.hourWheel()->titles().size(), c.twelveHour ? 12 : 24);
+        EXPECT_EQ(picker.hourWheel()->titles().value(picker.hourWheel()->selectedRow()), QString::fromUtf8(c.shownHour));
+        EXPECT_EQ(picker.minuteWheel()->titles().value(picker.minuteWheel()->selectedRow()), "03");
+        EXPECT_EQ(picker.date(), localDate(2024, 3, 10, 14, 3));
+        ASSERT_EQ(picker.dayPeriodWheel()->isVisible(), c.twelveHour);
+        if (!c.twelveHour)
+            continue;
+        PickerWheelView* periods = picker.dayPeriodWheel();
+        EXPECT_EQ(periods->titles(), c.dayPeriods);
+        EXPECT_EQ(periods->frame().left() < picker.hourWheel()->frame().left(), c.dayPeriodFirst);
+        QSignalSpy changes(&picker, &TimePickerView::valueChanged);
+        tap(periods, periods->rectForRow(0).center());
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_EQ(picker.date(), localDate(2024, 3, 10, 2, 3));
+        tap(picker.hourWheel(), picker.hourWheel()->rectForRow(0).center());
+        EXPECT_EQ(picker.date(), localDate(2024, 3, 10, 0, 3)) << "12 AM is midnight";
+
+        picker.setMode(TimePickerView::Mode::CountDownTimer);
+        EXPECT_FALSE(periods->isVisible()) << "a length has no AM or PM";
+        EXPECT_EQ(picker.hourWheel()->titles().size(), 24);
+    }
 }
 
 TEST(PickersTest, TheCountDownWheelCountsALengthFrom1970InGmtWhateverTheZone)

@@ -74,7 +74,7 @@ void fillMonth(KVNDataController& data)
             japanese ? QString::fromUtf8("誕生日会 19時から駅前のレストラン") : "Birthday party at 7 pm by the station",
             9);
     addNote(data, year, month, 8, QString::fromUtf8("🦷"), japanese ? QString::fromUtf8("歯医者") : "Dentist", 3);
-    addNote(data, year, month, 12, QString::fromUtf8("✈️"), {}, 0);
+    addNote(data, year, month, 12, QString::fromUtf8("✈️"), japanese ? QString::fromUtf8("✈️ 7時発") : QString::fromUtf8("Flight ✈️ at 7"), 0);
     addNote(data, year, month, 17, {}, japanese ? QString::fromUtf8("給料日") : "Payday", 0);
     const int yesterday = DateUtil::day(today) - 1;
     if (yesterday > 0 && yesterday != 17)
