@@ -272,14 +272,23 @@ void CalSyncSettingsViewController::confirmResync()
 void CalSyncSettingsViewController::resync()
 {
     KVNCalSyncManager& manager = KVNCalSyncManager::sharedManager();
-    manager.unSyncAllEventsWithBlock([&manager](std::optional<QString> error) {
+    const QPointer<CalSyncSettingsViewController> screen(this);
+    manager.unSyncAllEventsWithBlock([screen, &manager](std::optional<QString> error) {
         if (error) {
-            showError(error);
+            resyncEnded(screen, error);
             return;
         }
-        manager.syncAllEventsWithBlock([](std::optional<QString> syncError) {
-            if (syncError)
-                showError(syncError);
-        });
+        manager.syncAllEventsWithBlock([screen](std::optional<QString> syncError) { resyncEnded(screen, syncError); });
     });
+}
+
+// A sync whose calendar has gone stops itself (the target is cleared) and tells the user
+// so: its own error would be a second message about the same thing.
+void CalSyncSettingsViewController::resyncEnded(const QPointer<CalSyncSettingsViewController>& screen,
+                                                const std::optional<QString>& error)
+{
+    if (screen)
+        screen->tableView()->reloadData();
+    if (error && hasTargetCalendar(UserDefaultsRepository::shared()))
+        showError(error);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/TableViewController.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -53,6 +54,9 @@ private:
     void copyCalendarFilePath();
     void confirmResync();
     void resync();
+    // What the screen shows once a re-sync has ended, whether or not it is still open.
+    static void resyncEnded(const QPointer<CalSyncSettingsViewController>& screen,
+                            const std::optional<QString>& error);
 
     UserDefaultsRepository& userDefaults_;
     Switch* syncMemoToCalSwitch_ = nullptr;

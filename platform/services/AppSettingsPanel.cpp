@@ -4,36 +4,36 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/system/URLOpener.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PlatformText.h"
-#include "platform/ui/SystemColor.h"
-#include "platform/ui/View.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QPointer>
+
+#include <array>
+#include <functional>
 
 namespace {
 
-void paintWithLabelColor(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, SystemColor::label());
-    palette.setColor(QPalette::ButtonText, SystemColor::tint());
-    widget->setPalette(palette);
-}
+// One row per permission, each its own reuse identifier: a row's cell carries its switch.
+struct PermissionRow {
+    QString identifier;
+    PlatformText::Key title;
+};
 
-// A round switch mark that shows in light and dark: an outlined circle, filled green when on.
-QString switchStyle()
+const std::array<PermissionRow, 2>& permissionRows()
 {
-    return QStringLiteral("QCheckBox { color: %1; font-size: 17px; spacing: 12px; }"
-                          "QCheckBox::indicator { width: 22px; height: 22px; border-radius: 12px;"
-                          " border: 2px solid %2; background: transparent; }"
-                          "QCheckBox::indicator:checked { background: %3; border-color: %3; }")
-        .arg(SystemColor::label().name(), SystemColor::secondaryLabel().name(), SystemColor::systemGreen().name());
+    static const std::array<PermissionRow, 2> rows{{
+        {QStringLiteral("AllowNotifications"), PlatformText::Key::AllowNotifications},
+        {QStringLiteral("CalendarAccess"), PlatformText::Key::CalendarAccess},
+    }};
+    return rows;
 }
 
 bool notificationsAllowed()
@@ -45,7 +45,7 @@ bool notificationsAllowed()
 
 } // namespace
 
-AppSettingsPanel::AppSettingsPanel()
+AppSettingsPanel::AppSettingsPanel() : TableViewController(TableView::Style::Grouped)
 {
     setTitle(PlatformText::text(PlatformText::Key::Settings));
 }
@@ -71,41 +71,52 @@ bool AppSettingsPanel::presentOverTopScreen()
     Window* window = Window::keyWindow();
     if (!window || !window->rootViewController())
         return false;
-    window->rootViewController()->presentViewController(std::make_unique<AppSettingsPanel>(), true);
+    auto panel = std::make_unique<AppSettingsPanel>();
+    AppSettingsPanel& shown = *panel;
+    shown.navigationItem().setRightBarButtonItem(
+        BarButtonItem::withTitle(PlatformText::text(PlatformText::Key::Done), BarButtonItem::Style::Done,
+                                 [&shown](BarButtonItem&) { shown.dismissViewControllerAnimated(true); }));
+    window->rootViewController()->presentViewController(std::make_unique<NavigationController>(std::move(panel)),
+                                                        true);
     return true;
 }
 
-void AppSettingsPanel::viewDidLoad()
+Switch* AppSettingsPanel::makeSwitch(const std::function<void(bool)>& apply)
 {
-    view()->setBackgroundColor(SystemColor::systemGroupedBackground);
-    paintWithLabelColor(view());
-    auto* column = new QVBoxLayout(view());
-    column->setContentsMargins(20, 24, 20, 24);
-    column->setSpacing(16);
-    auto* header = new QHBoxLayout;
-    auto* heading = new QLabel(title(), view());
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    font.setBold(true);
-    heading->setFont(font);
-    auto* done = new QPushButton(PlatformText::text(PlatformText::Key::Done), view());
-    done->setFlat(true);
-    header->addWidget(heading, 1);
-    header->addWidget(done);
-    column->addLayout(header);
-    connect(done, &QPushButton::clicked, this, [this] { dismissViewControllerAnimated(true); });
+    auto* control = new Switch(view());
+    control->hide();
+    connect(control, &Switch::toggled, this, apply);
+    return control;
+}
 
-    notifications_ = addSwitch(PlatformText::text(PlatformText::Key::AllowNotifications));
-    calendar_ = addSwitch(PlatformText::text(PlatformText::Key::CalendarAccess));
-    connect(notifications_, &QCheckBox::toggled, this, [](bool on) {
+void AppSettingsPanel::loadView()
+{
+    TableViewController::loadView();
+    notifications_ = makeSwitch([](bool on) {
         UserNotificationCenter::current().setAuthorizationStatus(on ? NotificationAuthorizationStatus::Authorized
                                                                     : NotificationAuthorizationStatus::Denied);
     });
-    connect(calendar_, &QCheckBox::toggled, this, [](bool on) { EventStore::setFullAccessGranted(on); });
-    column->addStretch(1);
+    calendar_ = makeSwitch([](bool on) { EventStore::setFullAccessGranted(on); });
+    Switch* const controls[] = {notifications_, calendar_};
+    for (std::size_t row = 0; row < permissionRows().size(); ++row) {
+        const PermissionRow& permission = permissionRows()[row];
+        QPointer<QWidget> control = controls[row];
+        tableView()->registerCellForReuseIdentifier(permission.identifier, [permission, control] {
+            auto cell = std::make_unique<TableViewCell>(TableViewCell::Style::Default, permission.identifier);
+            cell->setAccessoryView(control);
+            return cell;
+        });
+    }
 }
 
-void AppSettingsPanel::viewWillAppear(bool /*animated*/)
+// What the user allowed elsewhere since the panel was last shown.
+void AppSettingsPanel::viewWillAppear(bool animated)
+{
+    showGrantedAccess();
+    TableViewController::viewWillAppear(animated);
+}
+
+void AppSettingsPanel::showGrantedAccess()
 {
     const QSignalBlocker blockNotifications(notifications_);
     const QSignalBlocker blockCalendar(calendar_);
@@ -113,11 +124,15 @@ void AppSettingsPanel::viewWillAppear(bool /*animated*/)
     calendar_->setChecked(EventStore::authorizationStatus() == AuthorizationStatus::FullAccess);
 }
 
-QCheckBox* AppSettingsPanel::addSwitch(const QString& text)
+int AppSettingsPanel::tableViewNumberOfRowsInSection(TableView&, int section)
 {
-    auto* box = new QCheckBox(text, view());
-    box->setMinimumHeight(44);
-    box->setStyleSheet(switchStyle());
-    view()->layout()->addWidget(box);
-    return box;
+    return section == 0 ? int(permissionRows().size()) : 0;
+}
+
+TableViewCell* AppSettingsPanel::tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    const PermissionRow& permission = permissionRows().at(std::size_t(indexPath.row));
+    TableViewCell* cell = tableView.dequeueReusableCellWithIdentifier(permission.identifier);
+    cell->textLabel()->setText(PlatformText::text(permission.title));
+    return cell;
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlatformText.h"
+#include "platform/ui/RaisedButton.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,6 +34,17 @@ QString supportDirectory()
 QJsonDocument readJsonFile(const QString& path)
 {
     return QJsonDocument::fromJson(FileManager::readRegularFile(path).value_or(QByteArray()));
+}
+
+// The screens' buttons are the touch-style ones the application uses elsewhere, a
+// finger's height tall.
+RaisedButton* actionButton(const QString& title, QWidget* parent)
+{
+    constexpr int kButtonHeight = 44;
+    auto* button = new RaisedButton(parent);
+    button->setTitle(title, ControlState::Normal);
+    button->setFixedHeight(kButtonHeight);
+    return button;
 }
 
 class RequestViewController : public ViewController {
@@ -55,12 +66,12 @@ protected:
         problem_->setWordWrap(true);
         problem_->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColor::systemRed().name()));
         problem_->hide();
-        auto* send = new QPushButton(PlatformText::text(PlatformText::Key::Send), view());
+        auto* send = actionButton(PlatformText::text(PlatformText::Key::Send), view());
         column->addWidget(subject);
         column->addWidget(text_, 1);
         column->addWidget(problem_);
         column->addWidget(send);
-        QObject::connect(send, &QPushButton::clicked, this, [this] { sendTypedText(); });
+        QObject::connect(send, &RaisedButton::clicked, this, [this] { sendTypedText(); });
     }
 
 private:
@@ -128,11 +139,11 @@ protected:
         auto* column = new QVBoxLayout(view());
         auto* note = new QLabel(PlatformText::text(PlatformText::Key::ArticlesUnavailableOffline), view());
         note->setWordWrap(true);
-        auto* contact = new QPushButton(PlatformText::text(PlatformText::Key::ContactUs), view());
+        auto* contact = actionButton(PlatformText::text(PlatformText::Key::ContactUs), view());
         column->addWidget(note);
         column->addWidget(contact);
         column->addStretch(1);
-        QObject::connect(contact, &QPushButton::clicked, this, [this] {
+        QObject::connect(contact, &RaisedButton::clicked, this, [this] {
             auto form = SupportService::shared().requestController(request_);
             if (NavigationController* navigation = navigationController())
                 navigation->pushViewController(std::move(form), true);

@@ -204,10 +204,17 @@ ViewController* ViewController::presentViewController(std::unique_ptr<ViewContro
     const bool covers = shown->presentationStyle_ == ModalPresentationStyle::FullScreen;
 
     View* view = shown->view();
-    if (Window* host = window())
+    Window* host = window();
+    if (host)
         host->addPresentedView(view);
     else
         view->setFrame(QRectF(QPointF(0, 0), QSizeF(Window::kWidth, Window::kHeight)));
+    const QRectF finalFrame = view->frame();
+    const bool slides = animated && covers && ViewAnimation::areAnimationsEnabled();
+    // A sliding screen starts below the window, so no frame shows it where it ends before
+    // it has slid there.
+    if (slides)
+        view->setFrame(finalFrame.translated(0, finalFrame.height()));
     view->show();
     view->raise();
     Presenter::shared().didPresent(shown);
@@ -215,21 +222,28 @@ ViewController* ViewController::presentViewController(std::unique_ptr<ViewContro
     if (covers)
         context->beginAppearanceTransition(false, animated);
     shown->beginAppearanceTransition(true, animated);
-    const QRectF finalFrame = view->frame();
     QPointer<View> guard(view);
-    ViewAnimation::animate(
-        view, animated && covers ? ViewAnimation::kDefaultDuration : 0,
-        [guard, finalFrame](double progress) {
-            if (guard)
-                guard->setFrame(finalFrame.translated(0, finalFrame.height() * (1 - progress)));
-        },
-        [shown, context, covers, completion = std::move(completion)] {
-            shown->endAppearanceTransition();
-            if (covers)
-                context->endAppearanceTransition();
-            if (completion)
-                completion();
-        });
+    auto slideUp = [guard, finalFrame, slides, shown, context, covers, completion = std::move(completion)] {
+        ViewAnimation::animate(
+            guard, slides ? ViewAnimation::kDefaultDuration : 0,
+            [guard, finalFrame](double progress) {
+                if (guard)
+                    guard->setFrame(finalFrame.translated(0, finalFrame.height() * (1 - progress)));
+            },
+            [shown, context, covers, completion] {
+                shown->endAppearanceTransition();
+                if (covers)
+                    context->endAppearanceTransition();
+                if (completion)
+                    completion();
+            });
+    };
+    // Over a window not yet drawn (a first start's sheet), the slide waits for the screen
+    // it covers to be seen: started earlier, it would be over before the first frame.
+    if (slides && host)
+        host->afterFirstFrame(view, std::move(slideUp));
+    else
+        slideUp();
     return shown;
 }
 

@@ -1,11 +1,15 @@
 #include "platform/ui/Window.h"
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/ui/ApplicationPalette.h"
 #include "platform/ui/PlainTextLabels.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
 #include <QPointer>
+
+#include <utility>
 
 namespace {
 QPointer<Window> key;
@@ -18,11 +22,42 @@ Window::Window()
     setFixedSize(kWidth, kHeight);
     setFrame(QRectF(0, 0, kWidth, kHeight));
     setBackgroundColor(SystemColor::systemBackground);
+    // Until the first frame: a window wholly covered by its views gets no paint of its own,
+    // so the paints of the views inside it are watched.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 Window::~Window()
 {
     root_.reset();
+}
+
+void Window::afterFirstFrame(const QObject* context, std::function<void()> work)
+{
+    if (firstFrameShown_)
+        DispatchQueue::main().async(context, std::move(work));
+    else
+        afterFirstFrame_.push_back({context, std::move(work)});
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType()
+        && (watched == this || isAncestorOf(static_cast<QWidget*>(watched))))
+        firstFrameDrawn();
+    return View::eventFilter(watched, event);
+}
+
+// Qt hands a painted region to the screen in the turn of the event loop that painted it:
+// work posted now runs once the frame is shown.
+void Window::firstFrameDrawn()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+    firstFrameShown_ = true;
+    for (WaitingWork& waiting : std::exchange(afterFirstFrame_, {})) {
+        if (waiting.context)
+            DispatchQueue::main().async(waiting.context, std::move(waiting.work));
+    }
 }
 
 Window* Window::keyWindow()

@@ -4,8 +4,11 @@
 #include "platform/ui/View.h"
 
 #include <QMarginsF>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class ViewController;
 
@@ -32,6 +35,13 @@ public:
     // A view that stays above everything else until it is hidden or destroyed.
     void addOverlay(QWidget* overlay);
 
+    // Whether a frame of the window has been drawn on its screen.
+    bool hasShownFirstFrame() const { return firstFrameShown_; }
+    // Runs work, bound to context, once the window's first frame is on its screen (at once
+    // when it already is): a sheet that slides up over the first screen starts only once
+    // that screen has been seen, however long the start took to draw it.
+    void afterFirstFrame(const QObject* context, std::function<void()> work);
+
     // The window's edges that the system's own bars cover (none unless set, as on a desktop).
     QMarginsF safeAreaInsets() const { return safeAreaInsets_; }
     void setSafeAreaInsets(const QMarginsF& insets);
@@ -44,10 +54,18 @@ protected:
     void layoutSubviews() override;
     // A new desktop palette changes what the unspecified style shows.
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct WaitingWork {
+        QPointer<const QObject> context;
+        std::function<void()> work;
+    };
+    void firstFrameDrawn();
     void raiseOverlays();
     static void repaintAllWindows();
     std::unique_ptr<ViewController> root_;
     QMarginsF safeAreaInsets_;
+    bool firstFrameShown_ = false;
+    std::vector<WaitingWork> afterFirstFrame_;
 };

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -170,11 +172,13 @@ public:
     // With `recordsFirstFrames`, every image the screen shows from the start until the
     // window has been still for a while is kept (grabbed as fast as the server gives them,
     // before the window is looked for), for `firstPainted`.
-    explicit RunningKorvane(const QString& home, bool recordsFirstFrames = false)
+    // At most `framesKept` images are kept (a playing video never lets the screen rest).
+    explicit RunningKorvane(const QString& home, bool recordsFirstFrames = false,
+                            const QString& locale = QStringLiteral("en_US"), std::size_t framesKept = SIZE_MAX)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KORVANE_HOME"), home);
-        environment.insert(QStringLiteral("KORVANE_LOCALE"), QStringLiteral("en_US"));
+        environment.insert(QStringLiteral("KORVANE_LOCALE"), locale);
         environment.insert(QStringLiteral("TZ"), kZone);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         process_.setProcessEnvironment(environment);
@@ -183,7 +187,7 @@ public:
         process_.start(QStringLiteral(KORVANE_EXECUTABLE), {});
         process_.waitForStarted();
         if (recordsFirstFrames)
-            recordScreen();
+            recordScreen(framesKept);
         window_ = findWindow();
     }
     ~RunningKorvane()
@@ -243,6 +247,22 @@ public:
         return {};
     }
 
+    // The window's images recorded since the start, from the first in which `area` shows
+    // anything drawn, in order, each once.
+    std::vector<QImage> paintedFrames(const QRect& area) const
+    {
+        const QRect window(windowPosition(), QSize(Window::kWidth, Window::kHeight));
+        std::vector<QImage> frames;
+        for (const QImage& screen : screenFrames_) {
+            const QImage frame = screen.copy(window);
+            if (frames.empty() && isOneColour(frame.copy(area)))
+                continue;
+            if (frames.empty() || frame != frames.back())
+                frames.push_back(frame);
+        }
+        return frames;
+    }
+
     // A finger's swipe across the window, from and to points in the window.
     void swipe(QPoint from, QPoint to) const
     {
@@ -278,13 +298,14 @@ private:
         return {};
     }
 
-    void recordScreen()
+    void recordScreen(std::size_t framesKept)
     {
         constexpr qint64 kStillMs = 1500;
         QElapsedTimer clock, still;
         clock.start();
         still.start();
-        while (clock.elapsed() < kSecondsToShow * 1000 && (screenFrames_.size() < 2 || still.elapsed() < kStillMs)) {
+        while (clock.elapsed() < kSecondsToShow * 1000 && screenFrames_.size() < framesKept
+               && (screenFrames_.size() < 2 || still.elapsed() < kStillMs)) {
             QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
             if (screenFrames_.empty() || screen != screenFrames_.back()) {
                 screenFrames_.push_back(std::move(screen));
@@ -441,6 +462,51 @@ TEST_F(DisplayTest, AShiftTableCellOpensStampingAndTheStampShowsInTheTable)
     const QImage stamped = korvane.settled(
         [&](const QImage& image) { return inkCount(image, tomorrow, cellBackground) > 10; });
     ASSERT_FALSE(stamped.isNull()) << "the stamped pattern never showed in tomorrow's cell";
+}
+
+// Where a sheet's top edge is in a frame: the first row, from the top, in which the frame
+// differs from `under` (the month it covers); the window's height when none does. What
+// changes under the sheet's edge (a banner, a snackbar) lies at the bottom, where the
+// sheet passes first.
+int sheetTop(const QImage& frame, const QImage& under)
+{
+    constexpr int kPixelsOfAnEdge = 8;
+    for (int y = 0; y < frame.height(); ++y) {
+        int differing = 0;
+        for (int x = 0; x < frame.width(); ++x)
+            differing += frame.pixel(x, y) != under.pixel(x, y);
+        if (differing > kPixelsOfAnEdge)
+            return y;
+    }
+    return frame.height();
+}
+
+// A first start: the month is drawn first, under nothing, and the sheet that asks the user
+// (the consent form; in Japanese the introduction) then slides up over it once, from the
+// bottom to the top, and stays.
+TEST_F(DisplayTest, AFirstStartShowsTheMonthFirstThenSlidesItsSheetUpOnce)
+{
+    for (const char* locale : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        TemporaryHome home;
+        const QDate today = todayInZone();
+        const MonthLayout month(QDate(today.year(), today.month(), 1));
+        constexpr std::size_t kFramesKept = 40;
+        RunningKorvane korvane(home.path(), true, QString::fromLatin1(locale), kFramesKept);
+        ASSERT_TRUE(korvane.hasWindow());
+        const std::vector<QImage> frames = korvane.paintedFrames(QRect(0, 0, Window::kWidth, Window::kHeight));
+        const QString dumped = qEnvironmentVariable("KORVANE_FRAMES_DIR");
+        for (std::size_t i = 0; !dumped.isEmpty() && i < frames.size(); ++i)
+            frames[i].save(QStringLiteral("%1/%2-%3.png").arg(dumped, QString::fromLatin1(locale)).arg(i));
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_TRUE(everyDayNumberDrawn(frames.front(), month, white)) << "the first painted frame is not the month";
+        std::vector<int> tops;
+        for (const QImage& frame : frames)
+            tops.push_back(sheetTop(frame, frames.front()));
+        EXPECT_EQ(tops.front(), Window::kHeight);
+        EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend())) << "the sheet moved down on its way up";
+        EXPECT_EQ(tops.back(), 0) << "the sheet never covered the window";
+    }
 }
 
 } // namespace

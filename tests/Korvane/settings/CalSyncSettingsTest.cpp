@@ -4,8 +4,10 @@
 #include "Korvane/settings/CalSyncSettingsViewController.h"
 #include "Korvane/settings/CalendarFileCell.h"
 #include "Korvane/settings/SelectCalendarViewController.h"
+#include "Korvane/shell/KVNOverlayMessages.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/eventstore/EventStore.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -432,6 +434,55 @@ TEST_F(CalSyncSettingsTest, AResyncErrorReachesTheOverlayInTheUsersLanguage)
         EXPECT_EQ(last.status, QString::fromUtf8(c.status));
         EXPECT_TRUE(log.contains("Store commit ERROR Access to calendars has not been granted."));
     }
+}
+
+// The chosen calendar was deleted on the device since the screen opened: the re-sync stops
+// the sync, which the user reads once, and the screen then shows what is stored, no
+// calendar, no file and nothing to sync again.
+TEST_F(CalendarFileRowTest, AResyncIntoADeletedCalendarSaysOnceThatSyncingStoppedAndTheScreenFollows)
+{
+    const struct {
+        const char* locale;
+        const char* execute;
+        const char* notSync;
+    } cases[] = {
+        {"en_US", "Sync", "Don't Sync"},
+        {"ja_JP", "同期", "同期しない"},
+    };
+    // The data layer's notices on screen, as the application shows them.
+    std::unique_ptr<KVNUserMessages> before = KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setLocale(c.locale);
+        wipeStore();
+        syncInto(defaultCalendar());
+        mirroredShift();
+        settings().setCalSyncCalendarID(QStringLiteral("deleted-on-the-device"));
+        settings().setCalSyncCalendarName(QStringLiteral("Work"));
+        settings().save();
+        open();
+        ASSERT_TRUE(screen->syncButton()->isEnabled());
+        Presenter::shared().clearHistory();
+
+        screen->syncButton()->click();
+        DispatchQueue::main().runUntilIdle();
+        ASSERT_TRUE(Presenter::shared().topAlert()->tapButtonWithTitle(QString::fromUtf8(c.execute)));
+        ASSERT_TRUE(settle([] { return !Presenter::shared().snackbarHistory().empty(); }));
+        waitForSyncQueue();
+        DispatchQueue::main().runUntilIdle();
+
+        const Bundle& bundle = Bundle::mainBundle();
+        EXPECT_EQ(Presenter::shared().snackbarHistory(),
+                  std::vector<QString>{bundle.localizedString(QStringLiteral("CalSyncCalendarGone")).arg("Work")});
+        for (const Presenter::HUDRecord& hud : Presenter::shared().hudHistory())
+            EXPECT_EQ(hud.state, Presenter::HUDState::Dismissed) << "a second message: " << hud.status.toStdString();
+        EXPECT_FALSE(settings().calSyncCalendarID().has_value());
+        EXPECT_EQ(row(QStringLiteral("iOSCalSyncCalName"))->detailTextLabel()->text(), QString::fromUtf8(c.notSync));
+        EXPECT_EQ(shownPath(fileRow()->pathLabel()), bundle.localizedString(QStringLiteral("NoCalendarFile")));
+        EXPECT_FALSE(fileRow()->copyPathButton()->isEnabled());
+        EXPECT_FALSE(screen->syncButton()->isEnabled());
+    }
+    KVNUserMessages::install(std::move(before));
 }
 
 class NewCalendarTest : public CalSyncSettingsTest {

@@ -2,6 +2,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/RaisedButton.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
@@ -26,9 +27,23 @@ QStringList shownTexts(ViewController& screen)
         if (!label->isHidden())
             texts << label->text();
     }
-    for (const QPushButton* button : screen.view()->findChildren<QPushButton*>())
-        texts << button->text();
+    for (const RaisedButton* button : screen.view()->findChildren<RaisedButton*>())
+        texts << button->currentTitle();
     return texts;
+}
+
+// The screens' one button is the application's touch-style one, as tall as a finger needs,
+// not a desktop push button.
+RaisedButton* touchButton(ViewController& screen)
+{
+    screen.loadViewIfNeeded();
+    EXPECT_TRUE(screen.view()->findChildren<QPushButton*>().isEmpty()) << screen.title().toStdString();
+    const QList<RaisedButton*> buttons = screen.view()->findChildren<RaisedButton*>();
+    EXPECT_EQ(buttons.size(), 1) << screen.title().toStdString();
+    if (buttons.isEmpty())
+        return nullptr;
+    EXPECT_GE(buttons.front()->height(), 44) << screen.title().toStdString();
+    return buttons.front();
 }
 
 struct SupportTextsCase {
@@ -91,9 +106,9 @@ TEST(SupportServiceTest, TheFormTellsWhyNothingWasSentAndKeepsTheTypedText)
         auto* text = form->view()->findChild<QPlainTextEdit*>();
         ASSERT_NE(text, nullptr);
         text->setPlainText(c.typed);
-        const QList<QPushButton*> buttons = form->view()->findChildren<QPushButton*>();
-        ASSERT_EQ(buttons.size(), 1);
-        buttons.front()->click();
+        RaisedButton* send = touchButton(*form);
+        ASSERT_NE(send, nullptr);
+        send->click();
         const QStringList shown = shownTexts(*form);
         const bool told = std::any_of(shown.begin(), shown.end(), [&](const QString& t) {
             return !c.problem.isEmpty() && t.startsWith(c.problem);
@@ -126,11 +141,15 @@ TEST(SupportServiceTest, AKeptRequestIsConfirmedAndTheFormCloses)
             SupportService::shared().helpCenterOverviewController({}, {QStringLiteral("Subject"), {}})));
         auto* navigation = static_cast<NavigationController*>(window->rootViewController());
         ViewController* helpCenter = navigation->topViewController();
-        helpCenter->view()->findChild<QPushButton*>()->click();
+        RaisedButton* contact = touchButton(*helpCenter);
+        ASSERT_NE(contact, nullptr);
+        tap(contact, contact->rect().center());
         ASSERT_TRUE(settle([&] { return navigation->viewControllers().size() == 2; }));
         ViewController* form = navigation->topViewController();
         form->view()->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("The alarm rang twice"));
-        form->view()->findChild<QPushButton*>()->click();
+        RaisedButton* send = touchButton(*form);
+        ASSERT_NE(send, nullptr);
+        tap(send, send->rect().center());
 
         ASSERT_TRUE(settle([] { return Presenter::shared().topAlert() != nullptr; })) << c.locale;
         AlertController* alert = Presenter::shared().topAlert();

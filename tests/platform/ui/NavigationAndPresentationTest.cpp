@@ -1,5 +1,6 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
+#include "platform/dispatch/VirtualTime.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -13,6 +14,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,6 +162,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return info.param.style == ViewController::ModalPresentationStyle::FullScreen ? "FullScreen" : "OverFullScreen";
     });
+
+// Where a presented screen's top edge is each time anything in the window is painted.
+class SheetPositionsAtPaints : public QObject {
+public:
+    SheetPositionsAtPaints(Window& window, ViewController& sheet) : window_(window), sheet_(sheet)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~SheetPositionsAtPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<int> tops;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // One position per frame: the paints of one pass see the same geometry.
+        if (event->type() == QEvent::Paint && object->isWidgetType()
+            && window_.isAncestorOf(static_cast<QWidget*>(object))) {
+            const int top = sheet_.view()->isVisible() ? int(sheet_.view()->frame().top()) : Window::kHeight;
+            if (tops.empty() || tops.back() != top)
+                tops.push_back(top);
+        }
+        return false;
+    }
+
+private:
+    Window& window_;
+    ViewController& sheet_;
+};
+
+// A sheet presented as the window first shows (a first start's question) is not seen before
+// the screen it covers: however long the first frame takes, it slides up from below the
+// window once, after that frame, and never moves down on its way.
+TEST(PresentationTest, ASheetPresentedBeforeTheFirstFrameSlidesUpAfterIt)
+{
+    const bool animating = ViewAnimation::areAnimationsEnabled();
+    ViewAnimation::setAnimationsEnabled(true);
+    VirtualTime time;
+    Window window;
+    window.setRootViewController(std::make_unique<ViewController>());
+    window.makeKeyAndVisible();
+    bool presented = false;
+    ViewController* sheet = window.rootViewController()->presentViewController(std::make_unique<ViewController>(),
+                                                                                true, [&] { presented = true; });
+    SheetPositionsAtPaints positions(window, *sheet);
+    // The start's other work keeps the window from being drawn for longer than a slide lasts.
+    time.advance(1.0);
+    ASSERT_TRUE(settle([&] { return window.hasShownFirstFrame(); }));
+    for (int frame = 0; frame < 40 && !presented; ++frame) {
+        time.advance(1.0 / 60);
+        DispatchQueue::main().runUntilIdle();
+    }
+    EXPECT_TRUE(presented);
+    ASSERT_FALSE(positions.tops.empty());
+    EXPECT_EQ(positions.tops.front(), Window::kHeight) << "the first frame shows the sheet";
+    EXPECT_TRUE(std::is_sorted(positions.tops.rbegin(), positions.tops.rend())) << "the sheet moved down";
+    EXPECT_EQ(positions.tops.back(), 0);
+    EXPECT_TRUE(std::any_of(positions.tops.begin(), positions.tops.end(),
+                            [](int top) { return top > 0 && top < Window::kHeight / 2; }))
+        << "the sheet jumped into place instead of sliding";
+    ViewAnimation::setAnimationsEnabled(animating);
+}
 
 TEST(PresentationTest, DismissingFromInsideAPresentedNavigationStackDismissesTheStack)
 {

@@ -1,8 +1,10 @@
 // Shows one settings screen, for looking at it on a real X server:
-//   show_settings settings|font|sync|calendars|people|slider [--dark]
+//   show_settings settings|font|sync|sync-gone|calendars|people|slider|permissions [--dark]
 // "font" opens at the large text size over a month of shifts; "sync" syncs into a calendar
-// of its own; "people" lists the owner and three more. Runs in a throw-away home; the
-// language follows KORVANE_LOCALE.
+// of its own; "sync-gone" has a month of shifts synced into a calendar deleted since, for a
+// re-sync to find gone; "people" lists the owner and three more; "permissions" opens the
+// settings page of notifications and calendar access over the settings. Runs in a
+// throw-away home; the language follows KORVANE_LOCALE.
 #include "Korvane/data/model/KVNDataController.h"
 #include "Korvane/data/model/KVNUser.h"
 #include "Korvane/data/settings/UserDefaultsRepository.h"
@@ -13,10 +15,12 @@
 #include "Korvane/settings/SettingsViewController.h"
 #include "Korvane/settings/ShiftFontSelectViewController.h"
 #include "Korvane/settings/UserListViewController.h"
+#include "Korvane/shell/KVNOverlayMessages.h"
 #include "Korvane/shell/StyleManager.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
+#include "platform/services/AppSettingsPanel.h"
 #include "platform/ui/FontCatalog.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -72,14 +76,19 @@ std::unique_ptr<ViewController> screenNamed(const QString& name, KVNDataControll
         fillMonth(data);
         return std::make_unique<ShiftFontSelectViewController>(FontCatalog::system());
     }
-    if (name == QLatin1String("sync") || name == QLatin1String("calendars")) {
+    if (name == QLatin1String("sync") || name == QLatin1String("sync-gone") || name == QLatin1String("calendars")) {
         bool answered = false;
         KVNCalSyncManager::sharedManager().getAuthorizationWithBlock(
             [&answered](bool, std::optional<QString>) { answered = true; });
         DispatchQueue::main().runUntil([&answered] { return answered; });
         KVNCalSyncManager::sharedManager().setSyncCalendar(*EventStore().defaultCalendarForNewEvents());
-        return scene(name == QLatin1String("sync") ? CalSyncSettingsViewController::kSceneIdentifier
-                                                   : SelectCalendarViewController::kSceneIdentifier);
+        if (name == QLatin1String("sync-gone")) {
+            fillMonth(data);
+            UserDefaultsRepository::shared().setCalSyncCalendarID(QStringLiteral("deleted-on-the-device"));
+            UserDefaultsRepository::shared().setCalSyncCalendarName(QStringLiteral("Work"));
+        }
+        return scene(name == QLatin1String("calendars") ? SelectCalendarViewController::kSceneIdentifier
+                                                        : CalSyncSettingsViewController::kSceneIdentifier);
     }
     if (name == QLatin1String("people")) {
         data.defaultUser()->setName(QStringLiteral("Me"));
@@ -105,6 +114,7 @@ int main(int argc, char** argv)
     Window::applyInterfaceStyle(arguments.contains(QStringLiteral("--dark")) ? SystemColor::InterfaceStyle::Dark
                                                                              : SystemColor::InterfaceStyle::Light);
     UserNotificationCenter::current().setAuthorizationStatus(NotificationAuthorizationStatus::Authorized);
+    KVNUserMessages::install(std::make_unique<KVNOverlayMessages>());
     auto data = KVNDataController::dataController();
     data->defaultUser();
     data->save();
@@ -112,5 +122,7 @@ int main(int argc, char** argv)
     window.setRootViewController(
         std::make_unique<NavigationController>(screenNamed(arguments.value(1, QStringLiteral("settings")), *data)));
     window.makeKeyAndVisible();
+    if (arguments.value(1) == QLatin1String("permissions"))
+        AppSettingsPanel::presentOverTopScreen();
     return application.exec();
 }
