@@ -78,6 +78,11 @@ int main(int argc, char** argv)
     fixSurroundings();
     QTemporaryDir home;
     qputenv("KORVANE_HOME", home.path().toUtf8());
+    // Qt wants a private runtime folder and says so once per process where the host has
+    // none (a container, CI): one of the test's own keeps a passing run's output clean.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

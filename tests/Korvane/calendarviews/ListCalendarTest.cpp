@@ -325,7 +325,7 @@ TEST_F(ListCalendarTest, ShiftNamesUseTheLinesFreeWidthAndAreElidedOnlyWhenTooLo
         EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << "fits";
         EXPECT_LE(cell->weekDayLabel()->geometry().right(), name->geometry().left());
         EXPECT_LE(name->geometry().right(), cell->emojiLabel()->geometry().left());
-        EXPECT_EQ(cell->emojiLabel()->text(), c.emoji);
+        EXPECT_EQ(shownText(cell->emojiLabel()), c.emoji);
         EXPECT_GE(cell->emojiLabel()->width(), c.emoji.isEmpty() ? 0 : cell->emojiLabel()->sizeHint().width())
             << "the emoji are whole";
         EXPECT_LE(cell->emojiLabel()->geometry().right(), cell->contentView()->width());

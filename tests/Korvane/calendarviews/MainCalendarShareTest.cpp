@@ -365,8 +365,9 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
             const QStringList lines = alert->message().split(QLatin1Char('\n'));
             EXPECT_EQ(lines.first(), QString::fromUtf8(c.message)) << c.name;
             EXPECT_EQ(lines.size(), c.namesTheFile ? 2 : 1) << c.name;
-            if (c.namesTheFile)
+            if (c.namesTheFile) {
                 EXPECT_TRUE(QFileInfo(namedMailFile(lines.last())).isFile()) << lines.last().toStdString();
+            }
             alert->tapButtonWithTitle(QStringLiteral("OK"));
         }
         restart();

@@ -165,7 +165,8 @@ TEST(FileManagerReadTest, ReadsRegularFilesOfBoundedSizeOnly)
         const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, kSize, &refused);
         EXPECT_EQ(bytes.has_value(), test.read);
         EXPECT_EQ(!refused.isEmpty(), test.refused) << refused.toStdString();
-        if (bytes)
+        if (bytes) {
             EXPECT_EQ(*bytes, test.made == Made::AtTheSize ? QByteArray(kSize, 'x') : QByteArray("content"));
+        }
     }
 }

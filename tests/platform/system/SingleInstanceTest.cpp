@@ -247,10 +247,12 @@ TEST_F(HostileInstanceFileTest, AThingInPlaceOfTheLockIsReplacedAndNeverMakesASe
         EXPECT_TRUE(lock.isFile() && !lock.isSymLink());
         const QStringList aside = setAside(lockPath());
         ASSERT_EQ(aside.size(), test.keptAside ? 1 : 0);
-        if (test.thing == Thing::Folder)
+        if (test.thing == Thing::Folder) {
             EXPECT_TRUE(QFileInfo::exists(QFileInfo(lockPath()).dir().filePath(aside.value(0) + "/note.txt")));
-        if (test.thing == Thing::LinkToAFileOutside)
+        }
+        if (test.thing == Thing::LinkToAFileOutside) {
             EXPECT_EQ(DamagedFile::contents(outside), QByteArray("mine"));
+        }
     }
 }
 
@@ -277,8 +279,9 @@ TEST_F(HostileInstanceFileTest, ALockThatCanBeNeitherMadeNorReplacedRefusesTheSt
     for (const bool folderInPlace : {true, false}) {
         SCOPED_TRACE(folderInPlace ? "a folder in place of the lock" : "no lock yet");
         TemporaryHome home;
-        if (folderInPlace)
+        if (folderInPlace) {
             ASSERT_TRUE(QDir().mkdir(lockPath()));
+        }
         const WriteProtection readOnly(FileManager::temporaryDirectory());
         if (!readOnly.isActive())
             GTEST_SKIP() << "the folder cannot be made read-only here";
