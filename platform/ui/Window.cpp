@@ -6,16 +6,22 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 QPointer<Window> key;
 const char* const kOverlayProperty = "windowOverlay";
+const char* const kPresentedProperty = "windowPresented";
 }
 
 Window::Window()
 {
     PlainTextLabels::install();
-    setFixedSize(kWidth, kHeight);
+    setMinimumSize(kWidth, kMinimumHeight);
+    setMaximumWidth(kWidth);
     setFrame(QRectF(0, 0, kWidth, kHeight));
     setBackgroundColor(SystemColor::systemBackground);
 }
@@ -60,8 +66,52 @@ void Window::setRootViewController(std::unique_ptr<ViewController> root)
     }
 }
 
+void Window::fitToScreen()
+{
+    fitsScreen_ = true;
+    // The native window tells of a move to another screen and of the frame around it.
+    winId();
+    connect(windowHandle(), &QWindow::screenChanged, this, &Window::fitScreen, Qt::UniqueConnection);
+    fitScreen();
+}
+
+void Window::fitScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    fittedFrame_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int room = std::max(available.height() - fittedFrame_.top() - fittedFrame_.bottom(), 1);
+    const int least = std::min(kMinimumHeight, room);
+    setMinimumSize(kWidth, least);
+    setMaximumSize(kWidth, room);
+    if (!fittedOnce_) {
+        resize(kWidth, std::min(kHeight, room));
+        fittedOnce_ = true;
+    }
+    // Only a window that shows is where the window manager put it.
+    if (!isVisible())
+        return;
+    const QRect framed = frameGeometry();
+    if (framed.top() < available.top() || framed.bottom() > available.bottom())
+        move(framed.left(), std::clamp(framed.top(), available.top(), available.bottom() - framed.height() + 1));
+}
+
+bool Window::event(QEvent* event)
+{
+    const bool handled = View::event(event);
+    // The frame comes after the window is shown; when it changes, the room for the window
+    // does too.
+    const bool placed = event->type() == QEvent::Show || event->type() == QEvent::Move;
+    if (fitsScreen_ && placed && windowHandle() && windowHandle()->frameMargins() != fittedFrame_)
+        fitScreen();
+    return handled;
+}
+
 void Window::addPresentedView(View* view)
 {
+    view->setProperty(kPresentedProperty, true);
     view->setParent(this);
     view->setFrame(bounds());
     view->show();
@@ -94,6 +144,9 @@ void Window::layoutSubviews()
 {
     if (root_ && root_->isViewLoaded())
         root_->view()->setFrame(bounds());
+    for (auto* view : findChildren<View*>(Qt::FindDirectChildrenOnly))
+        if (view->property(kPresentedProperty).toBool())
+            view->setFrame(bounds());
 }
 
 void Window::applyInterfaceStyle(SystemColor::InterfaceStyle style)

@@ -3,22 +3,32 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 
+#include <QMargins>
 #include <QMarginsF>
 
 #include <memory>
 
 class ViewController;
 
-// The application's one portrait window, 390 x 844. Its root screen fills it;
-// presented screens lie above the root and overlays (progress, snackbar) above all.
+// The application's one portrait window, 390 wide. Its root screen and the screens presented
+// over it fill it, overlays (progress, snackbar) lie above all, and each lays out to the
+// height it gets: phones range from 667 to 932 points, laptop screens are often shorter.
+// A window opens at 390 x 844 and may be made as short as kMinimumHeight.
 class Window : public View {
     Q_OBJECT
 public:
     static constexpr int kWidth = 390;
     static constexpr int kHeight = 844;
+    static constexpr int kMinimumHeight = 600;
 
     Window();
     ~Window() override;
+
+    // From now on the window fits the screen it is on, frame included: it opens at kHeight or
+    // the screen's available height if that is less, and the user may change its height
+    // between kMinimumHeight and that available height (a screen shorter than the minimum
+    // takes the window at the screen's height).
+    void fitToScreen();
 
     // The window made key last, while it exists.
     static Window* keyWindow();
@@ -42,12 +52,21 @@ public:
 
 protected:
     void layoutSubviews() override;
+    bool event(QEvent* event) override;
     // A new desktop palette changes what the unspecified style shows.
     void changeEvent(QEvent* event) override;
 
 private:
     void raiseOverlays();
+    // Sets the height limits from the screen and the frame; moves the frame inside the
+    // screen's available area. The first fit also sets the opening height.
+    void fitScreen();
     static void repaintAllWindows();
     std::unique_ptr<ViewController> root_;
     QMarginsF safeAreaInsets_;
+    bool fitsScreen_ = false;
+    bool fittedOnce_ = false;
+    // The window manager's frame at the last fit: it is known only once the window is
+    // framed, after it was first shown.
+    QMargins fittedFrame_;
 };
