@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QWindow>
 
 #include <algorithm>
@@ -83,28 +84,29 @@ void Window::fitScreen()
     const QRect available = screen->availableGeometry();
     fittedFrame_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int room = std::max(available.height() - fittedFrame_.top() - fittedFrame_.bottom(), 1);
-    const int least = std::min(kMinimumHeight, room);
-    setMinimumSize(kWidth, least);
+    const bool tooTall = height() > room;
+    setMinimumSize(kWidth, std::min(kMinimumHeight, room));
     setMaximumSize(kWidth, room);
     if (!fittedOnce_) {
         resize(kWidth, std::min(kHeight, room));
         fittedOnce_ = true;
     }
-    // Only a window that shows is where the window manager put it.
-    if (!isVisible())
-        return;
-    const QRect framed = frameGeometry();
-    if (framed.top() < available.top() || framed.bottom() > available.bottom())
-        move(framed.left(), std::clamp(framed.top(), available.top(), available.bottom() - framed.height() + 1));
+    // A window the window manager placed while it was too tall for the screen goes to the
+    // top of the room, so that neither its title bar nor its foot lies off the screen.
+    if (isVisible() && tooTall)
+        windowHandle()->setFramePosition(QPoint(std::max(frameGeometry().x(), available.left()), available.top()));
 }
 
 bool Window::event(QEvent* event)
 {
     const bool handled = View::event(event);
-    // The frame comes after the window is shown; when it changes, the room for the window
-    // does too.
-    const bool placed = event->type() == QEvent::Show || event->type() == QEvent::Move;
-    if (fitsScreen_ && placed && windowHandle() && windowHandle()->frameMargins() != fittedFrame_)
+    // The window manager frames the window some time after it is shown, with no event of
+    // its own (the window's position need not change): the first paints after it tell.
+    // When the frame changes, the room for the window does too.
+    static const QSet<QEvent::Type> mayBeFramed = {QEvent::Show, QEvent::Move, QEvent::Resize,
+                                                   QEvent::WindowActivate, QEvent::UpdateRequest};
+    if (fitsScreen_ && mayBeFramed.contains(event->type()) && windowHandle()
+        && windowHandle()->frameMargins() != fittedFrame_)
         fitScreen();
     return handled;
 }

@@ -58,8 +58,9 @@ protected:
 
 private:
     void raiseOverlays();
-    // Sets the height limits from the screen and the frame; moves the frame inside the
-    // screen's available area. The first fit also sets the opening height.
+    // Sets the height limits from the screen and the frame (a window already taller shrinks;
+    // a window manager keeps a window that fits its screen within it). The first fit also
+    // sets the opening height.
     void fitScreen();
     static void repaintAllWindows();
     std::unique_ptr<ViewController> root_;
