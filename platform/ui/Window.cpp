@@ -83,18 +83,16 @@ void Window::fitScreen()
         return;
     const QRect available = screen->availableGeometry();
     fittedFrame_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const int room = std::max(available.height() - fittedFrame_.top() - fittedFrame_.bottom(), 1);
-    const bool tooTall = height() > room;
+    // Until the window manager has framed the window, room is kept for a frame: a window
+    // that fits when it is first shown is placed on the screen whole, title bar and foot.
+    const int frameHeight = fittedFrame_.isNull() ? kFrameAllowance : fittedFrame_.top() + fittedFrame_.bottom();
+    const int room = std::max(available.height() - frameHeight, 1);
     setMinimumSize(kWidth, std::min(kMinimumHeight, room));
     setMaximumSize(kWidth, room);
     if (!fittedOnce_) {
         resize(kWidth, std::min(kHeight, room));
         fittedOnce_ = true;
     }
-    // A window the window manager placed while it was too tall for the screen goes to the
-    // top of the room, so that neither its title bar nor its foot lies off the screen.
-    if (isVisible() && tooTall)
-        windowHandle()->setFramePosition(QPoint(std::max(frameGeometry().x(), available.left()), available.top()));
 }
 
 bool Window::event(QEvent* event)
@@ -103,8 +101,8 @@ bool Window::event(QEvent* event)
     // The window manager frames the window some time after it is shown, with no event of
     // its own (the window's position need not change): the first paints after it tell.
     // When the frame changes, the room for the window does too.
-    static const QSet<QEvent::Type> mayBeFramed = {QEvent::Show, QEvent::Move, QEvent::Resize,
-                                                   QEvent::WindowActivate, QEvent::UpdateRequest};
+    static const QSet<QEvent::Type> mayBeFramed = {QEvent::Show, QEvent::Move, QEvent::Resize, QEvent::WindowActivate,
+                                                   QEvent::UpdateRequest};
     if (fitsScreen_ && mayBeFramed.contains(event->type()) && windowHandle()
         && windowHandle()->frameMargins() != fittedFrame_)
         fitScreen();

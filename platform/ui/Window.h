@@ -20,6 +20,9 @@ public:
     static constexpr int kWidth = 390;
     static constexpr int kHeight = 844;
     static constexpr int kMinimumHeight = 600;
+    // The height kept for a window manager's title bar and border before the window is
+    // framed (a common title bar is 20 to 40 pixels).
+    static constexpr int kFrameAllowance = 48;
 
     Window();
     ~Window() override;
@@ -58,9 +61,8 @@ protected:
 
 private:
     void raiseOverlays();
-    // Sets the height limits from the screen and the frame (a window already taller shrinks;
-    // a window manager keeps a window that fits its screen within it). The first fit also
-    // sets the opening height.
+    // Sets the height limits from the screen and the frame (a window already taller shrinks).
+    // The first fit also sets the opening height.
     void fitScreen();
     static void repaintAllWindows();
     std::unique_ptr<ViewController> root_;

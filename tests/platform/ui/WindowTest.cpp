@@ -39,9 +39,11 @@ TEST(WindowTest, FittedToItsScreenAWindowOpensNoTallerThanTheScreenAndStaysWithi
 {
     Window window;
     window.fitToScreen();
-    // The window manager's frame takes its share of the screen too.
+    // The window manager's frame takes its share of the screen too; before the window is
+    // framed, room is kept for one.
     const QMargins frame = window.windowHandle()->frameMargins();
-    const int room = window.screen()->availableGeometry().height() - frame.top() - frame.bottom();
+    const int frameHeight = frame.isNull() ? Window::kFrameAllowance : frame.top() + frame.bottom();
+    const int room = window.screen()->availableGeometry().height() - frameHeight;
     EXPECT_EQ(window.width(), Window::kWidth);
     EXPECT_EQ(window.height(), std::min(Window::kHeight, room));
     EXPECT_EQ(window.maximumHeight(), room);
