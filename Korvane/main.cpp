@@ -169,6 +169,9 @@ int main(int argc, char** argv)
 
     Window window;
     window.setWindowTitle(QApplication::applicationName());
+    // A screenshot keeps the phone's 390 x 844 on any screen.
+    if (!takesScreenshot)
+        window.fitToScreen();
     KorvaneAppDelegate delegate;
     {
         // The settings a start makes (first-run values, markers, launch counts) are written

@@ -42,6 +42,7 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -99,9 +100,12 @@ protected:
         const QRectF all = bounds();
         const double width = all.width() - 2 * margin;
         const double adTop = all.height() - adContainerHeight_;
+        const double calendarHeight = std::clamp(adTop - MainCalendarViewController::kDetailMinimumHeight,
+                                                 MainCalendarViewController::kCalendarMinimumHeight,
+                                                 MainCalendarViewController::kCalendarHeight);
         if (pager_)
-            pager_->setFrame(QRectF(0, 0, all.width(), MainCalendarViewController::kCalendarHeight));
-        const double titleTop = MainCalendarViewController::kCalendarHeight + margin;
+            pager_->setFrame(QRectF(0, 0, all.width(), calendarHeight));
+        const double titleTop = calendarHeight + margin;
         const double titleHeight = title_->textHeightForWidth(width);
         title_->setFrame(QRectF(margin, titleTop, width, titleHeight));
         const double noteTop = titleTop + titleHeight + margin / 2;

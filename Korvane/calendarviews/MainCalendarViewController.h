@@ -56,6 +56,11 @@ public:
     // The pager's height: a month of six weeks keeps cells tall enough for a shift name
     // and two emoji, and the day's detail keeps the rest of the screen.
     static constexpr double kCalendarHeight = 500;
+    // On a short window the pager gives up height, down to kCalendarMinimumHeight, so that
+    // the day's detail keeps kDetailMinimumHeight (its title line and two lines of the note)
+    // above the banner.
+    static constexpr double kCalendarMinimumHeight = 360;
+    static constexpr double kDetailMinimumHeight = 88;
     static constexpr double kDetailMargin = 12;
 
     MainCalendarViewController();

@@ -145,10 +145,15 @@ void ActivityViewController::loadView()
         cancelBox, PlatformText::text(PlatformText::Key::Cancel), [this] { finish(QString(), false); }, true);
     sizeToContent(cancelBox);
 
+    // Placed on a cover of the opening size; both boxes stay at the bottom as the cover takes
+    // the window's height.
+    cover->setFrame(QRectF(0, 0, Window::kWidth, Window::kHeight));
     const int x = (Window::kWidth - kPanelWidth) / 2;
     const int cancelTop = Window::kHeight - 16 - cancelBox->height();
     cancelBox->setFrame(QRectF(x, cancelTop, kPanelWidth, cancelBox->height()));
     panel->setFrame(QRectF(x, cancelTop - 8 - panel->height(), kPanelWidth, panel->height()));
+    for (View* box : {cancelBox, panel})
+        box->setAutoresizingMask(View::FlexibleTopMargin);
 }
 
 void ActivityViewController::addItemRows(QWidget* panel)

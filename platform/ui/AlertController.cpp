@@ -120,9 +120,14 @@ void AlertController::loadView()
     // it for another width and cuts a long message off.
     if (box->hasHeightForWidth())
         box->resize(width, box->heightForWidth(width));
+    // Placed on a cover of the opening size; the box keeps its place (centred, or at the
+    // bottom) as the cover takes the window's height.
+    cover->setFrame(QRectF(0, 0, Window::kWidth, Window::kHeight));
     const int x = (Window::kWidth - box->width()) / 2;
-    const int y = style_ == Style::Alert ? (Window::kHeight - box->height()) / 2 : Window::kHeight - box->height() - 16;
+    const bool centred = style_ == Style::Alert;
+    const int y = centred ? (Window::kHeight - box->height()) / 2 : Window::kHeight - box->height() - 16;
     box->setFrame(QRectF(x, y, box->width(), box->height()));
+    box->setAutoresizingMask(centred ? View::FlexibleTopMargin | View::FlexibleBottomMargin : View::FlexibleTopMargin);
 }
 
 void AlertController::viewDidAppear(bool animated)

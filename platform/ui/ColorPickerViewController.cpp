@@ -1,9 +1,9 @@
 #include "platform/ui/ColorPickerViewController.h"
 
 #include "platform/ui/PlatformText.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -87,7 +87,7 @@ void ColorPickerViewController::viewDidLoad()
     auto* sheet = new View(view());
     sheet->setBackgroundColor(SystemColor::secondarySystemBackground);
     sheet->setCornerRadius(12);
-    sheet->setMinimumHeight(int(Window::kHeight * kSheetHeightShare));
+    sheet->setMinimumHeight(int(Screen::mainBoundsSize().height() * kSheetHeightShare));
     outer->addWidget(sheet);
 
     auto* column = new QVBoxLayout(sheet);

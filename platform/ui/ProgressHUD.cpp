@@ -85,7 +85,7 @@ void ProgressHUD::showState(Presenter::HUDState state, const QString& status, bo
         // unwrapped and cuts a long message at top and bottom.
         h.text->ensurePolished();
         const int height = h.box->layout()->totalHeightForWidth(width);
-        h.box->setFrame(QRectF((Window::kWidth - width) / 2.0, (Window::kHeight - height) / 2.0, width, height));
+        h.box->setFrame(QRectF((window->width() - width) / 2.0, (window->height() - height) / 2.0, width, height));
         h.box->show();
         h.box->raise();
     }

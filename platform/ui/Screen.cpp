@@ -9,7 +9,11 @@ std::optional<QSizeF> pretendedSize;
 
 QSizeF Screen::mainBoundsSize()
 {
-    return pretendedSize.value_or(QSizeF(Window::kWidth, Window::kHeight));
+    if (pretendedSize)
+        return *pretendedSize;
+    if (const Window* window = Window::keyWindow())
+        return QSizeF(window->size());
+    return QSizeF(Window::kWidth, Window::kHeight);
 }
 
 void Screen::setMainBoundsSizeForTesting(std::optional<QSizeF> size)

@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// The device's main screen, in points. The application's window fills it; tests pretend
-// a device of another size to see layouts that follow the screen width.
+// The device's main screen, in points: the size of the application's window, which fills it
+// (390 x 844 before there is one). Tests pretend a device of another size to see layouts
+// that follow the screen.
 class Screen {
 public:
     static QSizeF mainBoundsSize();

@@ -74,9 +74,9 @@ void Snackbar::show(const QString& text, const QString& actionTitle, std::functi
             if (action)
                 action();
         });
-        b.view->setFixedWidth(Window::kWidth - 16);
+        b.view->setFixedWidth(window->width() - 16);
         b.view->adjustSize();
-        b.view->setFrame(QRectF(8, Window::kHeight - b.view->height() - 24, b.view->width(), b.view->height()));
+        b.view->setFrame(QRectF(8, window->height() - b.view->height() - 24, b.view->width(), b.view->height()));
         b.view->show();
         b.view->raise();
     }

@@ -33,6 +33,10 @@ void View::setFrame(const QRectF& frame)
 {
     frame_ = frame;
     setGeometry(frame.toRect());
+    // A hidden widget hears of its new size only when it is shown: its subviews follow now,
+    // so those placed afterwards are placed in the new size.
+    resizeSubviews(frame_.size() - autoresizedSize_);
+    autoresizedSize_ = frame_.size();
     updateOpaquePainting();
 }
 
@@ -248,7 +252,16 @@ void View::resizeEvent(QResizeEvent* event)
     setNeedsLayout();
 }
 
-// Flexible parts of each subview take the size change (margins before widths).
+namespace {
+// The part of a change the leading margin takes: all of it, or half when the trailing margin
+// is flexible too (a view kept centred).
+double marginShare(bool trailingFlexible)
+{
+    return trailingFlexible ? 0.5 : 1.0;
+}
+}
+
+// Flexible parts of each subview take the size change (sizes before margins).
 void View::resizeSubviews(QSizeF delta)
 {
     if (delta.isNull())
@@ -262,11 +275,11 @@ void View::resizeSubviews(QSizeF delta)
         if (mask & FlexibleWidth)
             frame.setWidth(frame.width() + delta.width());
         else if (mask & FlexibleLeftMargin)
-            frame.moveLeft(frame.left() + delta.width());
+            frame.moveLeft(frame.left() + delta.width() * marginShare(mask & FlexibleRightMargin));
         if (mask & FlexibleHeight)
             frame.setHeight(frame.height() + delta.height());
         else if (mask & FlexibleTopMargin)
-            frame.moveTop(frame.top() + delta.height());
+            frame.moveTop(frame.top() + delta.height() * marginShare(mask & FlexibleBottomMargin));
         subview->setFrame(frame);
     }
 }

@@ -8,18 +8,25 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <utility>
 
 namespace {
 QPointer<Window> key;
 const char* const kOverlayProperty = "windowOverlay";
+const char* const kPresentedProperty = "windowPresented";
 }
 
 Window::Window()
 {
     PlainTextLabels::install();
-    setFixedSize(kWidth, kHeight);
+    setMinimumSize(kWidth, kMinimumHeight);
+    setMaximumWidth(kWidth);
     setFrame(QRectF(0, 0, kWidth, kHeight));
     setBackgroundColor(SystemColor::systemBackground);
     // Until the first frame: a window wholly covered by its views gets no paint of its own,
@@ -95,8 +102,51 @@ void Window::setRootViewController(std::unique_ptr<ViewController> root)
     }
 }
 
+void Window::fitToScreen()
+{
+    fitsScreen_ = true;
+    // The native window tells of a move to another screen and of the frame around it.
+    winId();
+    connect(windowHandle(), &QWindow::screenChanged, this, &Window::fitScreen, Qt::UniqueConnection);
+    fitScreen();
+}
+
+void Window::fitScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    fittedFrame_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // Until the window manager has framed the window, room is kept for a frame: a window
+    // that fits when it is first shown is placed on the screen whole, title bar and foot.
+    const int frameHeight = fittedFrame_.isNull() ? kFrameAllowance : fittedFrame_.top() + fittedFrame_.bottom();
+    const int room = std::max(available.height() - frameHeight, 1);
+    setMinimumSize(kWidth, std::min(kMinimumHeight, room));
+    setMaximumSize(kWidth, room);
+    if (!fittedOnce_) {
+        resize(kWidth, std::min(kHeight, room));
+        fittedOnce_ = true;
+    }
+}
+
+bool Window::event(QEvent* event)
+{
+    const bool handled = View::event(event);
+    // The window manager frames the window some time after it is shown, with no event of
+    // its own (the window's position need not change): the first paints after it tell.
+    // When the frame changes, the room for the window does too.
+    static const QSet<QEvent::Type> mayBeFramed = {QEvent::Show, QEvent::Move, QEvent::Resize, QEvent::WindowActivate,
+                                                   QEvent::UpdateRequest};
+    if (fitsScreen_ && mayBeFramed.contains(event->type()) && windowHandle()
+        && windowHandle()->frameMargins() != fittedFrame_)
+        fitScreen();
+    return handled;
+}
+
 void Window::addPresentedView(View* view)
 {
+    view->setProperty(kPresentedProperty, true);
     view->setParent(this);
     view->setFrame(bounds());
     view->show();
@@ -129,6 +179,9 @@ void Window::layoutSubviews()
 {
     if (root_ && root_->isViewLoaded())
         root_->view()->setFrame(bounds());
+    for (auto* view : findChildren<View*>(Qt::FindDirectChildrenOnly))
+        if (view->property(kPresentedProperty).toBool())
+            view->setFrame(bounds());
 }
 
 void Window::applyInterfaceStyle(SystemColor::InterfaceStyle style)

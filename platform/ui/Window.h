@@ -3,6 +3,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 
+#include <QMargins>
 #include <QMarginsF>
 #include <QPointer>
 
@@ -12,16 +13,28 @@
 
 class ViewController;
 
-// The application's one portrait window, 390 x 844. Its root screen fills it;
-// presented screens lie above the root and overlays (progress, snackbar) above all.
+// The application's one portrait window, 390 wide. Its root screen and the screens presented
+// over it fill it, overlays (progress, snackbar) lie above all, and each lays out to the
+// height it gets: phones range from 667 to 932 points, laptop screens are often shorter.
+// A window opens at 390 x 844 and may be made as short as kMinimumHeight.
 class Window : public View {
     Q_OBJECT
 public:
     static constexpr int kWidth = 390;
     static constexpr int kHeight = 844;
+    static constexpr int kMinimumHeight = 600;
+    // The height kept for a window manager's title bar and border before the window is
+    // framed (a common title bar is 20 to 40 pixels).
+    static constexpr int kFrameAllowance = 48;
 
     Window();
     ~Window() override;
+
+    // From now on the window fits the screen it is on, frame included: it opens at kHeight or
+    // the screen's available height if that is less, and the user may change its height
+    // between kMinimumHeight and that available height (a screen shorter than the minimum
+    // takes the window at the screen's height).
+    void fitToScreen();
 
     // The window made key last, while it exists.
     static Window* keyWindow();
@@ -52,6 +65,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    bool event(QEvent* event) override;
     // A new desktop palette changes what the unspecified style shows.
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,9 +77,17 @@ private:
     };
     void firstFrameDrawn();
     void raiseOverlays();
+    // Sets the height limits from the screen and the frame (a window already taller shrinks).
+    // The first fit also sets the opening height.
+    void fitScreen();
     static void repaintAllWindows();
     std::unique_ptr<ViewController> root_;
     QMarginsF safeAreaInsets_;
     bool firstFrameShown_ = false;
     std::vector<WaitingWork> afterFirstFrame_;
+    bool fitsScreen_ = false;
+    bool fittedOnce_ = false;
+    // The window manager's frame at the last fit: it is known only once the window is
+    // framed, after it was first shown.
+    QMargins fittedFrame_;
 };

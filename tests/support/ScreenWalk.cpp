@@ -1,12 +1,18 @@
 #include "tests/support/ScreenWalk.h"
 
 #include "platform/foundation/EmojiCluster.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ReadableColor.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/WindowCapture.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QHash>
 #include <QLabel>
@@ -14,10 +20,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -217,6 +225,60 @@ QString sizeText(QSize size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+// What the user taps or types into: buttons (switches and raised buttons among them), fields,
+// pickers and the rows of lists. A scroll area's own bars come with the area.
+bool isControl(const QWidget& widget)
+{
+    if (qobject_cast<const QScrollBar*>(&widget))
+        return false;
+    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QLineEdit*>(&widget)
+        || qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget)
+        || qobject_cast<const QComboBox*>(&widget) || qobject_cast<const QAbstractSlider*>(&widget)
+        || qobject_cast<const TableViewCell*>(&widget) || qobject_cast<const CollectionViewCell*>(&widget);
+}
+
+// The widget a scroll area moves under its viewport, or null.
+const QAbstractScrollArea* scrollAreaMoving(const QWidget& content)
+{
+    const QWidget* viewport = content.parentWidget();
+    const auto* area = viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport ? area : nullptr;
+}
+
+bool holds(const QRect& outer, const QRect& inner)
+{
+    return outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(inner);
+}
+
+QString rectText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3").arg(rect.x()).arg(rect.y()).arg(sizeText(rect.size()));
+}
+
+// Why the user cannot bring the control into the window, or nothing when they can. Each
+// parent cuts off what lies outside it, except that a scroll area brings any part of its
+// content under its viewport, which must itself be reachable in turn.
+std::optional<QString> whyOutOfReach(const QWidget& control, const QWidget& window)
+{
+    QRect rect = control.rect();
+    for (const QWidget* widget = &control; widget != &window;) {
+        const QWidget* parent = widget->parentWidget();
+        if (!parent)
+            return QStringLiteral("not in the window");
+        rect.translate(widget->pos());
+        if (!holds(parent->rect(), rect))
+            return QStringLiteral("at %1, outside %2 (%3)")
+                .arg(rectText(rect), ScreenWalk::describe(*parent), sizeText(parent->size()));
+        if (const QAbstractScrollArea* area = scrollAreaMoving(*parent)) {
+            widget = area->viewport();
+            rect = widget->rect();
+        } else {
+            widget = parent;
+        }
+    }
+    return std::nullopt;
+}
+
 }
 
 void ScreenWalk::addReader(Reader reader)
@@ -263,6 +325,9 @@ std::vector<ScreenFault> ScreenWalk::walk(QWidget& window, bool japanese) const
             continue;
         for (const ShownMark& mark : marksOf(*widget))
             check(*widget, mark, image, window, japanese, faults);
+        if (isControl(*widget))
+            if (std::optional<QString> why = whyOutOfReach(*widget, window))
+                faults.push_back({QStringLiteral("reach"), describe(*widget), *why});
     }
     return faults;
 }
@@ -281,7 +346,9 @@ void ScreenWalk::check(QWidget& widget, const ShownMark& mark, const QImage& ima
         && (mark.needed.width() > mark.room.width() + kSlack || mark.needed.height() > mark.room.height() + kSlack))
         faults.push_back({QStringLiteral("fits"), name,
                           QStringLiteral("needs %1, has %2").arg(sizeText(mark.needed), sizeText(mark.room.size()))});
-    if (widget.isEnabled() && !isOnlyEmoji(mark.text)) {
+    // A text scrolled all but out of its list shows a sliver with no glyph to measure.
+    const bool readable = mark.text.isEmpty() || area.height() * 2 >= QFontMetrics(mark.font).height();
+    if (widget.isEnabled() && readable && !isOnlyEmoji(mark.text)) {
         const double scale = image.devicePixelRatio();
         const QRect pixels(area.topLeft() * scale, area.size() * scale);
         const double ratio = contrastInArea(image, pixels);

@@ -31,7 +31,7 @@ struct ShownMark {
 
 // One fault the walk found on a screen.
 struct ScreenFault {
-    // "fits", "contrast", "language" or "way back".
+    // "fits", "contrast", "look", "language", "reach" or "way back".
     QString check;
     QString widget;
     QString detail;
@@ -47,7 +47,10 @@ struct ScreenFault {
 // - look: when a look is expected, what is behind each text is that look's (not a light
 //   patch left in a dark look, nor the reverse);
 // - language: in Japanese no interface text has English words (the allowed texts, such as
-//   proper names, font names and user data, excepted).
+//   proper names, font names and user data, excepted);
+// - reach: every control (button, field, picker, list row) lies inside the window, or inside
+//   a scroll area that can bring it under a viewport inside the window; nothing a parent cuts
+//   off.
 // It knows labels, buttons and line edits; readers added for an application's own views
 // tell it what those show.
 class ScreenWalk {

@@ -15,6 +15,8 @@
 
 #include <QToolButton>
 
+#include <QFontMetrics>
+
 #include <functional>
 #include <ostream>
 
@@ -163,6 +165,28 @@ TEST_F(MainCalendarDetailTest, PickedAndTypedEmojiShowInColour)
 }
 
 // Title segments in bold, times and the note in the regular weight, all at 16, 18 or 20.
+// A short window takes its height from the month, not from the day's detail, which would
+// otherwise lie under the banner.
+TEST_F(MainCalendarDetailTest, OnEveryWindowHeightTheDetailKeepsTwoNoteLinesAboveTheBanner)
+{
+    for (const int height : {Window::kMinimumHeight, 667, Window::kHeight, 932}) {
+        restart();
+        open(height);
+        SCOPED_TRACE(height);
+        ASSERT_NE(screen->adContainerViewHeight(), 0) << "the banner is up";
+        const QRect pager = screen->pageViewController()->view()->geometry();
+        const QRect title = screen->dayTitleLabel()->geometry();
+        const QRect note = screen->noteTextView()->geometry();
+        const QFontMetrics noteFont(screen->noteTextView()->segments().front().font);
+        EXPECT_GE(title.top(), pager.bottom());
+        EXPECT_GE(note.top(), title.bottom());
+        EXPECT_GE(note.height(), 2 * noteFont.lineSpacing());
+        EXPECT_LE(note.bottom(), screen->adContainerView()->geometry().top());
+        if (height >= Window::kHeight)
+            EXPECT_EQ(pager.height(), MainCalendarViewController::kCalendarHeight) << "where there is room, all of it";
+    }
+}
+
 TEST_F(MainCalendarDetailTest, SizesFollowTheTextSizeSetting)
 {
     addShift(addPattern({.name = "Early", .start = "6:00"}), QDate(2025, 5, 14));

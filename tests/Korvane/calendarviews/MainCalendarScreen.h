@@ -62,11 +62,12 @@ protected:
         SetUp();
     }
 
-    void open()
+    void open(int windowHeight = Window::kHeight)
     {
         auto made = MainCalendarViewController::viewController();
         screen = made.get();
         window = std::make_unique<Window>();
+        window->resize(Window::kWidth, windowHeight);
         window->setRootViewController(std::make_unique<DefaultNavigationController>(std::move(made)));
         window->makeKeyAndVisible();
         settle();

@@ -45,8 +45,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QtMath>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -60,6 +63,9 @@ struct Condition {
     const char* name;
     const char* locale;
     Look look;
+    // Phones run from 667 to 932 points tall; a window on a laptop screen may be as short as
+    // the window allows.
+    int height = Window::kHeight;
 };
 
 // A desktop whose palette is dark, as a dark desktop theme hands it to every program.
@@ -190,12 +196,13 @@ protected:
         UserDefaultsRepository::shared().save();
     }
 
-    void showApplication()
+    void showApplication(int height)
     {
         auto owned = MainDrawerController::withMainScreen(MainCalendarViewController::viewController());
         drawer_ = owned.get();
         // In the order of a start: the root screen, the stored theme, then the window shown.
         window_ = std::make_unique<Window>();
+        window_->resize(Window::kWidth, height);
         window_->setRootViewController(std::move(owned));
         ThemeSwitcher::updateUserInterfaceStyle();
         window_->makeKeyAndVisible();
@@ -373,13 +380,17 @@ TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEvery
         {"Japanese, Light", "ja_JP", Look::Light},
         {"Japanese, Dark", "ja_JP", Look::Dark},
         {"Japanese, Light on a dark desktop", "ja_JP", Look::LightOnDarkDesktop},
+        {"English, Light, 600 tall", "en_US", Look::Light, 600},
+        {"Japanese, Dark, 600 tall", "ja_JP", Look::Dark, 600},
+        {"English, Light, 932 tall", "en_US", Look::Light, 932},
     };
     for (const Condition& condition : conditions) {
         for (const Route& route : routes()) {
             if (condition.look == Look::DarkChosenWhileOpen && !kAliveWhenThemeChosen.count(route.screen))
                 continue;
             prepare(condition);
-            showApplication();
+            showApplication(condition.height);
+            ASSERT_EQ(window_->size(), QSize(Window::kWidth, condition.height)) << condition.name;
             route.open();
             if (condition.look == Look::DarkChosenWhileOpen)
                 chooseTheme(Theme::dark);
@@ -395,6 +406,53 @@ TEST_F(ScreenWalkTest, EveryScreenFitsIsReadableAndSpeaksTheUsersLanguageInEvery
                               << fault.detail.toStdString();
             closeWindow();
         }
+    }
+}
+
+// The walk's reach check on small windows of its own: a control the user cannot bring into
+// the window is a fault, one a scroll area inside the window reaches is not.
+TEST(ScreenWalkReachTest, AControlIsReachableInTheWindowOrThroughAScrollAreaInsideIt)
+{
+    struct Case {
+        const char* what;
+        // Puts a button into the window.
+        std::function<void(QWidget&)> build;
+        bool reachable;
+    };
+    const auto button = [](QWidget* parent, int top) {
+        auto* made = new QPushButton(QStringLiteral("Send"), parent);
+        made->setGeometry(10, top, 120, 40);
+    };
+    const auto scrolled = [button](QWidget& window, int areaHeight) {
+        auto* area = new QScrollArea(&window);
+        area->setGeometry(0, 100, 390, areaHeight);
+        auto* content = new QWidget;
+        content->resize(370, 1500);
+        button(content, 1450);
+        area->setWidget(content);
+    };
+    const Case cases[] = {
+        {"inside the window", [&](QWidget& window) { button(&window, 540); }, true},
+        {"below the window's edge", [&](QWidget& window) { button(&window, 580); }, false},
+        {"cut off by its parent",
+         [&](QWidget& window) {
+             auto* panel = new QWidget(&window);
+             panel->setGeometry(0, 0, 390, 80);
+             button(panel, 60);
+         },
+         false},
+        {"at the end of a scroll area inside the window", [&](QWidget& window) { scrolled(window, 500); }, true},
+        {"in a scroll area reaching past the window", [&](QWidget& window) { scrolled(window, 560); }, false},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(390, 600);
+        c.build(window);
+        window.show();
+        std::vector<ScreenFault> faults = ScreenWalk().walk(window, false);
+        const bool reachable = std::none_of(faults.begin(), faults.end(),
+                                            [](const ScreenFault& fault) { return fault.check == "reach"; });
+        EXPECT_EQ(reachable, c.reachable) << c.what;
     }
 }
 
