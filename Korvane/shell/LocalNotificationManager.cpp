@@ -80,7 +80,7 @@ void LocalNotificationManager::setKeepsScheduled(bool keeps)
     if (keeps == keepsScheduled_)
         return;
     keepsScheduled_ = keeps;
-    ++refreshGeneration_;
+    dailyPass_.cancel();
     if (!keeps) {
         NotificationCenter::defaultCenter().removeObserver(this, ManagedObjectContextDidSaveNotification);
         return;
@@ -110,11 +110,9 @@ void LocalNotificationManager::scheduleAll()
     UserNotificationCenter::current().removePendingNotificationRequestsWithIdentifiers({reminderIdentifier});
     scheduleShiftAndNoteNotifications();
     scheduleShiftInputReminder();
-    const unsigned generation = ++refreshGeneration_;
-    DispatchQueue::main().after(kRefreshSeconds, this, [this, generation] {
-        if (generation == refreshGeneration_)
-            scheduleAll();
-    });
+    // One daily pass armed at a time: every save runs a pass, and each would leave
+    // another day-long timer behind.
+    dailyPass_.schedule(kRefreshSeconds, [this] { scheduleAll(); });
 }
 
 NotificationRequest LocalNotificationManager::calendarRequest(Date fireDate, const QString& identifier,

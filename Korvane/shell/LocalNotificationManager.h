@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvane/shell/NotificationSound.h"
+#include "platform/dispatch/DelayedWork.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/ViewController.h"
 #include "platform/usernotifications/NotificationRequest.h"
@@ -34,6 +35,8 @@ public:
     static constexpr unsigned kReminderWindowDays = 30;
     static constexpr int kAlarmRepeats = 10;
     static constexpr double kAlarmRepeatSeconds = 9;
+    // The days ahead move on while the window stays open: the pass runs again this long after the last.
+    static constexpr double kRefreshSeconds = 86400;
 
     // Created on first use; creating it makes it the notification centre's delegate.
     static LocalNotificationManager& shared();
@@ -68,8 +71,6 @@ public:
                                         std::function<void()> completionHandler) override;
 
 private:
-    static constexpr double kRefreshSeconds = 86400;
-
     LocalNotificationManager();
     // Any thread: one scheduling pass on the main queue for a run of changes.
     void setNeedsScheduling();
@@ -81,6 +82,6 @@ private:
     QPointer<ViewController> requestScreenHost_;
     std::atomic<bool> keepsScheduled_ = false;
     std::atomic<bool> schedulingPosted_ = false;
-    // Only the newest daily refresh runs.
-    unsigned refreshGeneration_ = 0;
+    // The pass a day after the last one.
+    DelayedWork dailyPass_;
 };

@@ -64,10 +64,21 @@ void MainQueue::after(double seconds, const QObject* context, Work work)
     QPointer<const QObject> guard(context);
     const bool bound = context != nullptr;
     post(nullptr, [seconds, guard, bound, work = std::move(work)] {
-        QTimer::singleShot(int(seconds * 1000), QCoreApplication::instance(), [guard, bound, work] {
+        if (bound && !guard)
+            return;
+        // A timer of the application's that goes with the context: bound work is let go
+        // of (with what it captured) as soon as its context goes, not when it would have
+        // been due, a day later for some.
+        auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, guard, bound, work] {
+            timer->deleteLater();
             if (!bound || guard)
                 work();
         });
+        if (bound)
+            QObject::connect(guard.data(), &QObject::destroyed, timer, &QObject::deleteLater);
+        timer->start(int(seconds * 1000));
     });
 }
 

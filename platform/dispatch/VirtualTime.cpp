@@ -27,6 +27,8 @@ VirtualTime* VirtualTime::active()
 void VirtualTime::schedule(double seconds, const QObject* context, DispatchQueue::Work work)
 {
     std::lock_guard lock(mutex_);
+    // Work whose context went would never run: it is let go of rather than kept until due.
+    std::erase_if(delayed_, [](const Delayed& delayed) { return !delayed.isLive(); });
     delayed_.push_back({now_ + std::max(seconds, 0.0), nextOrder_++, QPointer<const QObject>(context),
                         context != nullptr, std::move(work)});
 }
@@ -51,7 +53,7 @@ void VirtualTime::advance(double seconds)
     Delayed next;
     // Runs outside the lock: the work may schedule more delayed work.
     while (takeNextDueBy(target, next)) {
-        if (!next.bound || next.guard)
+        if (next.isLive())
             next.work();
     }
     std::lock_guard lock(mutex_);
@@ -64,8 +66,9 @@ double VirtualTime::elapsed() const
     return now_;
 }
 
-bool VirtualTime::hasPendingWork() const
+std::size_t VirtualTime::pendingWorkCount() const
 {
     std::lock_guard lock(mutex_);
-    return !delayed_.empty();
+    return std::size_t(
+        std::count_if(delayed_.begin(), delayed_.end(), [](const Delayed& delayed) { return delayed.isLive(); }));
 }

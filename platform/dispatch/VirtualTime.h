@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -23,7 +24,9 @@ public:
     // falls due on the way, in due order; work scheduled by that work counts too.
     void advance(double seconds);
     double elapsed() const;
-    bool hasPendingWork() const;
+    // Work still to run: none counts whose context went.
+    bool hasPendingWork() const { return pendingWorkCount() > 0; }
+    std::size_t pendingWorkCount() const;
 
     // MainQueue's hook: the live instance, if any.
     static VirtualTime* active();
@@ -36,6 +39,8 @@ private:
         QPointer<const QObject> guard;
         bool bound;
         DispatchQueue::Work work;
+        // Unbound, or its context is still there.
+        bool isLive() const { return !bound || guard; }
     };
     bool takeNextDueBy(double limit, Delayed& next);
 

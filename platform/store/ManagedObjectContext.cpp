@@ -440,6 +440,15 @@ bool ManagedObjectContext::isInsertedHere(const EntityDescription& entity, qint6
     return change != changes_[entityIndex].end() && change->second.state == State::Inserted;
 }
 
+std::size_t ManagedObjectContext::registeredObjectCount() const
+{
+    std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (const ObjectsByKey& objects : objects_)
+        count += objects.size();
+    return count;
+}
+
 bool ManagedObjectContext::hasChanges() const
 {
     std::lock_guard lock(mutex_);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +80,9 @@ public:
     [[nodiscard]] std::unique_lock<RecursiveLock> scopedLock() const { return std::unique_lock(mutex_); }
 
     bool hasChanges() const;
+    // The objects held here, deleted ones included: a context keeps each object it made or
+    // fetched as long as the context lives.
+    std::size_t registeredObjectCount() const;
     // Whether a save on the context's queue could find anything to save: the context has
     // changes, or work queued or running on its private queue may still make some.
     // Checked from another thread, false means a save would do nothing, without going

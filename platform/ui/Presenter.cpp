@@ -4,6 +4,18 @@
 
 #include <algorithm>
 
+namespace {
+
+template <class Record>
+void keepLatest(std::vector<Record>& history, Record record)
+{
+    if (history.size() >= Presenter::kHistoryLength)
+        history.erase(history.begin(), history.end() - (Presenter::kHistoryLength - 1));
+    history.push_back(std::move(record));
+}
+
+} // namespace
+
 Presenter& Presenter::shared()
 {
     static Presenter presenter;
@@ -14,7 +26,7 @@ void Presenter::didPresent(ViewController* controller)
 {
     presented_.emplace_back(controller);
     if (auto* alert = dynamic_cast<AlertController*>(controller))
-        alertTitles_.push_back(alert->title());
+        keepLatest(alertTitles_, alert->title());
 }
 
 void Presenter::didDismiss(ViewController* controller)
@@ -49,12 +61,12 @@ AlertController* Presenter::topAlert() const
 
 void Presenter::recordHUD(HUDState state, const QString& status)
 {
-    hud_.push_back({state, status});
+    keepLatest(hud_, HUDRecord{state, status});
 }
 
 void Presenter::recordSnackbar(const QString& text)
 {
-    snackbars_.push_back(text);
+    keepLatest(snackbars_, text);
 }
 
 void Presenter::clearHistory()

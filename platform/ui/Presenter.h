@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 class AlertController;
@@ -40,7 +41,11 @@ public:
         }
         return nullptr;
     }
-    // Every alert ever presented since the last clear, in order (even when gone, by title).
+    // Each record keeps the latest this many: a window open for days shows a status on
+    // every save and every file received.
+    static constexpr std::size_t kHistoryLength = 64;
+
+    // The alerts presented since the last clear, in order (even when gone, by title).
     const std::vector<QString>& alertTitles() const { return alertTitles_; }
 
     void recordHUD(HUDState state, const QString& status);

@@ -298,7 +298,7 @@ void UserNotificationCenter::reloadFromDisk()
     delegate_ = nullptr;
     delivering_ = false;
     windowActive_ = true;
-    ++wakeGeneration_;
+    wake_.cancel();
     NotificationCenter::defaultCenter().removeObserver(context_.get());
 }
 
@@ -313,7 +313,7 @@ void UserNotificationCenter::observeLifeCycle()
                            [this](const Notification&) { windowActive_ = false; });
 }
 
-// One wake-up is armed at a time: a newer one makes the older one do nothing.
+// One wake-up is armed at a time: a newer one replaces the older one.
 void UserNotificationCenter::scheduleWake()
 {
     if (!delivering_)
@@ -326,11 +326,7 @@ void UserNotificationCenter::scheduleWake()
     if (!next)
         return;
     const double wait = std::clamp(next->timeIntervalSince(Date::now()), 0.0, kLongestWaitSeconds);
-    const unsigned generation = ++wakeGeneration_;
-    DispatchQueue::main().after(wait, context_.get(), [this, generation] {
-        if (generation == wakeGeneration_)
-            deliverDue();
-    });
+    wake_.schedule(wait, [this] { deliverDue(); });
 }
 
 // The due requests are taken off on the centre's queue, and the next wake-up is armed

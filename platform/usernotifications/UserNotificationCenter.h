@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dispatch/DelayedWork.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/WeakDelegate.h"
@@ -112,5 +113,6 @@ private:
     bool delivering_ = false;
     // Until the life cycle says otherwise, the window is taken as the one the user looks at.
     bool windowActive_ = true;
-    unsigned wakeGeneration_ = 0;
+    // The next wake-up.
+    DelayedWork wake_;
 };

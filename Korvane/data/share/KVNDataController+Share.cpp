@@ -72,12 +72,19 @@ void KVNDataController::saveReceivedJsonData(const QByteArray& data, std::functi
         const std::optional<ShareDocument> document = ShareDocument::read(data);
         if (!document)
             return reportImportFailure(QStringLiteral("CanNotImportData"), block);
-        KVNDataController dataController;
+        KVNCoreDataManager& manager = KVNCoreDataManager::sharedManager();
+        // The import works in a context of its own above the main context: the entries it
+        // replaces and makes go with it, instead of staying in the shared background
+        // context for good, one month's worth more with every file received.
+        ManagedObjectContext importContext(ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                           QStringLiteral("store.context.import"));
+        importContext.setParentContext(manager.managedObjectContext());
+        KVNDataController dataController(&importContext);
         if (!dataController.importShareDocument(*document))
             return reportImportFailure(QStringLiteral("CanNotImportYourData"), block);
         // Received is told saved only once the file holds it: a kill a moment later
         // must not lose it.
-        const bool written = KVNCoreDataManager::sharedManager().saveContextToPersistentStore();
+        const bool written = manager.saveContextToPersistentStore();
         const QString personUUID = document->personUUID();
         DispatchQueue::main().async([personUUID, block, written] {
             NotificationCenter::defaultCenter().post(KVNNotificationUpdateCalendar);

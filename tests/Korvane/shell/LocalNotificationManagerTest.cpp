@@ -8,6 +8,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/VirtualClock.h"
+#include "platform/dispatch/VirtualTime.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
@@ -280,6 +281,28 @@ TEST_F(LocalNotificationManagerTest, KeptScheduledTheRequestsFollowEveryChangeTh
     settle();
     EXPECT_EQ(identifiers(shiftRequests(pending())), QStringList{"KVNNotificationIDShift20240702090000"})
         << "a shift replaced by one without alarm loses it";
+}
+
+// A window open all day saves again and again (each stamp, each file received), and each save
+// runs a pass: every pass must leave one next day's pass and one wake-up armed, not one more.
+TEST_F(LocalNotificationManagerTest, KeptScheduledManySavesLeaveOnePassAndOneWakeUpArmed)
+{
+    VirtualClock clock(localDate(2024, 6, 27, 10, 0));
+    keepScheduled();
+    KVNShiftPattern* early = alarmedPattern("9:00", 30);
+    addShift(early, QDate(2024, 6, 28));
+    settle();
+    const std::size_t armed = VirtualTime::active()->pendingWorkCount();
+
+    for (int day = 1; day <= 5; ++day) {
+        addShift(early, QDate(2024, 7, day));
+        settle();
+    }
+    EXPECT_EQ(VirtualTime::active()->pendingWorkCount(), armed);
+
+    clock.advance(LocalNotificationManager::kRefreshSeconds);
+    settle();
+    EXPECT_EQ(VirtualTime::active()->pendingWorkCount(), armed) << "the daily pass arms the next one";
 }
 
 TEST_F(LocalNotificationManagerTest, KeptScheduledAnAlarmIsABannerOnceWhileTheWindowStaysActive)

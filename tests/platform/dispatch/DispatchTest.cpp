@@ -1,8 +1,11 @@
+#include "platform/dispatch/DelayedWork.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/dispatch/VirtualTime.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -143,6 +147,63 @@ TEST(VirtualTime, WorkBoundToADestroyedObjectIsDropped)
     }
     time.advance(1);
     EXPECT_FALSE(ran);
+}
+
+// Work delayed for a day and bound to a screen that goes after a moment must not be held
+// (with all it captured) for the rest of the day: a window open all day would pile it up.
+TEST(DelayedWork, WorkWhoseContextWentIsLetGoAtOnceOnBothClocks)
+{
+    for (const bool virtualClock : {false, true}) {
+        SCOPED_TRACE(virtualClock ? "virtual clock" : "wall clock");
+        std::optional<VirtualTime> time;
+        if (virtualClock)
+            time.emplace();
+        auto captured = std::make_shared<int>(0);
+        {
+            QObject screen;
+            DispatchQueue::main().after(86400, &screen, [captured] { ++*captured; });
+            DispatchQueue::main().runUntilIdle();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (time) {
+            // Tests only: a virtual clock lets go of such work when more is scheduled.
+            EXPECT_FALSE(time->hasPendingWork());
+            DispatchQueue::main().after(1, nullptr, [] {});
+        }
+        EXPECT_EQ(captured.use_count(), 1) << "the delayed work still holds what it captured";
+    }
+}
+
+TEST(DelayedWork, SchedulingAgainReplacesThePendingWork)
+{
+    VirtualTime time;
+    DelayedWork delayed;
+    std::vector<int> ran;
+    auto first = std::make_shared<int>(1);
+    delayed.schedule(10, [&ran, first] { ran.push_back(*first); });
+    delayed.schedule(5, [&ran] { ran.push_back(2); });
+    EXPECT_EQ(first.use_count(), 1) << "the replaced work is let go at once";
+    EXPECT_TRUE(delayed.isScheduled());
+
+    time.advance(20);
+    EXPECT_EQ(ran, std::vector<int>{2});
+    EXPECT_FALSE(delayed.isScheduled());
+
+    // Work that schedules the next run (a daily pass) keeps it.
+    delayed.schedule(1, [&] {
+        ran.push_back(3);
+        delayed.schedule(1, [&] { ran.push_back(4); });
+    });
+    time.advance(1);
+    EXPECT_TRUE(delayed.isScheduled());
+    time.advance(1);
+    EXPECT_EQ(ran, (std::vector<int>{2, 3, 4}));
+
+    delayed.schedule(1, [&] { ran.push_back(5); });
+    delayed.cancel();
+    time.advance(5);
+    EXPECT_EQ(ran, (std::vector<int>{2, 3, 4}));
+    EXPECT_FALSE(time.hasPendingWork());
 }
 
 } // namespace

@@ -311,6 +311,27 @@ TEST(OverlaysTest, StatusesGoAwayByThemselvesAndAreRecorded)
     EXPECT_EQ(Presenter::shared().snackbarHistory(), (std::vector<QString>{"Deleted", "Plain"}));
 }
 
+// A window open for days shows a status on every save and every file received: what was
+// shown is kept as the latest, not as all of it.
+TEST(OverlaysTest, TheRecordOfWhatWasShownKeepsTheLatest)
+{
+    Presenter& presenter = Presenter::shared();
+    presenter.clearHistory();
+    const std::size_t kept = Presenter::kHistoryLength;
+    const std::size_t shown = kept + 50;
+    for (std::size_t i = 0; i < shown; ++i) {
+        presenter.recordHUD(Presenter::HUDState::Info, QString::number(i));
+        presenter.recordSnackbar(QString::number(i));
+    }
+
+    ASSERT_EQ(presenter.hudHistory().size(), kept);
+    EXPECT_EQ(presenter.hudHistory().front().status, QString::number(shown - kept));
+    EXPECT_EQ(presenter.hudHistory().back().status, QString::number(shown - 1));
+    ASSERT_EQ(presenter.snackbarHistory().size(), kept);
+    EXPECT_EQ(presenter.snackbarHistory().back(), QString::number(shown - 1));
+    presenter.clearHistory();
+}
+
 } // namespace
 
 namespace {

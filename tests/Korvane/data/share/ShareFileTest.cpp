@@ -352,3 +352,26 @@ TEST_F(ShareFileTest, ImportsStartedTogetherRunOneAfterTheOther)
     EXPECT_EQ(controller.userCount(), 2u);
     EXPECT_EQ(controller.shiftEventsWithUser(person, 2024, 5).size(), 3);
 }
+
+// The store's contexts live as long as the process: an import that left its objects in one of
+// them would make a window that receives file after file grow with each.
+TEST_F(ShareFileTest, ReceivingTheSameMonthAgainLeavesNoObjectsBehindInTheStoreContexts)
+{
+    KVNCoreDataManager& manager = KVNCoreDataManager::sharedManager();
+    const auto heldObjects = [&] {
+        return manager.managedObjectContextForPersistentStore()->registeredObjectCount()
+            + manager.managedObjectContext()->registeredObjectCount()
+            + manager.managedObjectContextForBackground()->registeredObjectCount();
+    };
+    const QByteArray month = fixture("share-may-2024-three-patterns.json");
+    ASSERT_TRUE(import(month).person);
+    const std::size_t afterFirst = heldObjects();
+
+    for (int round = 0; round < 5; ++round)
+        ASSERT_TRUE(import(month).person);
+
+    EXPECT_EQ(heldObjects(), afterFirst);
+    KVNUser* person = controller.userWithUUID("5D0F6D7A-88E4-4C36-A8E4-6B1B6F0A0001");
+    ASSERT_TRUE(person);
+    EXPECT_EQ(controller.shiftEventsWithUser(person, 2024, 5).size(), 5);
+}
