@@ -179,9 +179,11 @@ void Window::layoutSubviews()
 {
     if (root_ && root_->isViewLoaded())
         root_->view()->setFrame(bounds());
+    // A presented screen takes the window's size where it is: one still below the window,
+    // waiting to slide up, stays there.
     for (auto* view : findChildren<View*>(Qt::FindDirectChildrenOnly))
         if (view->property(kPresentedProperty).toBool())
-            view->setFrame(bounds());
+            view->setFrame(bounds().translated(0, view->frame().top()));
 }
 
 void Window::applyInterfaceStyle(SystemColor::InterfaceStyle style)

@@ -182,8 +182,9 @@ TEST_F(MainCalendarDetailTest, OnEveryWindowHeightTheDetailKeepsTwoNoteLinesAbov
         EXPECT_GE(note.top(), title.bottom());
         EXPECT_GE(note.height(), 2 * noteFont.lineSpacing());
         EXPECT_LE(note.bottom(), screen->adContainerView()->geometry().top());
-        if (height >= Window::kHeight)
+        if (height >= Window::kHeight) {
             EXPECT_EQ(pager.height(), MainCalendarViewController::kCalendarHeight) << "where there is room, all of it";
+        }
     }
 }
 
