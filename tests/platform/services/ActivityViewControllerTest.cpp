@@ -185,6 +185,41 @@ TEST_F(ShareSheetTest, AFailedSaveKeepsTheSheetOpenWithTheReason)
     EXPECT_FALSE(outcome_->completed);
 }
 
+struct RefusedSaveCase {
+    const char* where;
+    std::function<QString(const QTemporaryDir& folder)> target;
+    const char* reason;
+};
+
+TEST_F(ShareSheetTest, AFailedSaveTellsWhyInTheUsersLanguage)
+{
+    ScopedLocale japanese{QStringLiteral("ja_JP")};
+    const RefusedSaveCase cases[] = {
+        {"a system folder that takes no files",
+         [](const QTemporaryDir&) { return QStringLiteral("/proc/kv-test.json"); },
+         "このフォルダーには新しいファイルを作成できません。"},
+        {"a folder that is not there",
+         [](const QTemporaryDir& folder) { return folder.filePath(QStringLiteral("missing-folder/copy.json")); },
+         "フォルダーまたはファイルが見つかりません。"},
+        // Short enough for the file system, not with the temporary name a save writes first.
+        {"a name longer than the system takes",
+         [](const QTemporaryDir& folder) { return folder.filePath(QString(245, QLatin1Char('a')) + ".json"); },
+         "ファイル名またはパスが長すぎます。"},
+        {"a folder nobody may write to", [](const QTemporaryDir&) { return QStringLiteral("/sys/kv-test.json"); },
+         "このファイルまたはフォルダーを使う権限がありません。"},
+    };
+    for (const RefusedSaveCase& c : cases) {
+        ActivityViewController* sheet = present({QUrl::fromLocalFile(writeSource("[]"))});
+        ASSERT_TRUE(sheet->tapButtonWithTitle(QStringLiteral("保存先を選択…"))) << c.where;
+        // The path as the dialog hands it on: the dialog is kept from listing system folders.
+        Q_EMIT sheet->saveDialog()->fileSelected(c.target(folder_));
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(sheet->errorText(), "ファイルを保存できませんでした: " + QString::fromUtf8(c.reason)) << c.where;
+        sheet->tapButtonWithTitle(QStringLiteral("キャンセル"));
+        ASSERT_TRUE(sheetGone()) << c.where;
+    }
+}
+
 TEST_F(ShareSheetTest, CopyPutsEveryItemOnTheClipboard)
 {
     QImage blue(8, 8, QImage::Format_ARGB32);
