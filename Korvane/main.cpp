@@ -10,6 +10,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/QtTranslations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsWriteBatch.h"
 #include "platform/services/AppSettingsPanel.h"
@@ -122,6 +123,9 @@ int main(int argc, char** argv)
     if (running)
         KVNCoreDataManager::sharedManager().persistentStoreCoordinator();
     QApplication app(argc, argv);
+    // Qt's own dialogs (the file dialog of "Save to…", a refused start's message) speak the
+    // user's language from the first one on.
+    QtTranslations::followLocale();
     const Bundle& bundle = Bundle::mainBundle();
     QApplication::setApplicationName(bundle.objectForInfoDictionaryKey("CFBundleDisplayName").toString());
     QApplication::setApplicationVersion(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").toString());

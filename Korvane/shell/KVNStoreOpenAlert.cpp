@@ -1,6 +1,7 @@
 #include "Korvane/shell/KVNStoreOpenAlert.h"
 
 #include "Korvane/data/model/KVNCoreDataManager.h"
+#include "Korvane/data/util/KVNRefusedSaves.h"
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/foundation/Bundle.h"
 
@@ -42,5 +43,6 @@ QString KVNStoreOpenAlert::message(const StoreOpenError& error)
 {
     // One substitution pass, so a path holding "%2" stays as it is.
     return localized(QStringLiteral("StoreOpenErrorMessage"))
-        .arg(QDir::toNativeSeparators(error.path()), localized(reasonKey(error.kind())), error.message());
+        .arg(QDir::toNativeSeparators(error.path()),
+             KVNRefusedSaves::reason(error, localized(reasonKey(error.kind()))));
 }

@@ -1,5 +1,7 @@
 #include "platform/foundation/Locale.h"
 
+#include "platform/foundation/QtTranslations.h"
+
 #include <QStringList>
 
 #include <mutex>
@@ -50,8 +52,12 @@ Locale Locale::current()
 
 void Locale::setCurrent(const std::optional<Locale>& locale)
 {
-    std::lock_guard lock(currentMutex);
-    overridden() = locale;
+    {
+        std::lock_guard lock(currentMutex);
+        overridden() = locale;
+    }
+    // Qt's own dialogs change language with the application's texts.
+    QtTranslations::followLocale();
 }
 
 QString Locale::languageCode() const

@@ -13,7 +13,8 @@ public:
     // The user's locale: $KORVANE_LOCALE, else LC_ALL / LC_MESSAGES / LANG without
     // encoding, else "en_US". Tests can replace it.
     static Locale current();
-    static void setCurrent(const std::optional<Locale>& locale); // nullopt: back to the host's
+    // nullopt: back to the host's. Qt's own texts follow (QtTranslations).
+    static void setCurrent(const std::optional<Locale>& locale);
     static Locale posix() { return Locale(QStringLiteral("en_US_POSIX")); }
 
     QString identifier() const { return identifier_; }

@@ -1,6 +1,7 @@
 #include "platform/services/ActivityViewController.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/SystemErrorText.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemColor.h"
@@ -297,5 +298,9 @@ bool ActivityViewController::writeItem(const QString& path, QString* error) cons
     } else {
         data = joinedTexts(items_).toUtf8();
     }
-    return FileManager::writeAtomically(path, data, error);
+    int systemErrno = 0;
+    if (FileManager::writeAtomically(path, data, nullptr, &systemErrno))
+        return true;
+    *error = SystemErrorText::reasonForWriting(systemErrno, path);
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SystemErrorText.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/ScopedStatement.h"
 #include "platform/store/StoreTransaction.h"
@@ -531,8 +532,8 @@ bool createStoreFile(const QString& path, const ManagedObjectModel& model, std::
         QFile::remove(path + suffix);
     if (made && !FileManager::syncToDisk(partial)) {
         const int systemErrno = errno;
-        failure = StoreOpenError::fromSqlite(SQLITE_IOERR_FSYNC, systemErrno,
-                                             QString::fromLocal8Bit(std::strerror(systemErrno)), path);
+        failure = StoreOpenError::fromSqlite(SQLITE_IOERR_FSYNC, systemErrno, SystemErrorText::reason(systemErrno),
+                                             path);
         setStoreError(error, StoreError::Code::CannotOpen, failure->message(), path);
         made = false;
     }

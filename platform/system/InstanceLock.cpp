@@ -1,6 +1,7 @@
 #include "platform/system/InstanceLock.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,7 @@ InstanceLock::Outcome InstanceLock::tryLock(const QString& path, QString* reason
     if (attempt.outcome == Outcome::Held)
         file_ = std::move(attempt.file);
     else if (reason)
-        *reason = attempt.refusal.reason;
+        *reason = attempt.refusal.systemErrno != 0 ? SystemErrorText::reason(attempt.refusal.systemErrno)
+                                                   : attempt.refusal.reason;
     return attempt.outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "Korvane/data/util/KVNRefusedSaves.h"
 #include "Korvane/data/util/KVNUserMessages.h"
+#include "platform/foundation/SystemErrorText.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsWriteBatch.h"
 
@@ -30,6 +31,7 @@ bool SettingsFile::save(const std::function<void(UserDefaults&)>& changes)
 
 void SettingsFile::tellRefused(int systemErrno, const QString& message)
 {
-    if (const auto told = refusedSaves().refused(StoreOpenError::fromSystemError(systemErrno, message, QString())))
+    const QString systemWords = systemErrno != 0 ? SystemErrorText::reason(systemErrno) : message;
+    if (const auto told = refusedSaves().refused(StoreOpenError::fromSystemError(systemErrno, systemWords, QString())))
         KVNUserMessages::error(*told);
 }

@@ -25,7 +25,15 @@ std::optional<QString> KVNRefusedSaves::refused(const StoreOpenError& failure)
         return std::nullopt;
     told_ = failure.kind();
     const Bundle& bundle = Bundle::mainBundle();
-    // One substitution pass, so the system's words holding "%2" stay as they are.
-    return bundle.localizedString(messageKey_)
-        .arg(bundle.localizedString(reasonKey(failure.kind())), failure.message());
+    return bundle.localizedString(messageKey_).arg(reason(failure, bundle.localizedString(reasonKey(failure.kind()))));
+}
+
+QString KVNRefusedSaves::reason(const StoreOpenError& failure, const QString& plainWords)
+{
+    if (failure.kind() != StoreOpenError::Kind::Other || failure.message().isEmpty())
+        return plainWords;
+    // One substitution pass, so the failure's words holding "%2" stay as they are.
+    return Bundle::mainBundle()
+        .localizedString(QStringLiteral("ReasonWithSystemWords"))
+        .arg(plainWords, failure.message());
 }

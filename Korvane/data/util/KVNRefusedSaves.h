@@ -11,8 +11,12 @@
 // through the next refusal is told again. Not thread-safe: its owner serialises the calls.
 class KVNRefusedSaves {
 public:
-    // `messageKey` names the localized sentence: %1 why in plain words, %2 in the system's.
+    // `messageKey` names the localized sentence, %1 standing for why.
     explicit KVNRefusedSaves(QString messageKey);
+
+    // Why, as the user reads it: the plain words of a known kind of failure alone, and the
+    // failure's own words beside them for the rest, the only ones that tell more.
+    static QString reason(const StoreOpenError& failure, const QString& plainWords);
 
     void saved() { told_.reset(); }
     // The text to tell for this refusal, in the user's language; none when its reason was

@@ -24,6 +24,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/ActivityViewController.h"
 #include "platform/services/ConsentFormViewController.h"
 #include "platform/services/ConsentInformation.h"
 #include "platform/ui/AlertController.h"
@@ -39,11 +40,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
@@ -138,6 +143,26 @@ ScreenWalk::Marks pieChartMarks(QWidget& widget)
                                   .room = text.rect.toAlignedRect(),
                                   .userData = true,
                                   .onChosenColour = pieArea.intersects(text.rect)});
+    }
+    return marks;
+}
+
+// Qt's file dialog shows the kind of file chosen in a box and its list's columns in a header.
+ScreenWalk::Marks fileDialogMarks(QWidget& widget)
+{
+    ScreenWalk::Marks marks;
+    if (auto* choice = qobject_cast<QComboBox*>(&widget); choice && !choice->isEditable()) {
+        marks.push_back(ShownMark{.text = choice->currentText(), .font = choice->font(), .area = choice->rect()});
+    } else if (auto* header = qobject_cast<QHeaderView*>(&widget); header && header->model()) {
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            const QRect area(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                             header->height());
+            marks.push_back(ShownMark{.text = header->model()->headerData(section, header->orientation()).toString(),
+                                      .font = header->font(),
+                                      .area = area});
+        }
     }
     return marks;
 }
@@ -489,6 +514,29 @@ TEST(ScreenWalkLanguageTest, ANameCutWithAnEllipsisIsStillThatName)
             languageFaults += fault.check == QLatin1String("language");
         EXPECT_EQ(languageFaults, test.english ? 1 : 0);
     }
+}
+
+TEST_F(ScreenWalkTest, TheSaveDialogSpeaksJapanese)
+{
+    prepare({"Japanese, Light", "ja_JP", Look::Light});
+    showApplication();
+    static_cast<MainCalendarViewController*>(topScreen())->shareCalendarImage();
+    settle();
+    auto* sheet = Presenter::shared().topPresented<ActivityViewController>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->tapButtonWithTitle(PlatformText::text(PlatformText::Key::SaveTo)));
+    settle();
+    QFileDialog* dialog = sheet->saveDialog();
+    ASSERT_NE(dialog, nullptr);
+    ScreenWalk walk = walker();
+    walk.addReader(fileDialogMarks);
+    // The folder's path and the suggested file's name are the file system's, not words to translate.
+    walk.allowLatin({dialog->directory().absolutePath(), QStringLiteral("Image.png")});
+    for (const ScreenFault& fault : walk.walk(*dialog, true))
+        if (fault.check == QLatin1String("language"))
+            ADD_FAILURE() << fault.check.toStdString() << " of " << fault.widget.toStdString() << ": "
+                          << fault.detail.toStdString();
+    dialog->close();
 }
 
 }

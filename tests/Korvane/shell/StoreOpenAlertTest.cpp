@@ -70,7 +70,8 @@ TEST(StoreOpenAlert, ABrokenCalendarFileIsToldAtStartInTheUsersLanguage)
         EXPECT_EQ(alert->title(), row.title);
         const QString message = alert->message();
         EXPECT_TRUE(message.contains(groupStore())) << message.toStdString();
-        EXPECT_TRUE(message.contains(row.reason + " (file is not a database)")) << message.toStdString();
+        EXPECT_TRUE(message.contains(row.reason)) << message.toStdString();
+        EXPECT_FALSE(message.contains("file is not a database")) << "the plain reason says it all";
         EXPECT_TRUE(message.contains(row.nothingSaved)) << message.toStdString();
         ASSERT_TRUE(alert->tapButtonWithTitle(row.ok));
         EXPECT_TRUE(DispatchQueue::main().runUntil([] { return Presenter::shared().topAlert() == nullptr; }, 5));

@@ -5,15 +5,21 @@
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemModel>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +185,41 @@ TEST_F(ShareSheetTest, AFailedSaveKeepsTheSheetOpenWithTheReason)
     EXPECT_FALSE(outcome_->completed);
 }
 
+struct RefusedSaveCase {
+    const char* where;
+    std::function<QString(const QTemporaryDir& folder)> target;
+    const char* reason;
+};
+
+TEST_F(ShareSheetTest, AFailedSaveTellsWhyInTheUsersLanguage)
+{
+    ScopedLocale japanese{QStringLiteral("ja_JP")};
+    const RefusedSaveCase cases[] = {
+        {"a system folder that takes no files",
+         [](const QTemporaryDir&) { return QStringLiteral("/proc/kv-test.json"); },
+         "このフォルダーには新しいファイルを作成できません。"},
+        {"a folder that is not there",
+         [](const QTemporaryDir& folder) { return folder.filePath(QStringLiteral("missing-folder/copy.json")); },
+         "フォルダーまたはファイルが見つかりません。"},
+        // Short enough for the file system, not with the temporary name a save writes first.
+        {"a name longer than the system takes",
+         [](const QTemporaryDir& folder) { return folder.filePath(QString(245, QLatin1Char('a')) + ".json"); },
+         "ファイル名またはパスが長すぎます。"},
+        {"a folder nobody may write to", [](const QTemporaryDir&) { return QStringLiteral("/sys/kv-test.json"); },
+         "このファイルまたはフォルダーを使う権限がありません。"},
+    };
+    for (const RefusedSaveCase& c : cases) {
+        ActivityViewController* sheet = present({QUrl::fromLocalFile(writeSource("[]"))});
+        ASSERT_TRUE(sheet->tapButtonWithTitle(QStringLiteral("保存先を選択…"))) << c.where;
+        // The path as the dialog hands it on: the dialog is kept from listing system folders.
+        Q_EMIT sheet->saveDialog()->fileSelected(c.target(folder_));
+        DispatchQueue::main().runUntilIdle();
+        EXPECT_EQ(sheet->errorText(), "ファイルを保存できませんでした: " + QString::fromUtf8(c.reason)) << c.where;
+        sheet->tapButtonWithTitle(QStringLiteral("キャンセル"));
+        ASSERT_TRUE(sheetGone()) << c.where;
+    }
+}
+
 TEST_F(ShareSheetTest, CopyPutsEveryItemOnTheClipboard)
 {
     QImage blue(8, 8, QImage::Format_ARGB32);
@@ -217,6 +258,73 @@ TEST_F(ShareSheetTest, TheSheetSpeaksTheUsersLanguage)
     ActivityViewController* sheet = present({QStringLiteral("text")});
     for (const char* title : {"保存先を選択…", "コピー", "キャンセル"})
         EXPECT_NE(sheet->buttonWithTitle(QString::fromUtf8(title)), nullptr) << title;
+    sheet->tapButtonWithTitle(QStringLiteral("キャンセル"));
+    ASSERT_TRUE(sheetGone());
+}
+
+// A text of Qt's file dialog: where it stands, how it reads, and its English words.
+struct DialogText {
+    const char* where;
+    std::function<QString(QFileDialog&)> read;
+    const char* english;
+};
+
+QString labelText(QFileDialog& dialog, const char* name)
+{
+    const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+QString buttonText(QFileDialog& dialog, QDialogButtonBox::StandardButton which)
+{
+    const auto* box = dialog.findChild<QDialogButtonBox*>();
+    const QPushButton* button = box ? box->button(which) : nullptr;
+    return button ? button->text() : QString();
+}
+
+QString headerText(QFileDialog& dialog, int section)
+{
+    const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    return list ? list->model()->headerData(section, Qt::Horizontal).toString() : QString();
+}
+
+bool hasJapanese(const QString& text)
+{
+    for (const QChar c : text)
+        if ((c >= QChar(0x3040) && c <= QChar(0x30FF)) || (c >= QChar(0x4E00) && c <= QChar(0x9FFF)))
+            return true;
+    return false;
+}
+
+TEST_F(ShareSheetTest, TheSaveDialogSpeaksTheUsersLanguage)
+{
+    ScopedLocale japanese{QStringLiteral("ja_JP")};
+    ActivityViewController* sheet = present({QStringLiteral("text")});
+    ASSERT_TRUE(sheet->tapButtonWithTitle(QStringLiteral("保存先を選択…")));
+    QFileDialog* dialog = sheet->saveDialog();
+    ASSERT_NE(dialog, nullptr);
+    const DialogText texts[] = {
+        {"folder label", [](QFileDialog& d) { return labelText(d, "lookInLabel"); }, "Look in:"},
+        {"name label", [](QFileDialog& d) { return labelText(d, "fileNameLabel"); }, "File name:"},
+        {"type label", [](QFileDialog& d) { return labelText(d, "fileTypeLabel"); }, "Files of type:"},
+        {"type choice",
+         [](QFileDialog& d) {
+             const auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+             return types ? types->currentText() : QString();
+         },
+         "All Files (*)"},
+        {"save button", [](QFileDialog& d) { return buttonText(d, QDialogButtonBox::Save); }, "Save"},
+        {"cancel button", [](QFileDialog& d) { return buttonText(d, QDialogButtonBox::Cancel); }, "Cancel"},
+        {"name column", [](QFileDialog& d) { return headerText(d, 0); }, "Name"},
+        {"size column", [](QFileDialog& d) { return headerText(d, 1); }, "Size"},
+        {"type column", [](QFileDialog& d) { return headerText(d, 2); }, "Type"},
+        {"date column", [](QFileDialog& d) { return headerText(d, 3); }, "Date Modified"},
+    };
+    for (const DialogText& text : texts) {
+        const QString shown = text.read(*dialog).remove(QLatin1Char('&'));
+        EXPECT_TRUE(hasJapanese(shown)) << text.where << " shows \"" << shown.toStdString() << "\"";
+        EXPECT_FALSE(shown.contains(QLatin1String(text.english))) << text.where;
+    }
     sheet->tapButtonWithTitle(QStringLiteral("キャンセル"));
     ASSERT_TRUE(sheetGone());
 }

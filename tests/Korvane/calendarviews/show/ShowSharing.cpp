@@ -18,6 +18,7 @@
 #include "Korvane/shell/ViewControllerConveniences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/QtTranslations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ActivityViewController.h"
 #include "platform/services/ConsentInformation.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("KORVANE_HOME", home.path().toUtf8());
     QApplication application(argc, argv);
+    // Qt's own dialogs in the language of the start, as the application has them.
+    QtTranslations::followLocale();
     const QStringList arguments = application.arguments().mid(1);
     const QString piece = arguments.value(0);
     Window::applyInterfaceStyle(arguments.contains(QStringLiteral("--dark")) ? SystemColor::InterfaceStyle::Dark

@@ -33,11 +33,9 @@ TEST_F(SaveFailureTest, AFullDiskIsToldOnceAndEveryChangeIsWrittenOnceThereIsSpa
         QString told;
     } cases[] = {
         {"en_US",
-         "Your latest changes could not be saved in the calendar file.\nThe disk is full. (database or disk "
-         "is full)\nThey are kept while the app stays open and are saved as soon as this works again."},
+         "Your latest changes could not be saved in the calendar file.\nThe disk is full.\nThey are kept while the app stays open and are saved as soon as this works again."},
         {"ja_JP",
-         "最新の変更をカレンダーのファイルに保存できませんでした。\nディスクの空き容量がありません。 "
-         "(database or disk is full)\n変更はアプリを開いている間保持され、保存できるようになり次第保存されま"
+         "最新の変更をカレンダーのファイルに保存できませんでした。\nディスクの空き容量がありません。\n変更はアプリを開いている間保持され、保存できるようになり次第保存されま"
          "す。"},
     };
     for (const Case& c : cases) {
@@ -78,8 +76,7 @@ TEST_F(SaveFailureTest, EachNewReasonIsToldAndAReasonIsToldAgainAfterASaveSuccee
 {
     RecordedUserMessages messages;
     KVNShiftPattern* pattern = addPattern({.name = "Early"});
-    const QString readOnly = "Your latest changes could not be saved in the calendar file.\nThe file is read-only. "
-                             "(attempt to write a readonly database)\nThey are kept while the app stays open and are "
+    const QString readOnly = "Your latest changes could not be saved in the calendar file.\nThe file is read-only.\nThey are kept while the app stays open and are "
                              "saved as soon as this works again.";
     {
         RefusingStore refusing(RefusingStore::Refusal::ReadOnly);
