@@ -31,7 +31,7 @@ std::unique_ptr<QTranslator> loadedTranslator(const QString& language)
     auto translator = std::make_unique<QTranslator>();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QStringLiteral("qtbase_") + language, folder)) {
-        Log::write(
+        Log::warning(
             QStringLiteral("Qt's %1 translations are not in %2: its dialogs stay in English").arg(language, folder));
         return nullptr;
     }

@@ -519,7 +519,7 @@ TEST(ScreenWalkLanguageTest, ANameCutWithAnEllipsisIsStillThatName)
 TEST_F(ScreenWalkTest, TheSaveDialogSpeaksJapanese)
 {
     prepare({"Japanese, Light", "ja_JP", Look::Light});
-    showApplication();
+    showApplication(Window::kHeight);
     static_cast<MainCalendarViewController*>(topScreen())->shareCalendarImage();
     settle();
     auto* sheet = Presenter::shared().topPresented<ActivityViewController>();
