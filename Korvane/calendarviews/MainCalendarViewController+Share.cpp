@@ -21,6 +21,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/UnbrokenText.h"
 
 namespace {
 
@@ -202,14 +203,16 @@ void MainCalendarViewController::sendMail()
 void MainCalendarViewController::mailComposeControllerDidFinishWithResult(MailComposeViewController& controller,
                                                                           Result result, const std::optional<QString>&)
 {
-    const char* messageKey = nullptr;
+    QString message;
     switch (result) {
-    case Result::Saved: messageKey = "MFMailComposeResultSaved"; break;
+    case Result::Saved: message = localized("MFMailComposeResultSaved"); break;
     case Result::Sent:
         // Without xdg-email the mail went as a mailto: address, which carries no picture.
-        messageKey = controller.attachmentsLeftOut() ? "MailHandedOnWithoutImage" : "MFMailComposeResultSent";
+        message = controller.attachmentsLeftOut()
+            ? localized("MailHandedOnWithoutImage").arg(UnbrokenText::whole(QStringLiteral("xdg-email")))
+            : localized("MFMailComposeResultSent");
         break;
-    case Result::Failed: messageKey = "MFMailComposeResultFailed"; break;
+    case Result::Failed: message = localized("MFMailComposeResultFailed"); break;
     case Result::Cancelled: break;
     }
     // A kept mail's file is named, so the user can find it; one no program took is kept
@@ -221,9 +224,9 @@ void MainCalendarViewController::mailComposeControllerDidFinishWithResult(MailCo
                                         : controller.savedPath());
     // The alert follows the composer's closing: shown over the composer, it would go with it.
     controller.dismissViewControllerAnimated(
-        true, [screen = QPointer<MainCalendarViewController>(this), messageKey, savedTo] {
-            if (screen && messageKey)
+        true, [screen = QPointer<MainCalendarViewController>(this), message, savedTo] {
+            if (screen && !message.isEmpty())
                 ViewControllerConveniences::showAlert(*screen, localized("MailSendEndMessageTitle"),
-                                                      localized(messageKey) + savedTo);
+                                                      message + savedTo);
         });
 }

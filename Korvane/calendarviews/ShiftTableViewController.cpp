@@ -22,6 +22,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RaisedButton.h"
 #include "platform/ui/ReadableColor.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -53,15 +54,19 @@ void setTextColour(QLabel* label, const QColor& color)
 class ShiftTableView : public View {
 public:
     ShiftTableView()
-        : add_(new QPushButton(this)),
+        : add_(new RaisedButton(this)),
           dates_(new CollectionView(this)),
           grid_(new CollectionView(this)),
           names_(new TableView),
           toolbar_(new Toolbar(this))
     {
         names_->setParent(this);
+        // The corner is narrower than the button's usual padding allows: a slimmer margin
+        // keeps the title clear of the face's edges at a size that still reads.
+        add_->setContentEdgeInsets(QMargins(8, 4, 8, 4));
+        add_->setUppercaseTitle(false);
     }
-    QPushButton* add() const { return add_; }
+    RaisedButton* add() const { return add_; }
     CollectionView* dates() const { return dates_; }
     CollectionView* grid() const { return grid_; }
     TableView* names() const { return names_; }
@@ -81,7 +86,7 @@ protected:
     }
 
 private:
-    QPushButton* add_;
+    RaisedButton* add_;
     CollectionView* dates_;
     CollectionView* grid_;
     TableView* names_;
@@ -167,8 +172,8 @@ void ShiftTableViewController::viewDidLoad()
     ViewController::viewDidLoad();
     NotificationCenter::defaultCenter().addObserver(this, KVNNotificationUpdateCalendar,
                                                     [this](const Notification&) { reload(); });
-    userAddButton_->setText(ViewControllerConveniences::localized("AddNewUser"));
-    connect(userAddButton_, &QPushButton::clicked, this, [this] { userAddButtonTapped(); });
+    userAddButton_->setTitle(ViewControllerConveniences::localized("AddNewUser"), ControlState::Normal);
+    connect(userAddButton_, &RaisedButton::clicked, this, [this] { userAddButtonTapped(); });
     for (View* part : {static_cast<View*>(dateCollectionView_.data()), static_cast<View*>(mainCollectionView_.data()),
                        static_cast<View*>(nameTableView_.data())})
         part->setBackgroundColor(SystemColor::secondarySystemBackground);

@@ -3,6 +3,7 @@
 #include "Korvane/calendarviews/ShiftTableCollectionViewLayout.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/RaisedButton.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
 
 #include <memory>
@@ -60,7 +60,7 @@ public:
     CollectionView* mainCollectionView() const { return mainCollectionView_; }
     TableView* nameTableView() const { return nameTableView_; }
     const ShiftTableCollectionViewLayout& collectionViewLayout() const { return collectionViewLayout_; }
-    QPushButton* userAddButton() const { return userAddButton_; }
+    RaisedButton* userAddButton() const { return userAddButton_; }
     BarButtonItem* prevMonthBarButton() const { return prevMonthBarButton_.get(); }
     BarButtonItem* nextMonthBarButton() const { return nextMonthBarButton_.get(); }
     BarButtonItem* shareBarButton() const { return shareBarButton_.get(); }
@@ -114,7 +114,7 @@ private:
     QPointer<CollectionView> dateCollectionView_;
     QPointer<CollectionView> mainCollectionView_;
     QPointer<TableView> nameTableView_;
-    QPointer<QPushButton> userAddButton_;
+    QPointer<RaisedButton> userAddButton_;
     QPointer<Toolbar> toolbar_;
     ShiftTableCollectionViewLayout collectionViewLayout_;
     ShiftTableCollectionViewLayout dateRowLayout_;

@@ -5,6 +5,7 @@
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/UnbrokenText.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WrappedLabel.h"
@@ -162,7 +163,7 @@ void ActivityViewController::addItemRows(QWidget* panel)
     auto* column = static_cast<QVBoxLayout*>(panel->layout());
     for (const auto& item : items_) {
         if (const auto* text = std::get_if<QString>(&item)) {
-            column->addWidget(label(preview(*text), 13, SystemColor::label(), panel));
+            column->addWidget(label(UnbrokenText::addressesKeptWhole(preview(*text)), 13, SystemColor::label(), panel));
         } else if (const auto* url = std::get_if<QUrl>(&item)) {
             const QString name = url->isLocalFile() ? QFileInfo(url->toLocalFile()).fileName() : url->toString();
             QLabel* file = label(name, 15, SystemColor::label(), panel);

@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 
 #include <QLabel>
+#include <QTextLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -39,6 +40,52 @@ QString symbolFor(Presenter::HUDState state)
     }
 }
 
+constexpr int kBoxMargin = 16;
+constexpr int kWidestBox = 220;
+constexpr int kNarrowestBox = 100;
+
+// The lines a word-wrapped text takes at a width, as a label breaks it.
+int lineCount(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The narrowest text width that breaks into no more lines than the widest does, so the
+// lines come out about even and the last is never a lone word or two stray characters.
+int balancedTextWidth(const QFont& font, const QString& text, int widest)
+{
+    const int lines = lineCount(font, text, widest);
+    int narrow = 1;
+    int wide = widest;
+    while (narrow < wide) {
+        const int middle = (narrow + wide) / 2;
+        if (lineCount(font, text, middle) <= lines)
+            wide = middle;
+        else
+            narrow = middle + 1;
+    }
+    return wide;
+}
+
+int boxWidthFor(const QLabel& text, const QString& status)
+{
+    if (status.isEmpty())
+        return kNarrowestBox;
+    const int widestText = kWidestBox - 2 * kBoxMargin;
+    return std::max(kNarrowestBox, balancedTextWidth(text.font(), status, widestText) + 2 * kBoxMargin);
+}
+
 void ensureBox(Window* window)
 {
     HUD& h = hud();
@@ -51,7 +98,7 @@ void ensureBox(Window* window)
     h.box->setBackgroundColor(QColor(40, 40, 40, 225));
     h.box->setCornerRadius(12);
     auto* column = new QVBoxLayout(h.box);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     h.symbol = new QLabel(h.box);
     h.text = new QLabel(h.box);
     for (QLabel* label : {h.symbol, h.text}) {
@@ -79,11 +126,11 @@ void ProgressHUD::showState(Presenter::HUDState state, const QString& status, bo
         h.symbol->setText(symbolFor(state));
         h.text->setText(status);
         h.text->setVisible(!status.isEmpty());
-        const int width = status.isEmpty() ? 100 : 220;
+        h.text->ensurePolished();
+        const int width = boxWidthFor(*h.text, status);
         h.box->setFixedWidth(width);
         // As tall as the wrapped text needs at that width: a size hint measures the text
         // unwrapped and cuts a long message at top and bottom.
-        h.text->ensurePolished();
         const int height = h.box->layout()->totalHeightForWidth(width);
         h.box->setFrame(QRectF((window->width() - width) / 2.0, (window->height() - height) / 2.0, width, height));
         h.box->show();

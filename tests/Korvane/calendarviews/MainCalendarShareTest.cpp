@@ -362,7 +362,8 @@ TEST_F(MainCalendarShareTest, TheMailsEndIsToldOnceTheComposerHasClosed)
         } else {
             ASSERT_NE(alert, nullptr) << c.name;
             EXPECT_EQ(alert->title(), QStringLiteral("Send by mail"));
-            const QStringList lines = alert->message().split(QLatin1Char('\n'));
+            // Read as the user reads it: the joiners that keep a program's name whole are not seen.
+            const QStringList lines = alert->message().remove(QChar(0x2060)).split(QLatin1Char('\n'));
             EXPECT_EQ(lines.first(), QString::fromUtf8(c.message)) << c.name;
             EXPECT_EQ(lines.size(), c.namesTheFile ? 2 : 1) << c.name;
             if (c.namesTheFile) {

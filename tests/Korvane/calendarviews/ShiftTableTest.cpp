@@ -15,6 +15,7 @@
 #include "Korvane/editing/ShiftInputButton.h"
 #include "Korvane/editing/ShiftInputCell.h"
 #include "Korvane/editing/ShiftInputViewController.h"
+#include "Korvane/shell/ViewControllerConveniences.h"
 #include "Korvane/shell/DefaultNavigationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -22,7 +23,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/FittedText.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/RaisedButton.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/ViewAnimation.h"
@@ -303,6 +306,28 @@ TEST_F(ShiftTableTest, AddingAPersonAppendsARowAndRenamingReloads)
     screen->nameTableView()->tapRowAtIndexPath(IndexPath::forRow(1, 0));
     answer("Ken");
     EXPECT_EQ(nameInRow(1), "Ken");
+}
+
+// The corner button is the touch-style one of the other screens, and its title, in either
+// language, is drawn whole with a margin to the face's edges on both sides.
+TEST_F(ShiftTableTest, TheAddButtonIsTouchStyleAndItsTitleKeepsClearOfItsEdges)
+{
+    constexpr double kLeastMargin = 6;
+    for (const char* locale : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        ScopedLocale language{QString::fromLatin1(locale)};
+        open();
+        auto* button = qobject_cast<RaisedButton*>(screen->view()->childAt(QPoint(10, 10)));
+        ASSERT_NE(button, nullptr) << "the corner shows a plain desktop button";
+        const QString title = button->currentTitle();
+        EXPECT_EQ(title, ViewControllerConveniences::localized("AddNewUser"));
+        const double room = button->faceRect().marginsRemoved(QMarginsF(button->contentEdgeInsets())).width();
+        EXPECT_EQ(FittedText::fit(button->font(), title, room, 0.6).text, title) << "elided";
+        EXPECT_GE(button->contentEdgeInsets().left(), kLeastMargin);
+        EXPECT_GE(button->contentEdgeInsets().right(), kLeastMargin);
+        screen->dismissViewControllerAnimated(false);
+        DispatchQueue::main().runUntilIdle();
+    }
 }
 
 TEST_F(ShiftTableTest, OpenedFromTheMenuItMayTurnToEitherLandscapeSide)

@@ -11,13 +11,16 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PlatformText.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "tests/support/RecordedURLs.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QLabel>
 #include <QTextBrowser>
+#include <QTextLayout>
 
 #include <QLineEdit>
 
@@ -120,6 +123,54 @@ TEST_F(UpdateInfoTest, ThePageAndItsButtonsFollowTheLanguage)
         EXPECT_EQ(shown->title(), QString::fromUtf8(c.title));
         EXPECT_EQ(shown->shareButtonItem()->title(), QString::fromUtf8(c.share));
         EXPECT_EQ(shown->reviewButtonItem()->title(), QString::fromUtf8(c.review));
+        shown->close();
+        ASSERT_TRUE(DispatchQueue::main().runUntil([] { return page() == nullptr; }, 5));
+        UserDefaults::standardUserDefaults().setString(UpdateInfoViewController::shownVersionKey(),
+                                                       QStringLiteral("99"));
+    }
+}
+
+// The lines a word-wrapped label shows at its width, the joiners it may hold taken out.
+QStringList shownLines(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines << label.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+TEST_F(UpdateInfoTest, TheShareSheetShowsTheAddressWholeInEitherLanguage)
+{
+    const QString address = QStringLiteral("https://korvane.app");
+    for (const char* locale : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        ScopedLocale language{QString::fromLatin1(locale)};
+        UpdateInfoViewController* shown = presentPage();
+        ASSERT_NE(shown, nullptr);
+        shown->shareButtonItem()->trigger();
+        DispatchQueue::main().runUntilIdle();
+        auto* sheet = Presenter::shared().topPresented<ActivityViewController>();
+        ASSERT_NE(sheet, nullptr);
+        const QString shared = std::get<QString>(sheet->activityItems().at(0));
+        EXPECT_TRUE(shared.endsWith(address)) << "the shared text keeps the plain address";
+        const QLabel* preview = nullptr;
+        for (const QLabel* label : sheet->view()->findChildren<QLabel*>())
+            if (QString(label->text()).remove(QChar(0x2060)) == shared)
+                preview = label;
+        ASSERT_NE(preview, nullptr);
+        const QStringList lines = shownLines(*preview);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(address); }))
+            << lines.join(" | ").toStdString();
+        sheet->tapButtonWithTitle(PlatformText::text(PlatformText::Key::Cancel));
+        DispatchQueue::main().runUntilIdle();
         shown->close();
         ASSERT_TRUE(DispatchQueue::main().runUntil([] { return page() == nullptr; }, 5));
         UserDefaults::standardUserDefaults().setString(UpdateInfoViewController::shownVersionKey(),

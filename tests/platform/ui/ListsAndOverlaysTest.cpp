@@ -10,6 +10,7 @@
 #include "platform/ui/ViewAnimation.h"
 
 #include <QLabel>
+#include <QTextLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -273,6 +274,53 @@ TEST(OverlaysTest, ALongErrorIsShownWholeInItsOverlay)
                 shown = label;
         ASSERT_NE(shown, nullptr);
         EXPECT_GE(shown->height(), shown->heightForWidth(shown->width())) << message.toStdString();
+        EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry()));
+        ProgressHUD::dismiss();
+    }
+}
+
+// The widths of the lines a label breaks its text into at its present width.
+std::vector<double> lineWidths(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<double> widths;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.width());
+        widths.push_back(line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return widths;
+}
+
+// A wrapped message is broken into even lines: the overlay narrows to the least width that
+// takes no more lines, so no line is left holding a lone fragment.
+TEST(OverlaysTest, AWrappedMessageIsBrokenIntoEvenLines)
+{
+    auto window = showWindow(std::make_unique<ViewController>());
+    const struct {
+        QString message;
+        size_t lines;
+    } cases[] = {
+        {QString::fromUtf8("このファイルは読み込めません。シフトのデータが含まれていません。"), 3},
+        {"The file cannot be imported: it holds no shifts of a month, so nothing was added.", 3},
+        {"Saved", 1},
+    };
+    for (const auto& [message, lines] : cases) {
+        SCOPED_TRACE(message.toStdString());
+        ProgressHUD::showErrorWithStatus(message);
+        const QLabel* shown = nullptr;
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == message && label->isVisible())
+                shown = label;
+        ASSERT_NE(shown, nullptr);
+        const std::vector<double> widths = lineWidths(*shown);
+        EXPECT_LE(widths.size(), lines);
+        const double widest = *std::max_element(widths.begin(), widths.end());
+        EXPECT_GE(widths.back(), widest / 2) << "a short last line";
         EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry()));
         ProgressHUD::dismiss();
     }
