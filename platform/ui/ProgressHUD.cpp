@@ -3,11 +3,11 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/UnbrokenText.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 #include <QLabel>
-#include <QTextLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -44,33 +44,16 @@ constexpr int kBoxMargin = 16;
 constexpr int kWidestBox = 220;
 constexpr int kNarrowestBox = 100;
 
-// The lines a word-wrapped text takes at a width, as a label breaks it.
-int lineCount(const QFont& font, const QString& text, int width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
-
 // The narrowest text width that breaks into no more lines than the widest does, so the
 // lines come out about even and the last is never a lone word or two stray characters.
 int balancedTextWidth(const QFont& font, const QString& text, int widest)
 {
-    const int lines = lineCount(font, text, widest);
+    const qsizetype lines = UnbrokenText::wrappedLines(text, font, widest).size();
     int narrow = 1;
     int wide = widest;
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
-        if (lineCount(font, text, middle) <= lines)
+        if (UnbrokenText::wrappedLines(text, font, middle).size() <= lines)
             wide = middle;
         else
             narrow = middle + 1;

@@ -1,6 +1,7 @@
 #include "platform/ui/UnbrokenText.h"
 
 #include <QRegularExpression>
+#include <QTextLayout>
 
 namespace {
 constexpr QChar kWordJoiner(0x2060);
@@ -33,4 +34,20 @@ QString UnbrokenText::addressesKeptWhole(const QString& text)
     }
     kept += text.mid(from);
     return kept;
+}
+
+QStringList UnbrokenText::wrappedLines(const QString& text, const QFont& font, double width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).remove(kWordJoiner);
+    }
+    layout.endLayout();
+    return lines;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlatformText.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/UnbrokenText.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "tests/support/RecordedURLs.h"
@@ -20,7 +21,6 @@
 
 #include <QLabel>
 #include <QTextBrowser>
-#include <QTextLayout>
 
 #include <QLineEdit>
 
@@ -133,18 +133,7 @@ TEST_F(UpdateInfoTest, ThePageAndItsButtonsFollowTheLanguage)
 // The lines a word-wrapped label shows at its width, the joiners it may hold taken out.
 QStringList shownLines(const QLabel& label)
 {
-    QTextLayout layout(label.text(), label.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label.contentsRect().width());
-        lines << label.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
-    }
-    layout.endLayout();
-    return lines;
+    return UnbrokenText::wrappedLines(label.text(), label.font(), label.contentsRect().width());
 }
 
 TEST_F(UpdateInfoTest, TheShareSheetShowsTheAddressWholeInEitherLanguage)

@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -12,23 +11,6 @@ namespace {
 
 constexpr QChar kWordJoiner(0x2060);
 
-// The lines a word-wrapped text breaks into at a width, as a label breaks it, with the
-// joiners taken out.
-QStringList wrappedLines(const QString& text, const QFont& font, double width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength()).remove(kWordJoiner);
-    }
-    layout.endLayout();
-    return lines;
-}
 
 QFont messageFont()
 {
@@ -43,7 +25,7 @@ void expectNeverSplit(const QString& shown, const QString& name)
     const QFont font = messageFont();
     const double nameWidth = QFontMetricsF(font).horizontalAdvance(name);
     for (int width = int(nameWidth) + 1; width <= 400; ++width) {
-        const QStringList lines = wrappedLines(shown, font, width);
+        const QStringList lines = UnbrokenText::wrappedLines(shown, font, width);
         const bool whole = std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(name); });
         ASSERT_TRUE(whole) << "split at " << width << ": " << lines.join(" | ").toStdString();
     }
@@ -86,7 +68,7 @@ TEST(UnbrokenTextTest, AddressesStayWholeWhileTheWordsAroundThemWrap)
         EXPECT_EQ(QString(shown).remove(kWordJoiner), text);
         expectNeverSplit(shown, address);
         const double addressWidth = QFontMetricsF(messageFont()).horizontalAdvance(address);
-        EXPECT_GE(wrappedLines(shown, messageFont(), addressWidth + 1).size(), 2) << "the rest no longer wraps";
+        EXPECT_GE(UnbrokenText::wrappedLines(shown, messageFont(), addressWidth + 1).size(), 2) << "the rest no longer wraps";
     }
     EXPECT_EQ(UnbrokenText::addressesKeptWhole(QStringLiteral("No address, well-known words.")),
               QStringLiteral("No address, well-known words."));
